@@ -14,7 +14,7 @@ extern "C" {
 int TAVRIN_STDCALL GetPortVal(std::uint16_t port, std::uint32_t *value, std::uint8_t size);
 int TAVRIN_STDCALL SetPortVal(std::uint16_t port, std::uint32_t value, std::uint8_t size);
 int TAVRIN_STDCALL SetPortValReg(std::uint16_t port, std::uint32_t value, std::uint8_t size,
-                                               const std::uint32_t registers[7]);
+                                 const std::uint32_t registers[7]);
 int TAVRIN_STDCALL Xelt_ReadMSR(std::uint32_t index, std::uint32_t value[2]);
 int TAVRIN_STDCALL Xelt_WriteMSR(std::uint32_t index, const std::uint32_t value[2]);
 int TAVRIN_STDCALL Xelt_ReadCPUID(std::uint32_t leaf, std::uint32_t subleaf, std::uint32_t regs[4]);

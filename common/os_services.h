@@ -15,5 +15,6 @@ void *TAVRIN_STDCALL GetProcAddress(void *module, const char *name);
 }
 
 // Reached only as GetProcAddress(LoadLibraryA("kernel32.dll"), "GetSystemFirmwareTable").
-using GET_SYSTEM_FIRMWARE_TABLE_FN = std::uint32_t(TAVRIN_STDCALL *)(std::uint32_t provider, std::uint32_t table_id,
-                                                                     void *buffer, std::uint32_t size);
+using GET_SYSTEM_FIRMWARE_TABLE_FN = std::uint32_t(TAVRIN_STDCALL *)(std::uint32_t provider,
+                                                                     std::uint32_t table_id, void *buffer,
+                                                                     std::uint32_t size);

@@ -1,0 +1,7 @@
+#include "items/core/catalogue.h"
+
+void BuildCatalogue() {
+  for (const Chain *chain : kChainOrder) {
+    RunChain(*chain);
+  }
+}

@@ -1,0 +1,12 @@
+// The one library-wide lock around the read and write wrappers. It
+// serialises the shared request block, the trace buffer and the mailboxes,
+// and is always the outermost lock a host call takes.
+#pragma once
+
+class LibraryLockGuard {
+ public:
+  LibraryLockGuard();
+  ~LibraryLockGuard();
+  LibraryLockGuard(const LibraryLockGuard &) = delete;
+  LibraryLockGuard &operator=(const LibraryLockGuard &) = delete;
+};

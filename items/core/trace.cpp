@@ -1,0 +1,154 @@
+#include "items/core/trace.h"
+
+#include <cstdint>
+
+#include "common/os_services.h"
+
+namespace {
+
+constexpr std::uint32_t kTraceBufferSize = 128;
+constexpr std::uint32_t kTraceCapacity = kTraceBufferSize - 1;  // one byte stays for the NUL
+constexpr char kNullFormatText[] = "Null";
+constexpr char kNullStringText[] = "(null)";
+constexpr char kDigits[] = "0123456789ABCDEF";
+constexpr std::uint32_t kHexBase = 16;
+constexpr std::uint32_t kDecimalBase = 10;
+
+char g_traceBuffer[kTraceBufferSize];
+std::uint32_t g_traceLength;
+
+struct Directive {
+  bool zeroPad;
+  std::uint32_t width;
+};
+
+void Append(char character) {
+  if (g_traceLength < kTraceCapacity) {
+    g_traceBuffer[g_traceLength++] = character;
+  }
+}
+
+void AppendText(const char *text) {
+  for (; *text != '\0'; ++text) {
+    Append(*text);
+  }
+}
+
+// Most significant digit first, by recursion on the value divided by the base.
+void AppendDigits(std::uint32_t value, std::uint32_t base) {
+  if (value >= base) {
+    AppendDigits(value / base, base);
+  }
+  Append(kDigits[value % base]);
+}
+
+std::uint32_t DigitCount(std::uint32_t value, std::uint32_t base) {
+  std::uint32_t count = 1;
+  for (; value >= base; value /= base) {
+    ++count;
+  }
+  return count;
+}
+
+void AppendNumber(std::uint32_t magnitude, std::uint32_t base, const Directive &directive) {
+  const std::uint32_t digits = DigitCount(magnitude, base);
+  if (directive.width > digits) {
+    std::uint32_t fill = directive.width - digits;
+    if (fill > kTraceCapacity) {
+      fill = kTraceCapacity;
+    }
+    while (fill-- > 0) {
+      Append(directive.zeroPad ? '0' : ' ');
+    }
+  }
+  AppendDigits(magnitude, base);
+}
+
+void AppendSigned(std::int32_t value, const Directive &directive) {
+  std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+  if (value < 0) {
+    Append('-');
+    magnitude = 0u - magnitude;
+  }
+  AppendNumber(magnitude, kDecimalBase, directive);
+}
+
+// A width is written with the digits 1 to 9; a 0 after them is the conversion.
+bool IsWidthDigit(char character) { return character >= '1' && character <= '9'; }
+
+}  // namespace
+
+const char *FormatTraceList(const char *format, va_list arguments) {
+  if (format == nullptr) {
+    return kNullFormatText;
+  }
+  g_traceLength = 0;
+  for (const char *cursor = format; *cursor != '\0'; ++cursor) {
+    const char character = *cursor;
+    if (character == '\n') {
+      Append('\r');
+      Append('\n');
+      continue;
+    }
+    if (character == '\r') {
+      continue;
+    }
+    if (character != '%') {
+      Append(character);
+      continue;
+    }
+    Directive directive{false, 0};
+    char conversion = *++cursor;
+    for (; conversion == '0'; conversion = *++cursor) {
+      directive.zeroPad = true;
+    }
+    for (; IsWidthDigit(conversion); conversion = *++cursor) {
+      directive.width = directive.width * kDecimalBase + static_cast<std::uint32_t>(conversion - '0');
+    }
+    switch (conversion) {
+      case '\0':
+        g_traceBuffer[g_traceLength] = '\0';
+        return g_traceBuffer;
+      case '%':
+        Append('%');
+        break;
+      case 'x':
+      case 'X':
+        AppendNumber(va_arg(arguments, std::uint32_t), kHexBase, directive);
+        break;
+      case 'd':
+        AppendSigned(va_arg(arguments, std::int32_t), directive);
+        break;
+      case 'u':
+        AppendNumber(va_arg(arguments, std::uint32_t), kDecimalBase, directive);
+        break;
+      case 'c':
+        Append(static_cast<char>(va_arg(arguments, int)));
+        break;
+      case 's': {
+        const char *text = va_arg(arguments, const char *);
+        AppendText(text != nullptr ? text : kNullStringText);
+        break;
+      }
+      default:
+        break;  // an unknown conversion prints nothing and takes no argument
+    }
+  }
+  g_traceBuffer[g_traceLength] = '\0';
+  return g_traceBuffer;
+}
+
+const char *FormatTrace(const char *format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const char *line = FormatTraceList(format, arguments);
+  va_end(arguments);
+  return line;
+}
+
+void Trace(const char *format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  OutputDebugStringA(FormatTraceList(format, arguments));
+  va_end(arguments);
+}

@@ -1,0 +1,27 @@
+// Where each item of the catalogue keeps its reference. Items that work
+// through other items reach them by these names.
+#pragma once
+
+#include "items/core/item_references.h"
+
+enum CatalogueSlot : ItemSlot {
+  // group 0x00: library information
+  kLibraryHeaderSlot,
+  kItemFlagSlot,
+  kItemCapabilitySlot,
+  kItemControlSlot,
+  kNewCpuInstalledSlot,
+  kLibraryConstant0CSlot,
+  // group headers
+  kOverclockingHeaderSlot,
+  kFanControlHeaderSlot,
+  kHardwareMonitorHeaderSlot,
+  kTuningPresetHeaderSlot,
+  kPowerHeaderSlot,
+  kLoadLineHeaderSlot,
+  kBootHeaderSlot,
+  kWatchdogHeaderSlot,
+  kUsedSlotCount
+};
+
+static_assert(kUsedSlotCount <= kCatalogueSize);
