@@ -1,0 +1,89 @@
+#include "host/catalogue.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "host/item_text.h"
+
+namespace host {
+
+namespace {
+
+ITEM_INFO describe_item(const ItemCallbacks &item) {
+  ITEM_INFO info{};
+  item.describe(&info);
+  return info;
+}
+
+}  // namespace
+
+Catalogue &Catalogue::instance() {
+  static Catalogue catalogue;
+  return catalogue;
+}
+
+void Catalogue::add(const ItemCallbacks &item) {
+  std::unique_lock lock(mutex_);
+  items_.push_back(item);
+}
+
+void Catalogue::clear() {
+  std::unique_lock lock(mutex_);
+  items_.clear();
+}
+
+std::size_t Catalogue::size() const {
+  std::shared_lock lock(mutex_);
+  return items_.size();
+}
+
+const ItemCallbacks &Catalogue::at(std::size_t position) const {
+  if (position >= items_.size()) {
+    throw ItemNotFound("no item at position " + std::to_string(position) + ": the catalogue has " +
+                       std::to_string(items_.size()) + " items");
+  }
+  return items_[position];
+}
+
+template <typename Matches>
+std::optional<std::size_t> Catalogue::find(Matches matches) const {
+  std::shared_lock lock(mutex_);
+  for (std::size_t position = 0; position < items_.size(); ++position) {
+    if (matches(describe_item(items_[position]))) return position;
+  }
+  return std::nullopt;
+}
+
+std::size_t Catalogue::position_of(ITEM_ID id) const {
+  auto position = find([id](const ITEM_INFO &info) { return info.id == id; });
+  if (!position) throw ItemNotFound("no item with ITEM_ID " + id_text(id));
+  return *position;
+}
+
+std::size_t Catalogue::position_of(std::string_view name) const {
+  auto position = find([name](const ITEM_INFO &info) { return info.name != nullptr && name == info.name; });
+  if (!position) throw ItemNotFound("no item named \"" + std::string(name) + "\"");
+  return *position;
+}
+
+ITEM_INFO Catalogue::describe(std::size_t position) const {
+  std::shared_lock lock(mutex_);
+  return describe_item(at(position));
+}
+
+ITEM_STATUS Catalogue::read(std::size_t position) const {
+  std::shared_lock lock(mutex_);
+  ITEM_STATUS record{};
+  return *at(position).read(&record);
+}
+
+ITEM_STATUS Catalogue::write(std::size_t position, std::int32_t value, std::uint32_t request) const {
+  std::shared_lock lock(mutex_);
+  ITEM_STATUS record{};
+  record.value = value;
+  record.request = request;
+  return *at(position).write(&record);
+}
+
+}  // namespace host
