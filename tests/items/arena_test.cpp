@@ -1,10 +1,25 @@
+// The arena is process-wide state that only grows, so its whole life is one
+// test in an executable of its own.
 #include "items/core/arena.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "host/catalogue.h"
+#include "items/core/chain.h"
+#include "items/core/item.h"
+#include "items/core/item_references.h"
+#include "sim/board.h"
+
 namespace {
 
-// The arena is process-wide state that only grows, so its whole life is one test.
+constexpr ItemSlot kLateSlot = 0;
+constexpr Step kLateSteps[] = {
+    VisibleItem<C_CONSTANT_ITEM>(kLateSlot, {.id = 0x7F0600A0, .flags = ITEM_FLAG_READ_ONLY}),
+};
+
 TEST(ItemArena, HandsOutBlocksBackToBackUntilItsEndAndNeverAfter) {
   auto *first = static_cast<unsigned char *>(AllocateItemBlock(64));
   ASSERT_NE(first, nullptr);
@@ -21,6 +36,14 @@ TEST(ItemArena, HandsOutBlocksBackToBackUntilItsEndAndNeverAfter) {
   EXPECT_EQ(AllocateItemBlock(0), nullptr) << "once a request failed every later one fails";
   EXPECT_EQ(AllocateItemBlock(0xFFFFFFFF), nullptr);
   EXPECT_EQ(AllocateItemBlock(8), nullptr);
+
+  // A step that gets no block builds, stores and registers nothing.
+  sim::reset_board();
+  host::Catalogue::instance().clear();
+  RunChain(ChainOf(kLateSteps));
+  EXPECT_EQ(ItemReference(kLateSlot), nullptr);
+  EXPECT_EQ(host::Catalogue::instance().size(), 0u);
+  EXPECT_EQ(sim::board().debug().lines(), std::vector<std::string>{"to initialize item 7F0600A0\r\n"});
 }
 
 }  // namespace

@@ -1,0 +1,7 @@
+# A program that loads an item library: it links the host and the virtual
+# board even though it may call none of their functions itself, so that the
+# library's undefined driver, host and service symbols bind to them at load.
+function(tavrin_host_process target)
+  target_link_libraries(${target} PRIVATE Nuvok Xelt BoardServices)
+  target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+endfunction()

@@ -1,0 +1,131 @@
+// The item library as it loads on the default board: what the host
+// receives, in which order, and what each item answers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "host/item_text.h"
+#include "tests/items/loaded_library.h"
+
+namespace {
+
+struct ExpectedItem {
+  ITEM_ID id;
+  const char *name;  // null for nameless items
+  std::int32_t value;
+  std::int32_t step;
+  std::int32_t count;
+};
+
+// Group 0x00, then the header of every group in chain order.
+const std::vector<ExpectedItem> kExpectedCatalogue = {
+    {0x000600A0, nullptr, 0, 0, 0},
+    {0x00060001, "Item flag", 64, 0, 0},
+    {0x00060008, "Item capability", 0, 0, 0},
+    {0x00060009, "Item control", 0, 0, 0},
+    {0x00070005, "New CPU Installed", 0, 1, 2},
+    {0x0006000C, nullptr, 0, 0, 0},
+    {0x030600A0, nullptr, 0, 0, 0},
+    {0x040600A0, nullptr, 23, 0, 0},
+    {0x060600A0, nullptr, 3, 0, 0},
+    {0x090600A0, nullptr, 1, 0, 0},
+    {0x0B0600A0, nullptr, 3, 0, 0},
+    {0x0E0600A0, nullptr, 3, 0, 0},
+    {0x100600A0, nullptr, 0, 0, 0},
+    {0x110600A0, nullptr, 0, 0, 0},
+};
+
+bool IsGroupHeader(ITEM_ID id) { return (id & 0x00FFFFFF) == 0x000600A0; }
+
+std::vector<std::string> ExpectedLoadTraces() {
+  std::vector<std::string> lines;
+  for (const ExpectedItem &item : kExpectedCatalogue) {
+    lines.push_back("to initialize item " + host::id_text(item.id) + "\r\n");
+    lines.push_back("register item " + host::id_text(item.id) + "\r\n");
+  }
+  return lines;
+}
+
+using CatalogueOnLoad = LoadedLibrary;
+
+TEST_F(CatalogueOnLoad, RegistersEveryItemInChainOrder) {
+  std::vector<ITEM_ID> expected;
+  for (const ExpectedItem &item : kExpectedCatalogue) {
+    expected.push_back(item.id);
+  }
+  EXPECT_EQ(RegisteredIds(), expected);
+}
+
+TEST_F(CatalogueOnLoad, TracesTwoLinesPerRegisteredItemAndNothingElse) {
+  EXPECT_EQ(sim::board().debug().lines(), ExpectedLoadTraces());
+}
+
+TEST_F(CatalogueOnLoad, DescribesTheTenWordsOfEachItem) {
+  for (std::size_t position = 0; position < kExpectedCatalogue.size(); ++position) {
+    const ExpectedItem &expected = kExpectedCatalogue[position];
+    SCOPED_TRACE(host::id_text(expected.id));
+    const ITEM_INFO info = catalogue().describe(position);
+    EXPECT_EQ(info.id, expected.id);
+    if (expected.name == nullptr) {
+      EXPECT_EQ(info.name, nullptr);
+    } else {
+      ASSERT_NE(info.name, nullptr);
+      EXPECT_STREQ(info.name, expected.name);
+    }
+    EXPECT_EQ(info.flags, ITEM_FLAG_READ_ONLY);
+    EXPECT_EQ(info.default_value, IsGroupHeader(expected.id) ? expected.value : 0);
+    EXPECT_EQ(info.minimum, 0u);
+    EXPECT_EQ(info.step, expected.step);
+    EXPECT_EQ(info.count, expected.count);
+    EXPECT_EQ(info.labels, nullptr);
+    EXPECT_EQ(info.low_limit, 0);
+    EXPECT_EQ(info.high_limit, 0);
+  }
+}
+
+TEST_F(CatalogueOnLoad, ReadsGiveTheConstantsAndWritesAreNotImplemented) {
+  for (std::size_t position = 0; position < kExpectedCatalogue.size(); ++position) {
+    const ExpectedItem &expected = kExpectedCatalogue[position];
+    SCOPED_TRACE(host::id_text(expected.id));
+    const ITEM_STATUS read = catalogue().read(position);
+    EXPECT_EQ(read.status, STS_SUCCESS);
+    EXPECT_EQ(read.value, expected.value);
+
+    const ITEM_STATUS written = catalogue().write(position, 77, ITEM_REQ_SAVE | ITEM_REQ_APPLY);
+    EXPECT_EQ(written.status, STS_NOT_IMPLEMENTED);
+    EXPECT_EQ(written.value, 77) << "the value stays as the host set it";
+  }
+}
+
+TEST_F(CatalogueOnLoad, ItemsAreFoundByIdAndName) {
+  EXPECT_EQ(catalogue().read(catalogue().position_of(ITEM_ID{0x040600A0})).value, 23);
+  EXPECT_EQ(catalogue().read(catalogue().position_of("Item flag")).value, 64);
+  EXPECT_EQ(catalogue().read(catalogue().position_of("New CPU Installed")).value, 0);
+}
+
+TEST_F(CatalogueOnLoad, CallbacksAddNoTraces) {
+  sim::board().debug().clear();
+  for (std::size_t position = 0; position < catalogue().size(); ++position) {
+    catalogue().describe(position);
+    catalogue().read(position);
+    catalogue().write(position, 1, ITEM_REQ_SAVE);
+  }
+  EXPECT_TRUE(sim::board().debug().lines().empty());
+}
+
+TEST_F(CatalogueOnLoad, UnloadingAndLoadingAgainGivesAFreshCatalogue) {
+  Reload();
+  EXPECT_EQ(RegisteredIds().size(), kExpectedCatalogue.size());
+  EXPECT_EQ(sim::board().debug().lines(), ExpectedLoadTraces())
+      << "a second load builds every item again from fresh static state";
+}
+
+TEST_F(CatalogueOnLoad, ConstantItemsTouchNoHardware) {
+  for (const sim::Access &access : sim::board().log().entries()) {
+    EXPECT_TRUE(std::holds_alternative<sim::DebugLine>(access)) << access;
+  }
+}
+
+}  // namespace

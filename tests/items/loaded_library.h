@@ -1,0 +1,39 @@
+// A fresh virtual board with the real item library loaded into the host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/catalogue.h"
+#include "host/item_library.h"
+#include "sim/board.h"
+
+class LoadedLibrary : public testing::Test {
+ protected:
+  void SetUp() override {
+    sim::reset_board();
+    library_.emplace(TAVRIN32_PATH);
+  }
+
+  void Reload() {
+    library_.reset();
+    sim::board().debug().clear();
+    library_.emplace(TAVRIN32_PATH);
+  }
+
+  static host::Catalogue &catalogue() { return host::Catalogue::instance(); }
+
+  static std::vector<ITEM_ID> RegisteredIds() {
+    std::vector<ITEM_ID> ids;
+    for (std::size_t position = 0; position < catalogue().size(); ++position) {
+      ids.push_back(catalogue().describe(position).id);
+    }
+    return ids;
+  }
+
+ private:
+  std::optional<host::ItemLibrary> library_;
+};
