@@ -1,0 +1,102 @@
+// tavrin list on the real item library: the table and its JSON form.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tool_run.h"
+
+namespace {
+
+using tool_test::run_tavrin;
+using tool_test::with_item_library;
+using Row = std::vector<std::string>;
+
+const Row kHeader{"ITEM_ID", "NAME", "KIND", "FLAGS", "VALUE", "RANGE"};
+
+// The library's own information items, registered first.
+const std::vector<Row> kLibraryInfoRows{
+    {"000600A0", "-", "value", "read-only", "0", "-"},
+    {"00060001", "Item flag", "value", "read-only", "64", "-"},
+    {"00060008", "Item capability", "value", "read-only", "0", "-"},
+    {"00060009", "Item control", "value", "read-only", "0", "-"},
+    {"00070005", "New CPU Installed", "switch", "read-only", "0", "min 0, step 1, count 2"},
+    {"0006000C", "-", "value", "read-only", "0", "-"},
+};
+
+std::vector<std::string> lines(const std::string &text) {
+  std::vector<std::string> result;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) result.push_back(line);
+  return result;
+}
+
+std::string trimmed(std::string text) {
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// Cuts a row at the columns where the header's words start, as a reader's eye does.
+Row cells(const std::string &line, const std::string &header_line) {
+  std::vector<std::size_t> starts;
+  for (const auto &title : kHeader) starts.push_back(header_line.find(title));
+  Row row;
+  for (std::size_t column = 0; column < starts.size(); ++column) {
+    std::size_t end = column + 1 < starts.size() ? starts[column + 1] : std::string::npos;
+    row.push_back(starts[column] < line.size() ? trimmed(line.substr(starts[column], end - starts[column]))
+                                               : "");
+  }
+  return row;
+}
+
+TEST(TavrinListTest, TableHasTheHeaderAndTheLibraryInformationRowsFirst) {
+  auto run = run_tavrin(with_item_library({"list"}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  auto table = lines(run.out);
+  ASSERT_GT(table.size(), kLibraryInfoRows.size());
+
+  EXPECT_EQ(cells(table[0], table[0]), kHeader);
+  for (std::size_t row = 0; row < kLibraryInfoRows.size(); ++row) {
+    EXPECT_EQ(cells(table[row + 1], table[0]), kLibraryInfoRows[row]) << table[row + 1];
+  }
+}
+
+TEST(TavrinListTest, JsonHasOneObjectPerTableRow) {
+  auto table = lines(run_tavrin(with_item_library({"list"})).out);
+  auto run = run_tavrin(with_item_library({"list", "--json"}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  auto items = nlohmann::json::parse(run.out);
+  ASSERT_TRUE(items.is_array());
+  ASSERT_EQ(items.size() + 1, table.size());
+
+  for (std::size_t position = 0; position < items.size(); ++position) {
+    EXPECT_EQ(items[position]["id"], cells(table[position + 1], table[0])[0]) << position;
+  }
+  EXPECT_EQ(items[0], nlohmann::json::parse(R"({"id": "000600A0", "name": null, "kind": "value",
+                                                "flags": ["read-only"], "status": "success", "value": 0})"));
+  EXPECT_EQ(items[1]["name"], "Item flag");
+  EXPECT_EQ(items[1]["value"], 64);
+  EXPECT_EQ(items[4],
+            nlohmann::json::parse(R"({"id": "00070005", "name": "New CPU Installed", "kind": "switch",
+                                                "flags": ["read-only"], "status": "success", "value": 0,
+                                                "minimum": 0, "step": 1, "count": 2})"));
+}
+
+TEST(TavrinListTest, FindsTheItemLibraryBesideTheTool) {
+  auto beside = run_tavrin({"list"});
+  ASSERT_EQ(beside.exit_status, 0) << beside.err;
+  EXPECT_EQ(beside.out, run_tavrin(with_item_library({"list"})).out);
+}
+
+TEST(TavrinListTest, LibraryThatCannotBeLoadedFailsWithTheReason) {
+  auto run = run_tavrin({"list", "--library", "/nonexistent/libTavrin32.so"});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("/nonexistent/libTavrin32.so: cannot open shared object file"), std::string::npos)
+      << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// What tavrin says about its own command line: help on standard output,
+// usage errors on standard error with exit status 2.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tool_run.h"
+
+namespace {
+
+using tool_test::run_tavrin;
+
+TEST(TavrinUsageTest, HelpGoesToStandardOutput) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string begins;
+    std::string mentions;
+  } cases[] = {
+      {{"--help"}, "Usage: tavrin COMMAND", "list"},
+      {{"list", "--help"}, "Usage: tavrin list", "--library PATH"},
+      {{"list", "--json", "--help"}, "Usage: tavrin list", "--json"},
+  };
+  for (const auto &c : cases) {
+    auto run = run_tavrin(c.arguments);
+    EXPECT_EQ(run.exit_status, 0) << c.arguments.back();
+    EXPECT_EQ(run.out.rfind(c.begins, 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(c.mentions), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(TavrinUsageTest, WrongCommandLinesAreUsageErrors) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{}, "tavrin: no command given\nTry 'tavrin --help'.\n"},
+      {{"frobnicate"}, "tavrin: unknown command 'frobnicate'\nTry 'tavrin --help'.\n"},
+      {{"--verbose", "list"}, "tavrin: unknown option '--verbose'\nTry 'tavrin --help'.\n"},
+      {{"list", "--table"}, "tavrin list: unknown option '--table'\nTry 'tavrin list --help'.\n"},
+      {{"list", "--library"}, "tavrin list: option '--library' needs a value\nTry 'tavrin list --help'.\n"},
+      {{"list", "--json=yes"}, "tavrin list: option '--json' takes no value\nTry 'tavrin list --help'.\n"},
+      {{"list", "everything"}, "tavrin list: unexpected argument 'everything'\nTry 'tavrin list --help'.\n"},
+  };
+  for (const auto &c : cases) {
+    auto run = run_tavrin(c.arguments);
+    EXPECT_EQ(run.exit_status, 2) << c.message;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "tool_run.h"
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+extern char **environ;
+
+namespace tool_test {
+
+namespace {
+
+constexpr int kNotExited = -1;
+
+std::string contents(const std::filesystem::path &path) {
+  std::ifstream file(path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+ToolRun run_tavrin(const std::vector<std::string> &arguments) {
+  // Named after this process, so that test processes running side by side keep apart.
+  const std::filesystem::path folder = testing::TempDir();
+  const std::string stem = "tavrin." + std::to_string(getpid());
+  const std::filesystem::path out = folder / (stem + ".out");
+  const std::filesystem::path err = folder / (stem + ".err");
+
+  std::vector<std::string> command{TAVRIN_TOOL};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  std::vector<char *> argv;
+  for (auto &argument : command) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t child = 0;
+  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot run " << argv[0];
+    return {kNotExited, "", ""};
+  }
+
+  int wait_status = 0;
+  waitpid(child, &wait_status, 0);
+  ToolRun run{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : kNotExited, contents(out), contents(err)};
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
+  return run;
+}
+
+std::vector<std::string> with_item_library(std::vector<std::string> arguments) {
+  arguments.insert(arguments.end(), {"--library", ITEM_LIBRARY});
+  return arguments;
+}
+
+}  // namespace tool_test

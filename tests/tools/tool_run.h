@@ -1,0 +1,20 @@
+// Runs the tavrin executable as a shell would and keeps what it printed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tool_test {
+
+struct ToolRun {
+  int exit_status;
+  std::string out;
+  std::string err;
+};
+
+ToolRun run_tavrin(const std::vector<std::string> &arguments);
+
+// The arguments followed by --library and the item library under test.
+std::vector<std::string> with_item_library(std::vector<std::string> arguments);
+
+}  // namespace tool_test

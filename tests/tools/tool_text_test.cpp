@@ -1,0 +1,128 @@
+// The tool's shared helpers: descriptor words in text, option parsing and
+// table layout.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/command.h"
+#include "tools/item_text.h"
+#include "tools/option_parser.h"
+#include "tools/table.h"
+
+namespace {
+
+TEST(DescriptorTextTest, KindComesFromBits23To16OfTheId) {
+  const struct {
+    ITEM_ID id;
+    const char *kind;
+  } cases[] = {
+      {0x03010004, "frequency"}, {0x03020000, "voltage"},  {0x06030001, "temperature"},
+      {0x06040002, "fan speed"}, {0x00060001, "value"},    {0x13070000, "switch"},
+      {0x10080003, "list"},      {0x030D0010, "combined"}, {0x03240000, "0x24"},
+      {0x00FF0000, "0xFF"},      {0x08000000, "0x00"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(tool::kind_name(c.id), c.kind) << std::hex << c.id;
+}
+
+TEST(DescriptorTextTest, FlagWordsNameEachBitAndShowTheRestInHex) {
+  using Words = std::vector<std::string>;
+  EXPECT_EQ(tool::flag_words(0), Words{});
+  EXPECT_EQ(tool::flag_words(ITEM_FLAG_READ_ONLY), Words{"read-only"});
+  EXPECT_EQ(
+      tool::flag_words(ITEM_FLAG_HIDDEN | ITEM_FLAG_MONITOR | ITEM_FLAG_ATTRIBUTE27 | ITEM_FLAG_READ_ONLY),
+      (Words{"read-only", "monitor", "attribute27", "hidden"}));
+  EXPECT_EQ(tool::flag_words(ITEM_FLAG_MONITOR | 0x80000001), (Words{"monitor", "0x80000001"}));
+}
+
+TEST(DescriptorTextTest, LowestValueIsTheSigned24BitFieldWithoutTheScaleByte) {
+  const struct {
+    std::uint32_t minimum;
+    std::int32_t lowest;
+  } cases[] = {
+      {0x00000000, 0},       {0x00FFFC19, -999},     {0xFFFFFC19, -999}, {0x02000005, 5},
+      {0x007FFFFF, 8388607}, {0x00800000, -8388608}, {0xFE000320, 800},
+  };
+  for (const auto &c : cases) EXPECT_EQ(tool::lowest_value(c.minimum), c.lowest) << std::hex << c.minimum;
+}
+
+TEST(DescriptorTextTest, OnlyListItemsWithLabelsHaveLabels) {
+  static const char *const kLabels[] = {"Off", "On"};
+  EXPECT_TRUE(tool::has_labels({.id = 0x10080003, .count = 2, .labels = kLabels}));
+  EXPECT_FALSE(tool::has_labels({.id = 0x10080003, .count = 2}));
+  EXPECT_FALSE(tool::has_labels({.id = 0x10080003, .count = 0, .labels = kLabels}));
+  EXPECT_FALSE(tool::has_labels({.id = 0x13070000, .count = 2, .labels = kLabels}));
+}
+
+struct Parsed {
+  bool json = false;
+  std::string library;
+  std::vector<std::string_view> operands;
+};
+
+Parsed parse(std::vector<std::string_view> arguments) {
+  Parsed parsed;
+  tool::OptionParser options;
+  options.flag("--json", parsed.json);
+  options.value("--library", parsed.library);
+  parsed.operands = options.parse(arguments);
+  return parsed;
+}
+
+TEST(OptionParserTest, SetsFlagsAndValuesAndKeepsOperandsInOrder) {
+  using Operands = std::vector<std::string_view>;
+  const struct {
+    std::vector<std::string_view> arguments;
+    bool json;
+    std::string library;
+    Operands operands;
+  } cases[] = {
+      {{}, false, "", {}},
+      {{"--json"}, true, "", {}},
+      {{"--library", "a.so", "x"}, false, "a.so", {"x"}},
+      {{"x", "--library=b.so", "y", "--json"}, true, "b.so", {"x", "y"}},
+      {{"--library=", "-"}, false, "", {"-"}},
+      {{"--library", "--json"}, false, "--json", {}},
+      {{"x", "--", "--json", "-5"}, false, "", {"x", "--json", "-5"}},
+  };
+  for (const auto &c : cases) {
+    Parsed parsed = parse(c.arguments);
+    EXPECT_EQ(parsed.json, c.json) << c.arguments.size();
+    EXPECT_EQ(parsed.library, c.library);
+    EXPECT_EQ(parsed.operands, c.operands);
+  }
+}
+
+TEST(OptionParserTest, RejectsWhatItDoesNotKnow) {
+  const struct {
+    std::vector<std::string_view> arguments;
+    const char *message;
+  } cases[] = {
+      {{"--jsn"}, "unknown option '--jsn'"},
+      {{"-j"}, "unknown option '-j'"},
+      {{"--json=1"}, "option '--json' takes no value"},
+      {{"x", "--library"}, "option '--library' needs a value"},
+  };
+  for (const auto &c : cases) {
+    try {
+      parse(c.arguments);
+      ADD_FAILURE() << c.message << ": accepted";
+    } catch (const tool::UsageError &error) {
+      EXPECT_STREQ(error.what(), c.message);
+    }
+  }
+}
+
+TEST(TableTest, AlignsColumnsUnderTheHeaderWithNoTrailingSpaces) {
+  std::ostringstream out;
+  tool::print_table(out, {"ID", "NAME", "VALUE"},
+                    {{"00060001", "Item flag", "64"}, {"0", "-", "not implemented"}});
+  EXPECT_EQ(out.str(),
+            "ID        NAME       VALUE\n"
+            "00060001  Item flag  64\n"
+            "0         -          not implemented\n");
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// What main knows of a command: its name, a line for the overview, and the
+// function that runs it on the arguments after its name.
+#pragma once
+
+#include <span>
+#include <stdexcept>
+#include <string_view>
+
+namespace tool {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+constexpr std::string_view kHelpOption = "--help";
+constexpr std::string_view kHelpOptionHelp = "  --help          print this help\n";
+
+// The command line is wrong; main reports it with a pointer to --help.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Command {
+  std::string_view name;
+  std::string_view summary;
+  int (*run)(std::span<const std::string_view> arguments);  // returns the exit status
+};
+
+extern const Command kListCommand;
+
+}  // namespace tool

@@ -1,0 +1,144 @@
+// tavrin list: the whole catalogue, one item per row, with each item's
+// current value.
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/catalogue.h"
+#include "host/item_library.h"
+#include "host/item_text.h"
+#include "tools/command.h"
+#include "tools/item_text.h"
+#include "tools/library_option.h"
+#include "tools/option_parser.h"
+#include "tools/table.h"
+
+namespace tool {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: tavrin list [--json] [--library PATH]\n"
+    "Load the item library on the virtual board and print its catalogue in\n"
+    "registration order: ITEM_ID, name, kind, flags, current value, and the\n"
+    "labels or the range of values.\n"
+    "\n"
+    "Options:\n"
+    "  --json          print one JSON array of objects instead of a table\n";
+
+constexpr std::string_view kNothing = "-";
+constexpr std::string_view kWordSeparator = ",";
+constexpr std::string_view kLabelSeparator = ", ";
+
+struct Listing {
+  ITEM_INFO info;
+  ITEM_STATUS status;
+};
+
+std::vector<Listing> read_catalogue(const host::Catalogue &catalogue) {
+  std::vector<Listing> listing;
+  for (std::size_t position = 0; position < catalogue.size(); ++position) {
+    listing.push_back({catalogue.describe(position), catalogue.read(position)});
+  }
+  return listing;
+}
+
+std::string joined(const std::vector<std::string> &words, std::string_view separator) {
+  if (words.empty()) return std::string(kNothing);
+  std::string text = words.front();
+  for (auto word = words.begin() + 1; word != words.end(); ++word) text.append(separator).append(*word);
+  return text;
+}
+
+std::string value_text(const ITEM_STATUS &status) {
+  return host::is_success(status.status) ? std::to_string(status.value) : host::status_text(status.status);
+}
+
+// "0=Auto, 2=Manual" for list items; "min -999, step 1, count 2000" for
+// items with a range of values.
+std::string range_text(const ITEM_INFO &info) {
+  std::vector<std::string> parts;
+  if (has_labels(info)) {
+    for (std::int32_t value = 0; value < info.count; ++value) {
+      if (info.labels[value] != nullptr) parts.push_back(std::to_string(value) + "=" + info.labels[value]);
+    }
+    return joined(parts, kLabelSeparator);
+  }
+  if (info.count <= 0) return std::string(kNothing);
+  return "min " + std::to_string(lowest_value(info.minimum)) + ", step " + std::to_string(info.step) +
+         ", count " + std::to_string(info.count);
+}
+
+void print_listing_table(const std::vector<Listing> &listing) {
+  std::vector<TableRow> rows;
+  for (const auto &[info, status] : listing) {
+    rows.push_back({host::id_text(info.id), info.name != nullptr ? info.name : std::string(kNothing),
+                    kind_name(info.id), joined(flag_words(info.flags), kWordSeparator), value_text(status),
+                    range_text(info)});
+  }
+  print_table(std::cout, {"ITEM_ID", "NAME", "KIND", "FLAGS", "VALUE", "RANGE"}, rows);
+}
+
+nlohmann::ordered_json item_json(const ITEM_INFO &info, const ITEM_STATUS &status) {
+  nlohmann::ordered_json item{
+      {"id", host::id_text(info.id)},
+      {"name", info.name != nullptr ? nlohmann::ordered_json(info.name) : nlohmann::ordered_json()},
+      {"kind", kind_name(info.id)},
+      {"flags", flag_words(info.flags)},
+      {"status", host::status_text(status.status)},
+      {"value",
+       host::is_success(status.status) ? nlohmann::ordered_json(status.value) : nlohmann::ordered_json()},
+  };
+  if (has_labels(info)) {
+    nlohmann::ordered_json labels = nlohmann::ordered_json::array();
+    for (std::int32_t value = 0; value < info.count; ++value) {
+      labels.push_back(info.labels[value] != nullptr ? nlohmann::ordered_json(info.labels[value])
+                                                     : nlohmann::ordered_json());
+    }
+    item["labels"] = labels;
+  } else if (info.count > 0) {
+    item["minimum"] = lowest_value(info.minimum);
+    item["step"] = info.step;
+    item["count"] = info.count;
+  }
+  return item;
+}
+
+void print_listing_json(const std::vector<Listing> &listing) {
+  nlohmann::ordered_json items = nlohmann::ordered_json::array();
+  for (const auto &[info, status] : listing) items.push_back(item_json(info, status));
+  std::cout << items.dump(2) << '\n';
+}
+
+int run(std::span<const std::string_view> arguments) {
+  bool help = false;
+  bool json = false;
+  std::string library;
+  OptionParser options;
+  options.flag(kHelpOption, help);
+  options.flag("--json", json);
+  add_library_option(options, library);
+  std::vector<std::string_view> operands = options.parse(arguments);
+  if (help) {
+    std::cout << kHelp << kLibraryOptionHelp << kHelpOptionHelp;
+    return kExitSuccess;
+  }
+  if (!operands.empty()) throw UsageError("unexpected argument '" + std::string(operands.front()) + "'");
+
+  host::ItemLibrary items(item_library_path(library));
+  std::vector<Listing> listing = read_catalogue(host::Catalogue::instance());
+  if (json) {
+    print_listing_json(listing);
+  } else {
+    print_listing_table(listing);
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+extern const Command kListCommand{"list", "print the item catalogue with each item's current value", run};
+
+}  // namespace tool
