@@ -67,6 +67,11 @@ std::size_t Catalogue::position_of(std::string_view name) const {
   return *position;
 }
 
+ItemCallbacks Catalogue::callbacks(std::size_t position) const {
+  std::shared_lock lock(mutex_);
+  return at(position);
+}
+
 ITEM_INFO Catalogue::describe(std::size_t position) const {
   std::shared_lock lock(mutex_);
   return describe_item(at(position));

@@ -47,6 +47,8 @@ class Catalogue {
   std::size_t position_of(std::string_view name) const;  // nameless items have no name to match
 
   ITEM_INFO describe(std::size_t position) const;
+  // The entry points as registered, for a program that calls them itself.
+  ItemCallbacks callbacks(std::size_t position) const;
   ITEM_STATUS read(std::size_t position) const;
   ITEM_STATUS write(std::size_t position, std::int32_t value, std::uint32_t request) const;
 

@@ -1,0 +1,64 @@
+// The cost of loading the item library on the virtual board, and of one read
+// callback of a constant item next to a plain virtual call.
+#include <benchmark/benchmark.h>
+
+#include <optional>
+
+#include "host/catalogue.h"
+#include "host/item_library.h"
+#include "sim/board.h"
+
+namespace {
+
+void LoadAndUnloadTheLibrary(benchmark::State &state) {
+  sim::reset_board();
+  for (auto _ : state) {
+    host::ItemLibrary library(TAVRIN32_PATH);
+    benchmark::DoNotOptimize(host::Catalogue::instance().size());
+    state.PauseTiming();
+    sim::board().debug().clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(LoadAndUnloadTheLibrary)->Unit(benchmark::kMicrosecond);
+
+void ReadCallbackOfAConstantItem(benchmark::State &state) {
+  sim::reset_board();
+  host::ItemLibrary library(TAVRIN32_PATH);
+  host::Catalogue &catalogue = host::Catalogue::instance();
+  const ITEM_ACCESS_FN read = catalogue.callbacks(catalogue.position_of("Item flag")).read;
+  ITEM_STATUS record{};
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(read(&record));
+  }
+}
+BENCHMARK(ReadCallbackOfAConstantItem);
+
+// The same shape of work without the library: one call through a vtable.
+struct Constant {
+  virtual ~Constant() = default;
+  virtual void Get(ITEM_STATUS *record) const = 0;
+};
+
+struct FixedConstant : Constant {
+  void Get(ITEM_STATUS *record) const override {
+    record->value = 64;
+    record->status = STS_SUCCESS;
+  }
+};
+
+void PlainVirtualCall(benchmark::State &state) {
+  const FixedConstant fixed;
+  const Constant *constant = &fixed;
+  benchmark::DoNotOptimize(constant);
+  ITEM_STATUS record{};
+  for (auto _ : state) {
+    constant->Get(&record);
+    benchmark::DoNotOptimize(record);
+  }
+}
+BENCHMARK(PlainVirtualCall);
+
+}  // namespace
+
+BENCHMARK_MAIN();
