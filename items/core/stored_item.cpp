@@ -1,0 +1,58 @@
+#include "items/core/stored_item.h"
+
+#include "items/platform/port_io.h"
+
+namespace {
+
+// CMOS has two banks of 128 bytes; the index is written unchanged, bit 7 included.
+constexpr std::uint8_t kUpperBankIndex = 0x80;
+constexpr std::uint16_t kLowerIndexPort = 0x70;
+constexpr std::uint16_t kLowerDataPort = 0x71;
+constexpr std::uint16_t kUpperIndexPort = 0x72;
+constexpr std::uint16_t kUpperDataPort = 0x73;
+
+std::uint16_t CmosIndexPort(std::uint8_t index) {
+  return index < kUpperBankIndex ? kLowerIndexPort : kUpperIndexPort;
+}
+std::uint16_t CmosDataPort(std::uint8_t index) {
+  return index < kUpperBankIndex ? kLowerDataPort : kUpperDataPort;
+}
+
+}  // namespace
+
+void C_STORED_ITEM::GetItem(ITEM_STATUS *status) {
+  if (cache_ == kNotRead) {
+    ReadStore(&status->value);
+    cache_ = status->value;
+  }
+  status->value = cache_;
+  status->status = STS_SUCCESS;
+  if (cache_ == info_.default_value) {
+    status->status |= STS_DEFAULT;
+  }
+}
+
+void C_STORED_ITEM::SetItem(ITEM_STATUS *status) {
+  if ((status->request & ITEM_REQ_SAVE) != 0) {
+    cache_ = status->value;
+    WriteStore(status->value);
+  }
+  status->status = STS_SUCCESS;
+}
+
+void C_STORED_ITEM::ReadStore(std::int32_t *value) { *value = kNotRead; }
+
+void C_STORED_ITEM::WriteStore(std::int32_t) {}
+
+void C_CMOS_ITEM::ReadStore(std::int32_t *value) {
+  WritePortByte(CmosIndexPort(index_), index_);
+  *value = (ReadPortByte(CmosDataPort(index_)) >> shift_) & mask_;
+}
+
+void C_CMOS_ITEM::WriteStore(std::int32_t value) {
+  const std::uint8_t field = static_cast<std::uint8_t>((static_cast<std::uint32_t>(value) & mask_) << shift_);
+  const std::uint8_t fieldMask = static_cast<std::uint8_t>(mask_ << shift_);
+  WritePortByte(CmosIndexPort(index_), index_);
+  const std::uint8_t data = ReadPortByte(CmosDataPort(index_));
+  WritePortByte(CmosDataPort(index_), static_cast<std::uint8_t>((data & ~fieldMask) | field));
+}

@@ -1,0 +1,39 @@
+// Items whose value is a field in a store: a one-value cache in front of
+// two more virtual operations, ReadStore and WriteStore.
+#pragma once
+
+#include <cstdint>
+
+#include "items/core/item.h"
+
+class C_STORED_ITEM : public C_ITEM {
+ public:
+  explicit C_STORED_ITEM(const ITEM_INFO &descriptor) : C_ITEM(descriptor) {}
+
+  // Reads the store once; afterwards answers from the cache.
+  void GetItem(ITEM_STATUS *status) override;
+  // Stores the value only when the host asks for ITEM_REQ_SAVE.
+  void SetItem(ITEM_STATUS *status) override;
+
+  virtual void ReadStore(std::int32_t *value);
+  virtual void WriteStore(std::int32_t value);
+
+ protected:
+  static constexpr std::int32_t kNotRead = -1;
+  std::int32_t cache_ = kNotRead;
+};
+
+// A field of a CMOS byte: (byte >> shift) & mask.
+class C_CMOS_ITEM : public C_STORED_ITEM {
+ public:
+  C_CMOS_ITEM(const ITEM_INFO &descriptor, std::uint8_t index, std::uint8_t shift, std::uint8_t mask)
+      : C_STORED_ITEM(descriptor), index_(index), mask_(mask), shift_(shift) {}
+
+  void ReadStore(std::int32_t *value) override;
+  void WriteStore(std::int32_t value) override;
+
+ private:
+  std::uint8_t index_;
+  std::uint8_t mask_;
+  std::uint8_t shift_;
+};

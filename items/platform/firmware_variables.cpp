@@ -1,0 +1,59 @@
+#include "items/platform/firmware_variables.h"
+
+#include <cstring>
+
+#include "items/platform/firmware_mailbox.h"
+#include "items/platform/firmware_variable_request.h"
+#include "items/platform/port_io.h"
+
+namespace {
+
+FW_VARIABLE_REQUEST g_request;
+
+// A name that does not fit the block is never sent.
+bool BuildRequest(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset, std::uint32_t width,
+                  std::uint32_t value, std::uint32_t command) {
+  std::uint32_t length = 0;
+  while (name[length] != u'\0') {
+    if (++length > kVariableNameCapacity) {
+      return false;
+    }
+  }
+  g_request.offset = offset;
+  g_request.width = width;
+  g_request.value = value;
+  g_request.command = command;
+  std::memset(g_request.guid, 0, sizeof g_request.guid);
+  std::memset(g_request.name, 0, sizeof g_request.name);
+  std::memcpy(g_request.guid, guid.bytes, sizeof g_request.guid);
+  for (std::uint32_t index = 0; index < length; ++index) {
+    g_request.name[index] = static_cast<std::uint16_t>(name[index]);
+  }
+  return true;
+}
+
+// Copies the block in and raises the SMI; the firmware answers at once.
+void SendRequest() {
+  if (WriteMailbox(&g_request, 0, sizeof g_request) == 1 && GetSmiCommandPort() != 0) {
+    WritePortByte(static_cast<std::uint16_t>(GetSmiCommandPort()), kVariableSmi);
+  }
+}
+
+}  // namespace
+
+std::uint32_t GetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
+                                  std::uint32_t width) {
+  if (!BuildRequest(name, guid, offset, width, 0, kGetVariableCommand)) {
+    return 0;
+  }
+  SendRequest();
+  ReadMailbox(&g_request, 0, sizeof g_request);
+  return g_request.value;
+}
+
+void SetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
+                         std::uint32_t width, std::uint32_t value) {
+  if (BuildRequest(name, guid, offset, width, value, kSetVariableCommand)) {
+    SendRequest();
+  }
+}

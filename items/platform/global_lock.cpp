@@ -1,0 +1,100 @@
+#include "items/platform/global_lock.h"
+
+#include <atomic>
+
+#include "common/os_services.h"
+#include "common/physical_view.h"
+#include "items/platform/firmware_mailbox.h"
+#include "items/platform/port_io.h"
+
+namespace {
+
+constexpr std::uint32_t kFacsMappingLength = 24;
+constexpr std::uint32_t kFacsGlobalLockOffset = 16;
+constexpr std::uint32_t kLockPending = 0x1;
+constexpr std::uint32_t kLockOwned = 0x2;
+
+// A dword read of the PM1 event block gives status in bits 15..0 and enable
+// in bits 31..16; GBL_EN is enable bit 5.
+constexpr std::uint32_t kPm1GlobalEnableInBlock = 0x200000;
+constexpr std::uint32_t kGlobalEnableWaitReads = 10000;
+constexpr std::uint16_t kPm1EnableOffset = 2;
+constexpr std::uint16_t kPm1StatusOffset = 0;
+constexpr std::uint8_t kGlobalEnable = 0x20;  // GBL_EN in PM1 enable, GBL_STS in PM1 status
+// The chipset register beside the PM1 block that signals the release to the firmware.
+constexpr std::uint16_t kReleaseSignalOffset = 0x30;
+constexpr std::uint8_t kReleaseSignal = 0x80;
+constexpr std::uint32_t kWaitMilliseconds = 1;
+
+bool WaitForGlobalEnable(std::uint16_t pm1Port) {
+  if (pm1Port == 0) {
+    return false;
+  }
+  if ((ReadPortDword(pm1Port) & kPm1GlobalEnableInBlock) != 0) {
+    return true;
+  }
+  for (std::uint32_t read = 0; read < kGlobalEnableWaitReads; ++read) {
+    Sleep(kWaitMilliseconds);
+    if ((ReadPortDword(pm1Port) & kPm1GlobalEnableInBlock) != 0) {
+      return true;
+    }
+  }
+  Sleep(kWaitMilliseconds);
+  return false;
+}
+
+std::atomic_ref<std::uint32_t> LockWord(const PhysicalView &facs) {
+  return std::atomic_ref<std::uint32_t>(
+      *reinterpret_cast<std::uint32_t *>(facs.bytes() + kFacsGlobalLockOffset));
+}
+
+void SetPortBits(std::uint16_t port, std::uint8_t bits) { WritePortByte(port, ReadPortByte(port) | bits); }
+
+}  // namespace
+
+int AcquireGlobalLock(std::uint32_t tries) {
+  if (!WaitForGlobalEnable(GetPm1EventPort())) {
+    return 0;
+  }
+  const std::uint32_t facsAddress = GetFacsAddress();
+  if (facsAddress == 0) {
+    return 0;
+  }
+  PhysicalView facs(facsAddress, kFacsMappingLength);
+  if (!facs.mapped()) {
+    return 0;
+  }
+  std::atomic_ref<std::uint32_t> lock = LockWord(facs);
+  std::uint32_t old = lock.load();
+  for (std::uint32_t attempt = 0; tries == kGlobalLockUnlimited || attempt < tries; ++attempt) {
+    const std::uint32_t wanted = (old & kLockOwned) != 0 ? kLockOwned | kLockPending : kLockOwned;
+    // On success old keeps the value found, which was the value expected.
+    if (lock.compare_exchange_strong(old, wanted) && (old & kLockOwned) == 0) {
+      return 1;
+    }
+    Sleep(kWaitMilliseconds);
+  }
+  return 0;
+}
+
+void ReleaseGlobalLock() {
+  const std::uint32_t facsAddress = GetFacsAddress();
+  if (facsAddress == 0) {
+    return;
+  }
+  PhysicalView facs(facsAddress, kFacsMappingLength);
+  if (!facs.mapped()) {
+    return;
+  }
+  std::atomic_ref<std::uint32_t> lock = LockWord(facs);
+  std::uint32_t old = lock.load();
+  while (!lock.compare_exchange_weak(old, old & ~(kLockOwned | kLockPending))) {
+  }
+  const std::uint16_t pm1Port = GetPm1EventPort();
+  if ((old & kLockPending) == 0 || pm1Port == 0) {
+    return;
+  }
+  SetPortBits(pm1Port + kPm1EnableOffset, kGlobalEnable);
+  SetPortBits(pm1Port + kPm1StatusOffset, kGlobalEnable);
+  SetPortBits(pm1Port + kReleaseSignalOffset, kReleaseSignal);
+}

@@ -1,0 +1,24 @@
+// PCI configuration space through the memory-mapped configuration window,
+// and the integrated graphics' presence as the host bridge reports it.
+#pragma once
+
+#include <cstdint>
+
+// 0, or 0x80000002 when the access failed.
+std::uint32_t ReadPciConfig8(std::uint8_t bus, std::uint8_t device, std::uint8_t function, std::uint16_t reg,
+                             std::uint8_t *value);
+std::uint32_t ReadPciConfig16(std::uint8_t bus, std::uint8_t device, std::uint8_t function, std::uint16_t reg,
+                              std::uint16_t *value);
+std::uint32_t ReadPciConfig32(std::uint8_t bus, std::uint8_t device, std::uint8_t function, std::uint16_t reg,
+                              std::uint32_t *value);
+std::uint32_t WritePciConfig8(std::uint8_t bus, std::uint8_t device, std::uint8_t function, std::uint16_t reg,
+                              std::uint8_t value);
+std::uint32_t WritePciConfig16(std::uint8_t bus, std::uint8_t device, std::uint8_t function,
+                               std::uint16_t reg, std::uint16_t value);
+std::uint32_t WritePciConfig32(std::uint8_t bus, std::uint8_t device, std::uint8_t function,
+                               std::uint16_t reg, std::uint32_t value);
+
+// 1 in enabled when the host bridge has the integrated graphics enabled.
+void IsIgdEnabled(std::uint8_t *enabled);
+// The graphics device's vendor identifier; 0xFFFF when it is absent.
+void ReadIgdVendorId(std::uint16_t *vendor);
