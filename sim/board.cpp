@@ -1,0 +1,52 @@
+#include "sim/board.h"
+
+#include <iostream>
+#include <memory>
+
+namespace sim {
+
+Board::Board(const Scenario &scenario)
+    : report_leaks_(scenario.report_leaks),
+      log_(mutex_),
+      ports_(mutex_),
+      msrs_(mutex_),
+      cpuid_(mutex_),
+      faults_(mutex_),
+      memory_(mutex_, faults_),
+      clock_(mutex_, scenario.start_tick),
+      debug_(mutex_, scenario.echo_debug),
+      firmware_tables_(mutex_, scenario.firmware_table_service) {
+  for (const PhysicalRange &range : scenario.ram) memory_.add_ram(range.base, range.size);
+  if (scenario.allocation_pool.size != 0) {
+    memory_.add_allocation_pool(scenario.allocation_pool.base, scenario.allocation_pool.size);
+  }
+  load_hybrid_desktop_processor(cpuid_);
+}
+
+Board::~Board() {
+  if (!report_leaks_) return;
+  if (LeakReport report = leaks(); !report.empty())
+    std::cerr << "virtual board: still open at the end\n" << report;
+}
+
+LeakReport Board::leaks() const { return {memory_.open_mappings(), memory_.open_allocations()}; }
+
+namespace {
+
+std::unique_ptr<Board> &current_board() {
+  static std::unique_ptr<Board> current = std::make_unique<Board>();
+  return current;
+}
+
+}  // namespace
+
+Board &board() { return *current_board(); }
+
+Board &reset_board(const Scenario &scenario) {
+  std::unique_ptr<Board> &current = current_board();
+  current.reset();
+  current = std::make_unique<Board>(scenario);
+  return *current;
+}
+
+}  // namespace sim

@@ -1,0 +1,65 @@
+// The virtual board: one desktop board behind the driver library and the
+// operating-system services. A process has one current board, which the
+// driver functions and the services act on; tests and tools build it with
+// the scenario API before a library loads.
+//
+// Every part of the board takes the board's one lock, so the driver
+// functions may be called from any number of threads. Replacing the board
+// (reset_board) is not safe while other threads use it.
+#pragma once
+
+#include "sim/access_log.h"
+#include "sim/board_mutex.h"
+#include "sim/clock.h"
+#include "sim/cpuid.h"
+#include "sim/debug_channel.h"
+#include "sim/faults.h"
+#include "sim/firmware_tables.h"
+#include "sim/leak_report.h"
+#include "sim/memory.h"
+#include "sim/msrs.h"
+#include "sim/ports.h"
+#include "sim/scenario.h"
+
+namespace sim {
+
+class Board {
+ public:
+  explicit Board(const Scenario &scenario = {});
+  ~Board();
+  Board(const Board &) = delete;
+  Board &operator=(const Board &) = delete;
+
+  BoardMutex &mutex() { return mutex_; }
+  AccessLog &log() { return log_; }
+  PortSpace &ports() { return ports_; }
+  MsrFile &msrs() { return msrs_; }
+  CpuidTable &cpuid() { return cpuid_; }
+  FaultKnobs &faults() { return faults_; }
+  Memory &memory() { return memory_; }
+  Clock &clock() { return clock_; }
+  DebugChannel &debug() { return debug_; }
+  FirmwareTables &firmware_tables() { return firmware_tables_; }
+
+  LeakReport leaks() const;
+
+ private:
+  BoardMutex mutex_;
+  bool report_leaks_;
+  AccessLog log_;
+  PortSpace ports_;
+  MsrFile msrs_;
+  CpuidTable cpuid_;
+  FaultKnobs faults_;
+  Memory memory_;
+  Clock clock_;
+  DebugChannel debug_;
+  FirmwareTables firmware_tables_;
+};
+
+// The process's current board; a default board until reset_board replaces it.
+Board &board();
+// Replaces the current board with a fresh one built from the scenario.
+Board &reset_board(const Scenario &scenario = {});
+
+}  // namespace sim

@@ -1,0 +1,165 @@
+#include "sim/memory.h"
+
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <stdexcept>
+
+#include "sim/hex.h"
+
+namespace sim {
+namespace {
+
+constexpr std::uint64_t kFourGigabytes = 1ull << 32;
+
+std::uintptr_t handle_id(XELT_HANDLE handle) { return reinterpret_cast<std::uintptr_t>(handle); }
+
+}  // namespace
+
+std::ostream &operator<<(std::ostream &out, const MappingInfo &mapping) {
+  return out << "mapping " << mapping.handle << ": " << Hex{mapping.length} << " bytes at "
+             << Hex{mapping.physical};
+}
+
+std::ostream &operator<<(std::ostream &out, const AllocationInfo &allocation) {
+  return out << "allocation " << allocation.handle << ": " << Hex{allocation.size} << " bytes at "
+             << Hex{allocation.physical};
+}
+
+void Memory::add_region(std::uint64_t base, Region region) {
+  if (region.size == 0 || base + region.size < base) throw std::invalid_argument("empty or wrapping region");
+  auto next = regions_.lower_bound(base);
+  if (next != regions_.end() && next->first < base + region.size) {
+    throw std::invalid_argument("region overlaps another");
+  }
+  if (next != regions_.begin()) {
+    auto previous = std::prev(next);
+    if (previous->first + previous->second.size > base)
+      throw std::invalid_argument("region overlaps another");
+  }
+  regions_.emplace(base, std::move(region));
+}
+
+void Memory::add_ram(std::uint64_t base, std::uint64_t size) {
+  BoardLock lock(mutex_);
+  if (size > std::numeric_limits<std::size_t>::max()) throw std::invalid_argument("RAM region too large");
+  add_region(base, Region{size, std::make_unique<RamBlock>(static_cast<std::size_t>(size)), nullptr});
+}
+
+void Memory::add_mmio(std::uint64_t base, std::uint64_t size, std::shared_ptr<MmioDevice> device) {
+  BoardLock lock(mutex_);
+  if (!device) throw std::invalid_argument("no MMIO device");
+  add_region(base, Region{size, nullptr, std::move(device)});
+}
+
+void Memory::add_allocation_pool(std::uint64_t base, std::uint64_t size) {
+  BoardLock lock(mutex_);
+  if (pool_) throw std::invalid_argument("the board has an allocation pool");
+  if (base % PageAllocator::kPageSize != 0 || base + size > kFourGigabytes) {
+    throw std::invalid_argument("the allocation pool lies page-aligned below 4 GB");
+  }
+  add_ram(base, size);
+  pool_.emplace(base, size);
+}
+
+std::pair<Memory::Region *, std::uint64_t> Memory::find(std::uint64_t physical, std::uint64_t length) {
+  auto region = regions_.upper_bound(physical);
+  if (region == regions_.begin()) return {nullptr, 0};
+  --region;
+  std::uint64_t offset = physical - region->first;
+  if (offset >= region->second.size || length > region->second.size - offset) return {nullptr, 0};
+  return {&region->second, offset};
+}
+
+std::span<std::uint8_t> Memory::ram_bytes(std::uint64_t physical, std::uint64_t length) {
+  BoardLock lock(mutex_);
+  auto [region, offset] = find(physical, length);
+  if (!region || !region->ram) throw std::out_of_range("not a range of one RAM region");
+  return {region->ram->data() + offset, static_cast<std::size_t>(length)};
+}
+
+XELT_HANDLE Memory::next_handle() { return reinterpret_cast<XELT_HANDLE>(++handles_issued_); }
+
+void *Memory::map(std::uint64_t physical, std::uint32_t length, XELT_HANDLE *handle) {
+  BoardLock lock(mutex_);
+  if (faults_.mapping_fails(physical) || length == 0) return nullptr;
+  auto [region, offset] = find(physical, length);
+  if (!region) return nullptr;
+  Mapping mapping{{next_handle(), physical, length}, nullptr, region->mmio.get(), offset, {}, {}};
+  if (region->ram) {
+    mapping.pointer = region->ram->data() + offset;
+  } else {
+    mapping.shadow.resize(length);
+    region->mmio->read(offset, mapping.shadow);
+    mapping.as_mapped = mapping.shadow;
+    mapping.pointer = mapping.shadow.data();
+  }
+  *handle = mapping.info.handle;
+  void *pointer = mapping.pointer;
+  mappings_.emplace(handle_id(mapping.info.handle), std::move(mapping));
+  return pointer;
+}
+
+void Memory::write_back(const Mapping &mapping) {
+  const std::vector<std::uint8_t> &now = mapping.shadow;
+  std::size_t at = 0;
+  while (at < now.size()) {
+    if (now[at] == mapping.as_mapped[at]) {
+      ++at;
+      continue;
+    }
+    std::size_t run_end = at;
+    while (run_end < now.size() && now[run_end] != mapping.as_mapped[run_end]) ++run_end;
+    mapping.mmio->write(mapping.mmio_offset + at, std::span(now).subspan(at, run_end - at));
+    at = run_end;
+  }
+}
+
+std::optional<MappingInfo> Memory::unmap(XELT_HANDLE handle, const void *pointer) {
+  BoardLock lock(mutex_);
+  auto mapping = mappings_.find(handle_id(handle));
+  if (mapping == mappings_.end() || mapping->second.pointer != pointer) return std::nullopt;
+  if (mapping->second.mmio) write_back(mapping->second);
+  MappingInfo released = mapping->second.info;
+  mappings_.erase(mapping);
+  return released;
+}
+
+std::uint64_t Memory::allocate(std::uint32_t size, XELT_HANDLE *handle) {
+  BoardLock lock(mutex_);
+  if (faults_.allocation_fails() || !pool_) return 0;
+  std::optional<std::uint64_t> physical = pool_->allocate(size);
+  if (!physical) return 0;
+  std::span<std::uint8_t> bytes = ram_bytes(*physical, size);
+  std::memset(bytes.data(), 0, bytes.size());
+  AllocationInfo allocation{next_handle(), *physical, size};
+  allocations_.emplace(handle_id(allocation.handle), allocation);
+  *handle = allocation.handle;
+  return *physical;
+}
+
+std::optional<AllocationInfo> Memory::free(XELT_HANDLE handle) {
+  BoardLock lock(mutex_);
+  auto allocation = allocations_.find(handle_id(handle));
+  if (allocation == allocations_.end()) return std::nullopt;
+  AllocationInfo released = allocation->second;
+  pool_->release(released.physical);
+  allocations_.erase(allocation);
+  return released;
+}
+
+std::vector<MappingInfo> Memory::open_mappings() const {
+  BoardLock lock(mutex_);
+  std::vector<MappingInfo> open;
+  for (const auto &[id, mapping] : mappings_) open.push_back(mapping.info);
+  return open;
+}
+
+std::vector<AllocationInfo> Memory::open_allocations() const {
+  BoardLock lock(mutex_);
+  std::vector<AllocationInfo> open;
+  for (const auto &[id, allocation] : allocations_) open.push_back(allocation);
+  return open;
+}
+
+}  // namespace sim

@@ -1,0 +1,35 @@
+// What a fresh board is built from. The defaults are the board as shipped.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace sim {
+
+struct PhysicalRange {
+  std::uint64_t base = 0;
+  std::uint64_t size = 0;
+};
+
+// The first megabyte: conventional memory and the BIOS area, where the
+// ACPI root pointer is searched for.
+constexpr PhysicalRange kLowMemory{0x00000000, 0x00100000};
+// Where AllocatePhysMemory takes its pages from.
+constexpr PhysicalRange kAllocationPool{0x20000000, 0x01000000};
+
+struct Scenario {
+  std::vector<PhysicalRange> ram{kLowMemory};
+  // Size 0: the board has no pool and every allocation fails.
+  PhysicalRange allocation_pool = kAllocationPool;
+  // Whether the operating system offers GetSystemFirmwareTable.
+  bool firmware_table_service = true;
+  // The system tick count when the board starts.
+  std::uint32_t start_tick = 0;
+  // Echo debug lines to stderr.
+  bool echo_debug = false;
+  // Write the leak report to stderr when the board is replaced or the
+  // process ends.
+  bool report_leaks = false;
+};
+
+}  // namespace sim

@@ -1,0 +1,128 @@
+// Mappings of RAM and of memory-mapped devices.
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "board_test.h"
+#include "common/driver.h"
+
+namespace sim_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using MemoryTest = BoardTest;
+
+TEST_F(MemoryTest, RamMappingStartsExactlyAtAnUnalignedAddress) {
+  XELT_HANDLE narrow = nullptr;
+  auto *bytes = static_cast<std::uint8_t *>(MapPhysToLin(0xE0013, 7, &narrow));
+  ASSERT_NE(bytes, nullptr);
+  std::memcpy(bytes, "RSD PTR", 7);
+
+  XELT_HANDLE wide = nullptr;
+  auto *window = static_cast<std::uint8_t *>(MapPhysToLin(0xE0000, 0x20000, &wide));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window + 0x13, bytes);
+  EXPECT_EQ(std::memcmp(window + 0x13, "RSD PTR", 7), 0);
+  EXPECT_EQ(std::memcmp(board().memory().ram_bytes(0xE0013, 7).data(), "RSD PTR", 7), 0);
+
+  EXPECT_EQ(UnmapPhysicalMemory(wide, window), 1);
+  EXPECT_EQ(UnmapPhysicalMemory(narrow, bytes), 1);
+}
+
+struct OutsideRange {
+  const char *what;
+  XELT_PHYS physical;
+  std::uint32_t length;
+};
+
+TEST_F(MemoryTest, MappingNotWhollyInOneRegionFails) {
+  board().memory().add_ram(0x100000, 0x1000);  // right after low memory
+  board().memory().add_mmio(0x101000, 0x1000, std::make_shared<PatternMmioDevice>(0x1000));
+  const OutsideRange cases[] = {
+      {"crosses the end of low memory into adjacent RAM", 0xFFFF0, 0x20},
+      {"crosses from RAM into a device", 0x100FF0, 0x20},
+      {"crosses the end of a device", 0x101FFF, 2},
+      {"starts in a gap", 0x102000, 0x10},
+      {"runs past the pool", sim::kAllocationPool.base + sim::kAllocationPool.size - 8, 16},
+      {"is empty", 0x1000, 0},
+  };
+  for (const OutsideRange &range : cases) {
+    SCOPED_TRACE(range.what);
+    board().log().clear();
+    XELT_HANDLE handle = nullptr;
+    EXPECT_EQ(MapPhysToLin(range.physical, range.length, &handle), nullptr);
+    EXPECT_THAT(board().log().entries(),
+                ElementsAre(sim::Access{sim::MemoryMap{range.physical, range.length, false}}));
+  }
+  EXPECT_THAT(board().memory().open_mappings(), IsEmpty());
+}
+
+TEST_F(MemoryTest, MmioMappingIsAShadowFilledFromTheDevice) {
+  auto device = std::make_shared<PatternMmioDevice>(0x100);
+  board().memory().add_mmio(0xC0000000, 0x100, device);
+  XELT_HANDLE handle = nullptr;
+  auto *bytes = static_cast<std::uint8_t *>(MapPhysToLin(0xC0000010, 4, &handle));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_THAT(device->reads, ElementsAre(std::pair<std::uint64_t, std::size_t>{0x10, 4}));
+  EXPECT_THAT(std::vector<std::uint8_t>(bytes, bytes + 4), ElementsAre(0x4A, 0x4B, 0x48, 0x49));
+  UnmapPhysicalMemory(handle, bytes);
+  EXPECT_THAT(device->writes, IsEmpty());
+}
+
+TEST_F(MemoryTest, UnmappingWritesEachChangedRunBackToTheDevice) {
+  auto device = std::make_shared<PatternMmioDevice>(0x100);
+  board().memory().add_mmio(0xE0000000, 0x100, device);
+  XELT_HANDLE handle = nullptr;
+  auto *bytes = static_cast<std::uint8_t *>(MapPhysToLin(0xE0000020, 16, &handle));
+  ASSERT_NE(bytes, nullptr);
+  bytes[2] = 0x01;
+  bytes[3] = 0x02;
+  bytes[5] = 0x25 ^ 0x5A;  // the value it had: nothing to write back
+  bytes[9] = 0x03;
+  EXPECT_THAT(device->writes, IsEmpty()) << "the device sees nothing before the unmap";
+
+  UnmapPhysicalMemory(handle, bytes);
+  EXPECT_THAT(device->writes, ElementsAre(MmioWrite{0x22, {0x01, 0x02}}, MmioWrite{0x29, {0x03}}));
+}
+
+TEST_F(MemoryTest, HandlesAreDistinctForEveryMappingAndAllocation) {
+  XELT_HANDLE first = nullptr, second = nullptr, allocation = nullptr;
+  void *a = MapPhysToLin(0x1000, 16, &first);
+  void *b = MapPhysToLin(0x1000, 16, &second);
+  ASSERT_NE(AllocatePhysMemory(0x1000, &allocation), 0u);
+  EXPECT_EQ(a, b);
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, allocation);
+  EXPECT_NE(second, allocation);
+}
+
+TEST_F(MemoryTest, UnmapOfAPairThatNamesNoMappingIsAFault) {
+  XELT_HANDLE first = nullptr, second = nullptr;
+  void *a = MapPhysToLin(0x1000, 16, &first);
+  void *b = MapPhysToLin(0x2000, 16, &second);
+  board().log().clear();
+
+  EXPECT_EQ(UnmapPhysicalMemory(first, b), 0);
+  EXPECT_EQ(UnmapPhysicalMemory(nullptr, a), 0);
+  ASSERT_EQ(board().log().of<sim::Fault>().size(), 2u);
+  EXPECT_THAT(board().log().of<sim::MemoryUnmap>(), IsEmpty());
+  EXPECT_EQ(board().memory().open_mappings().size(), 2u);
+
+  EXPECT_EQ(UnmapPhysicalMemory(first, a), 1);
+  EXPECT_EQ(UnmapPhysicalMemory(first, a), 0) << "a second unmap of the same mapping";
+  EXPECT_THAT(board().log().of<sim::MemoryUnmap>(), ElementsAre(sim::MemoryUnmap{0x1000, 16}));
+  EXPECT_EQ(board().log().of<sim::Fault>().size(), 3u);
+}
+
+TEST_F(MemoryTest, OverlappingRegionsAreRefused) {
+  EXPECT_THROW(board().memory().add_ram(0xFF000, 0x2000), std::invalid_argument);
+  EXPECT_THROW(
+      board().memory().add_mmio(sim::kAllocationPool.base, 0x1000, std::make_shared<PatternMmioDevice>(1)),
+      std::invalid_argument);
+  EXPECT_THROW(board().memory().ram_bytes(0xFFFFF, 2), std::out_of_range);
+}
+
+}  // namespace
+}  // namespace sim_test
