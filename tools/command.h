@@ -14,6 +14,7 @@ constexpr int kExitUsage = 2;
 
 constexpr std::string_view kHelpOption = "--help";
 constexpr std::string_view kHelpOptionHelp = "  --help          print this help\n";
+constexpr std::string_view kJsonOption = "--json";
 
 // The command line is wrong; main reports it with a pointer to --help.
 class UsageError : public std::runtime_error {
@@ -28,5 +29,7 @@ struct Command {
 };
 
 extern const Command kListCommand;
+extern const Command kGetCommand;
+extern const Command kSetCommand;
 
 }  // namespace tool

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "host/item_text.h"
+
 namespace tool {
 
 namespace {
@@ -34,6 +36,9 @@ constexpr std::array<std::pair<std::uint32_t, std::string_view>, 4> kFlagNames{{
 constexpr std::uint32_t kLowestValueBits = 24;
 constexpr std::uint32_t kLowestValueMask = (1u << kLowestValueBits) - 1;
 constexpr std::uint32_t kLowestValueSign = 1u << (kLowestValueBits - 1);
+
+constexpr std::string_view kNoName = "-";
+constexpr std::string_view kFieldGap = "  ";
 
 std::uint8_t kind_of(ITEM_ID id) { return static_cast<std::uint8_t>((id >> kKindShift) & kKindMask); }
 
@@ -72,6 +77,30 @@ std::int32_t lowest_value(std::uint32_t minimum) {
 
 bool has_labels(const ITEM_INFO &info) {
   return kind_of(info.id) == kKindList && info.labels != nullptr && info.count > 0;
+}
+
+const char *label_of(const ITEM_INFO &info, std::int32_t value) {
+  if (!has_labels(info) || value < 0 || value >= info.count) return nullptr;
+  return info.labels[value];
+}
+
+std::string labelled_value(const ITEM_INFO &info, std::int32_t value) {
+  std::string text = std::to_string(value);
+  if (const char *label = label_of(info, value); label != nullptr)
+    text.append(" (").append(label).append(")");
+  return text;
+}
+
+std::string status_words(std::int32_t status) {
+  return "status " + std::to_string(status) + ": " + host::status_text(status);
+}
+
+std::string item_line(const ITEM_INFO &info, std::string_view value, std::int32_t status) {
+  std::string line = host::id_text(info.id);
+  line.append(kFieldGap).append(info.name != nullptr ? std::string_view(info.name) : kNoName);
+  line.append(kFieldGap).append(value);
+  line.append(kFieldGap).append("(").append(status_words(status)).append(")");
+  return line;
 }
 
 }  // namespace tool

@@ -1,9 +1,11 @@
-// Words for the parts of an item descriptor that the tool prints. Identifiers
-// and status codes are named by the host (host/item_text.h).
+// Words for the parts of an item descriptor and for the status that the tool
+// prints, and the one-line form of an item. Identifiers and status codes are
+// named by the host (host/item_text.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/host_api.h"
@@ -23,5 +25,19 @@ std::int32_t lowest_value(std::uint32_t minimum);
 
 // A list item whose descriptor carries a label for its values.
 bool has_labels(const ITEM_INFO &info);
+
+// The label of the value, or null when the item has no labels or none for it.
+const char *label_of(const ITEM_INFO &info, std::int32_t value);
+
+// The value as a decimal number, followed by its label in parentheses when it has one: "2 (UEFI)".
+std::string labelled_value(const ITEM_INFO &info, std::int32_t value);
+
+// A status code and its words: "status 1: success".
+std::string status_words(std::int32_t status);
+
+// One item on one line: ITEM_ID, name ("-" for a nameless item), the value
+// text, and the status in parentheses, two spaces apart:
+// "00060001  Item flag  64  (status 1: success)".
+std::string item_line(const ITEM_INFO &info, std::string_view value, std::int32_t status);
 
 }  // namespace tool

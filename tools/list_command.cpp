@@ -118,7 +118,7 @@ int run(std::span<const std::string_view> arguments) {
   std::string library;
   OptionParser options;
   options.flag(kHelpOption, help);
-  options.flag("--json", json);
+  options.flag(kJsonOption, json);
   add_library_option(options, library);
   std::vector<std::string_view> operands = options.parse(arguments);
   if (help) {

@@ -15,7 +15,8 @@ namespace {
 
 using tool::Command;
 
-constexpr std::array<const Command *, 1> kCommands{&tool::kListCommand};
+constexpr std::array<const Command *, 3> kCommands{&tool::kListCommand, &tool::kGetCommand,
+                                                   &tool::kSetCommand};
 
 constexpr std::string_view kProgram = "tavrin";
 

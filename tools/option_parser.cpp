@@ -1,5 +1,7 @@
 #include "tools/option_parser.h"
 
+#include <cctype>
+
 #include "tools/command.h"
 
 namespace tool {
@@ -7,6 +9,12 @@ namespace tool {
 namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
+
+// No option starts with a digit, so "-7" is a negative number.
+bool is_option(std::string_view argument) {
+  return argument.size() > 1 && argument.front() == '-' &&
+         !std::isdigit(static_cast<unsigned char>(argument[1]));
+}
 
 template <typename Target>
 Target *find(const std::vector<std::pair<std::string_view, Target *>> &options, std::string_view name) {
@@ -29,7 +37,7 @@ std::vector<std::string_view> OptionParser::parse(std::span<const std::string_vi
       operands.insert(operands.end(), argument + 1, arguments.end());
       break;
     }
-    if (!argument->starts_with('-') || *argument == "-") {
+    if (!is_option(*argument)) {
       operands.push_back(*argument);
       continue;
     }

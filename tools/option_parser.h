@@ -1,5 +1,6 @@
 // Parses a command's arguments: flags, options with a value (--name VALUE or
-// --name=VALUE) and operands; "--" ends the options.
+// --name=VALUE) and operands; "--" ends the options. "-" and negative
+// numbers such as "-7" are operands.
 #pragma once
 
 #include <span>

@@ -18,8 +18,13 @@ TEST(TavrinUsageTest, HelpGoesToStandardOutput) {
     std::string mentions;
   } cases[] = {
       {{"--help"}, "Usage: tavrin COMMAND", "list"},
+      {{"--help"}, "Usage: tavrin COMMAND", "\n  get "},
+      {{"--help"}, "Usage: tavrin COMMAND", "\n  set "},
       {{"list", "--help"}, "Usage: tavrin list", "--library PATH"},
       {{"list", "--json", "--help"}, "Usage: tavrin list", "--json"},
+      {{"get", "--help"}, "Usage: tavrin get ID|NAME", "eight hex digits"},
+      {{"set", "--help"}, "Usage: tavrin set ID|NAME VALUE", "--save"},
+      {{"set", "Item flag", "--help"}, "Usage: tavrin set", "one of its labels"},
   };
   for (const auto &c : cases) {
     auto run = run_tavrin(c.arguments);
@@ -42,6 +47,14 @@ TEST(TavrinUsageTest, WrongCommandLinesAreUsageErrors) {
       {{"list", "--library"}, "tavrin list: option '--library' needs a value\nTry 'tavrin list --help'.\n"},
       {{"list", "--json=yes"}, "tavrin list: option '--json' takes no value\nTry 'tavrin list --help'.\n"},
       {{"list", "everything"}, "tavrin list: unexpected argument 'everything'\nTry 'tavrin list --help'.\n"},
+      {{"get"}, "tavrin get: missing the item: give its ITEM_ID or name\nTry 'tavrin get --help'.\n"},
+      {{"get", "00060001", "00060008"},
+       "tavrin get: unexpected argument '00060008'\nTry 'tavrin get --help'.\n"},
+      {{"get", "00060001", "--save"}, "tavrin get: unknown option '--save'\nTry 'tavrin get --help'.\n"},
+      {{"set"}, "tavrin set: missing the item and the value\nTry 'tavrin set --help'.\n"},
+      {{"set", "00060001"}, "tavrin set: missing the value for '00060001'\nTry 'tavrin set --help'.\n"},
+      {{"set", "00060001", "1", "2"}, "tavrin set: unexpected argument '2'\nTry 'tavrin set --help'.\n"},
+      {{"set", "00060001", "1", "--json"}, "tavrin set: unknown option '--json'\nTry 'tavrin set --help'.\n"},
   };
   for (const auto &c : cases) {
     auto run = run_tavrin(c.arguments);

@@ -56,6 +56,43 @@ TEST(DescriptorTextTest, OnlyListItemsWithLabelsHaveLabels) {
   EXPECT_FALSE(tool::has_labels({.id = 0x13070000, .count = 2, .labels = kLabels}));
 }
 
+TEST(DescriptorTextTest, ValuesShowTheirLabelWhenTheyHaveOne) {
+  static const char *const kLabels[] = {"Auto", nullptr, "Manual"};
+  const ITEM_INFO list_item{.id = 0x10080003, .count = 3, .labels = kLabels};
+  const ITEM_INFO switch_item{.id = 0x13070000, .count = 3, .labels = kLabels};
+  const struct {
+    const ITEM_INFO &item;
+    std::int32_t value;
+    const char *text;
+  } cases[] = {
+      {list_item, 0, "0 (Auto)"}, {list_item, 1, "1"},   {list_item, 2, "2 (Manual)"},
+      {list_item, 3, "3"},        {list_item, -1, "-1"}, {switch_item, 0, "0"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(tool::labelled_value(c.item, c.value), c.text) << c.value;
+}
+
+TEST(DescriptorTextTest, StatusWordsFollowTheirCode) {
+  const struct {
+    std::int32_t status;
+    const char *words;
+  } cases[] = {
+      {STS_SUCCESS, "status 1: success"},
+      {STS_SUCCESS | STS_DEFAULT, "status 33: success, default value"},
+      {STS_NOT_SUPPORT, "status 0: not supported"},
+      {STS_NOT_IMPLEMENTED, "status 2: not implemented"},
+      {STS_NOT_SET, "status -1: no answer (lock busy)"},
+      {7, "status 7: status 7"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(tool::status_words(c.status), c.words);
+}
+
+TEST(DescriptorTextTest, ItemLineShowsADashForANamelessItem) {
+  EXPECT_EQ(tool::item_line({.id = 0x00060001, .name = "Item flag"}, "64", STS_SUCCESS),
+            "00060001  Item flag  64  (status 1: success)");
+  EXPECT_EQ(tool::item_line({.id = 0x040600A0}, "-", STS_NOT_SUPPORT),
+            "040600A0  -  -  (status 0: not supported)");
+}
+
 struct Parsed {
   bool json = false;
   std::string library;
@@ -86,6 +123,7 @@ TEST(OptionParserTest, SetsFlagsAndValuesAndKeepsOperandsInOrder) {
       {{"--library=", "-"}, false, "", {"-"}},
       {{"--library", "--json"}, false, "--json", {}},
       {{"x", "--", "--json", "-5"}, false, "", {"x", "--json", "-5"}},
+      {{"-5", "--json", "-0x10"}, true, "", {"-5", "-0x10"}},
   };
   for (const auto &c : cases) {
     Parsed parsed = parse(c.arguments);
@@ -102,6 +140,7 @@ TEST(OptionParserTest, RejectsWhatItDoesNotKnow) {
   } cases[] = {
       {{"--jsn"}, "unknown option '--jsn'"},
       {{"-j"}, "unknown option '-j'"},
+      {{"-x5"}, "unknown option '-x5'"},
       {{"--json=1"}, "option '--json' takes no value"},
       {{"x", "--library"}, "option '--library' needs a value"},
   };

@@ -1,0 +1,68 @@
+// tavrin get on the real item library: one item by ITEM_ID or by name.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tool_run.h"
+
+namespace {
+
+using tool_test::run_tavrin;
+using tool_test::with_item_library;
+
+constexpr const char *kItemFlagLine = "00060001  Item flag  64  (status 1: success)\n";
+
+TEST(TavrinGetTest, PrintsTheItemNamedByItsIdOrItsName) {
+  const struct {
+    std::string operand;
+    std::string line;
+  } cases[] = {
+      {"00060001", kItemFlagLine},
+      {"0x00060001", kItemFlagLine},
+      {"0X00060001", kItemFlagLine},
+      {"Item flag", kItemFlagLine},
+      {"0x040600a0", "040600A0  -  23  (status 1: success)\n"},
+      {"New CPU Installed", "00070005  New CPU Installed  0  (status 1: success)\n"},
+  };
+  for (const auto &c : cases) {
+    auto run = run_tavrin(with_item_library({"get", c.operand}));
+    EXPECT_EQ(run.exit_status, 0) << c.operand << ": " << run.err;
+    EXPECT_EQ(run.out, c.line) << c.operand;
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(TavrinGetTest, JsonCarriesTheStatusInWordsAndAsItsCode) {
+  auto run = run_tavrin(with_item_library({"get", "Item flag", "--json"}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out), nlohmann::json::parse(R"({"id": "00060001", "name": "Item flag",
+                                              "value": 64, "status": "success", "status_code": 1})"));
+
+  auto nameless = run_tavrin(with_item_library({"get", "000600A0", "--json"}));
+  ASSERT_EQ(nameless.exit_status, 0) << nameless.err;
+  EXPECT_EQ(nlohmann::json::parse(nameless.out)["name"], nullptr);
+}
+
+TEST(TavrinGetAndSetTest, UnknownItemFailsWithAMessage) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"get", "0x12345678"}, "tavrin get: no item with ITEM_ID 12345678\n"},
+      {{"get", "Item flags"}, "tavrin get: no item named \"Item flags\"\n"},
+      {{"get", "item flag"}, "tavrin get: no item named \"item flag\"\n"},
+      {{"get", "0x60001"}, "tavrin get: no item named \"0x60001\"\n"},
+      {{"set", "ABCDEF01", "1"}, "tavrin set: no item with ITEM_ID ABCDEF01\n"},
+      {{"set", "Item", "1"}, "tavrin set: no item named \"Item\"\n"},
+  };
+  for (const auto &c : cases) {
+    auto run = run_tavrin(with_item_library(c.arguments));
+    EXPECT_EQ(run.exit_status, 1) << c.message;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// The ID|NAME operand of the commands that work on one item.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "common/host_api.h"
+#include "host/catalogue.h"
+
+namespace tool {
+
+constexpr std::string_view kItemOperandHelp =
+    "ID is an ITEM_ID of eight hex digits, with or without 0x, in either case;\n"
+    "anything else is taken as an item's exact name.\n";
+
+// The ITEM_ID that the operand spells, or nothing when it is not eight hex
+// digits (optionally after 0x or 0X).
+std::optional<ITEM_ID> parse_item_id(std::string_view operand);
+
+// The catalogue position of the item that the operand names, by ITEM_ID or by
+// name. Throws host::ItemNotFound.
+std::size_t find_item(const host::Catalogue &catalogue, std::string_view operand);
+
+}  // namespace tool

@@ -1,0 +1,87 @@
+// tavrin set: writes one item and reports the status it answered.
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/catalogue.h"
+#include "host/item_library.h"
+#include "host/item_text.h"
+#include "tools/command.h"
+#include "tools/item_argument.h"
+#include "tools/item_text.h"
+#include "tools/library_option.h"
+#include "tools/option_parser.h"
+#include "tools/value_argument.h"
+
+namespace tool {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: tavrin set ID|NAME VALUE [--save] [--apply] [--library PATH]\n"
+    "Load the item library on the virtual board, write VALUE to one item and\n"
+    "print its ITEM_ID, name, the value written (with its label, for a list\n"
+    "item) and the status the item answered, in words next to its code:\n"
+    "  00060001  Item flag  5  (status 2: not implemented)\n"
+    "\n";
+
+constexpr std::string_view kExitHelp =
+    "\n"
+    "Exit status: 0 when the write succeeded, 1 when it did not or there is no\n"
+    "such item, 2 for a wrong command line, a VALUE that is neither a number nor\n"
+    "one of the item's labels included.\n";
+
+constexpr std::string_view kOptionsHelp =
+    "\n"
+    "Options:\n"
+    "  --save          ask the item to store the value in its setting (ITEM_REQ_SAVE)\n"
+    "  --apply         ask the item to program the hardware now (ITEM_REQ_APPLY)\n";
+
+std::uint32_t request_bits(bool save, bool apply) {
+  return (save ? ITEM_REQ_SAVE : 0) | (apply ? ITEM_REQ_APPLY : 0);
+}
+
+std::string bad_value_message(std::string_view operand, const ITEM_INFO &info) {
+  return "invalid value '" + std::string(operand) + "' for " + host::id_text(info.id) +
+         ": give a decimal or 0x-hex integer" +
+         (has_labels(info) ? " or one of its labels (see 'tavrin list')" : "");
+}
+
+int run(std::span<const std::string_view> arguments) {
+  bool help = false;
+  bool save = false;
+  bool apply = false;
+  std::string library;
+  OptionParser options;
+  options.flag(kHelpOption, help);
+  options.flag("--save", save);
+  options.flag("--apply", apply);
+  add_library_option(options, library);
+  std::vector<std::string_view> operands = options.parse(arguments);
+  if (help) {
+    std::cout << kHelp << kItemOperandHelp << kValueOperandHelp << kExitHelp << kOptionsHelp
+              << kLibraryOptionHelp << kHelpOptionHelp;
+    return kExitSuccess;
+  }
+  if (operands.empty()) throw UsageError("missing the item and the value");
+  if (operands.size() == 1) throw UsageError("missing the value for '" + std::string(operands[0]) + "'");
+  if (operands.size() > 2) throw UsageError("unexpected argument '" + std::string(operands[2]) + "'");
+
+  host::ItemLibrary items(item_library_path(library));
+  const host::Catalogue &catalogue = host::Catalogue::instance();
+  std::size_t position = find_item(catalogue, operands[0]);
+  ITEM_INFO info = catalogue.describe(position);
+  std::optional<std::int32_t> value = parse_value(operands[1], info);
+  if (!value) throw UsageError(bad_value_message(operands[1], info));
+  ITEM_STATUS status = catalogue.write(position, *value, request_bits(save, apply));
+  std::cout << item_line(info, labelled_value(info, *value), status.status) << '\n';
+  return host::is_success(status.status) ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+extern const Command kSetCommand{"set", "write one item's value and print the status it answered", run};
+
+}  // namespace tool

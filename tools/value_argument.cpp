@@ -1,0 +1,31 @@
+#include "tools/value_argument.h"
+
+#include "tools/item_text.h"
+#include "tools/whole_number.h"
+
+namespace tool {
+
+namespace {
+
+// Hex spells the 32 bits of the word, so 0xFFFFFC19 is -999.
+std::optional<std::int32_t> number(std::string_view text) {
+  if (remove_hex_prefix(text)) {
+    auto bits = whole_number<std::uint32_t>(text, kHexBase);
+    if (!bits) return std::nullopt;
+    return static_cast<std::int32_t>(*bits);
+  }
+  return whole_number<std::int32_t>(text, kDecimalBase);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> parse_value(std::string_view operand, const ITEM_INFO &info) {
+  if (auto value = number(operand)) return value;
+  if (!has_labels(info)) return std::nullopt;
+  for (std::int32_t value = 0; value < info.count; ++value) {
+    if (info.labels[value] != nullptr && operand == info.labels[value]) return value;
+  }
+  return std::nullopt;
+}
+
+}  // namespace tool
