@@ -1,12 +1,18 @@
 #include "sim/firmware.h"
 
 #include "sim/board.h"
+#include "sim/smi_command_port.h"
 
 namespace sim {
 
 Firmware::Firmware(Board &board, const Scenario &scenario)
-    : tables_(std::make_shared<AcpiTables>(board.memory(), scenario.acpi)) {
+    : nvram_(board.mutex()),
+      errors_(board.mutex()),
+      tables_(std::make_shared<AcpiTables>(board.memory(), scenario.acpi)) {
   board.firmware_tables().set_provider(tables_);
+  load_board_variables(nvram_);
+  board.ports().attach(kSmiCommandPort, kSmiCommandPort,
+                       std::make_shared<SmiCommandPort>(board.memory(), nvram_, errors_));
 }
 
 }  // namespace sim
