@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 namespace sim {
 
@@ -21,6 +22,12 @@ Board::Board(const Scenario &scenario)
     memory_.add_allocation_pool(scenario.allocation_pool.base, scenario.allocation_pool.size);
   }
   load_hybrid_desktop_processor(cpuid_);
+  if (scenario.firmware) firmware_ = std::make_unique<Firmware>(*this, scenario);
+}
+
+Firmware &Board::firmware() {
+  if (!firmware_) throw std::logic_error("the board was built without its firmware");
+  return *firmware_;
 }
 
 Board::~Board() {

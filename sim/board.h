@@ -8,12 +8,15 @@
 // (reset_board) is not safe while other threads use it.
 #pragma once
 
+#include <memory>
+
 #include "sim/access_log.h"
 #include "sim/board_mutex.h"
 #include "sim/clock.h"
 #include "sim/cpuid.h"
 #include "sim/debug_channel.h"
 #include "sim/faults.h"
+#include "sim/firmware.h"
 #include "sim/firmware_tables.h"
 #include "sim/leak_report.h"
 #include "sim/memory.h"
@@ -40,6 +43,8 @@ class Board {
   Clock &clock() { return clock_; }
   DebugChannel &debug() { return debug_; }
   FirmwareTables &firmware_tables() { return firmware_tables_; }
+  // The board's firmware; a board built without it throws std::logic_error.
+  Firmware &firmware();
 
   LeakReport leaks() const;
 
@@ -55,6 +60,7 @@ class Board {
   Clock clock_;
   DebugChannel debug_;
   FirmwareTables firmware_tables_;
+  std::unique_ptr<Firmware> firmware_;
 };
 
 // The process's current board; a default board until reset_board replaces it.

@@ -15,7 +15,16 @@
 
 namespace sim_test {
 
+// The board's core alone, without the firmware and the devices it sets up,
+// so that every port and byte of memory is the test's own.
 class BoardTest : public ::testing::Test {
+ protected:
+  void SetUp() override { sim::reset_board(sim::Scenario{.firmware = false}); }
+  static sim::Board &board() { return sim::board(); }
+};
+
+// The board as shipped, firmware and all, or a variation of it.
+class FirmwareBoardTest : public ::testing::Test {
  protected:
   void SetUp() override { sim::reset_board(); }
   static sim::Board &board() { return sim::board(); }

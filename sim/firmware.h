@@ -1,0 +1,37 @@
+// The board's firmware and the chipset devices it sets up when the board
+// starts: the ACPI tables in low memory with the firmware-table provider,
+// the NVRAM variable store and the SMI handlers behind the command port,
+// the PM1 event block with the firmware's side of the global lock.
+#pragma once
+
+#include <memory>
+
+#include "sim/acpi_tables.h"
+#include "sim/firmware_errors.h"
+#include "sim/global_lock_owner.h"
+#include "sim/nvram.h"
+#include "sim/pm1_block.h"
+#include "sim/scenario.h"
+
+namespace sim {
+
+class Board;
+
+class Firmware {
+ public:
+  Firmware(Board &board, const Scenario &scenario);
+
+  Nvram &nvram() { return nvram_; }
+  const FirmwareErrors &errors() const { return errors_; }
+  Pm1Block &pm1() { return *pm1_; }
+  GlobalLockOwner &global_lock() { return global_lock_; }
+
+ private:
+  Nvram nvram_;
+  FirmwareErrors errors_;
+  std::shared_ptr<AcpiTables> tables_;
+  std::shared_ptr<Pm1Block> pm1_;
+  GlobalLockOwner global_lock_;
+};
+
+}  // namespace sim

@@ -1,0 +1,79 @@
+// The firmware's non-volatile variable store: each variable is a UTF-16
+// name, a vendor GUID and its bytes. Fields of 1, 2 or 4 bytes are read
+// and written little-endian at a byte offset in the variable's data.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/board_mutex.h"
+
+namespace sim {
+
+// A GUID in its byte layout: the 32-bit and two 16-bit fields
+// little-endian, then the eight bytes as written.
+struct Guid {
+  std::array<std::uint8_t, 16> bytes{};
+  auto operator<=>(const Guid &) const = default;
+};
+
+constexpr Guid make_guid(std::uint32_t first, std::uint16_t second, std::uint16_t third,
+                         std::array<std::uint8_t, 8> rest) {
+  Guid guid;
+  for (int i = 0; i < 4; ++i) guid.bytes[i] = static_cast<std::uint8_t>(first >> (8 * i));
+  for (int i = 0; i < 2; ++i) guid.bytes[4 + i] = static_cast<std::uint8_t>(second >> (8 * i));
+  for (int i = 0; i < 2; ++i) guid.bytes[6 + i] = static_cast<std::uint8_t>(third >> (8 * i));
+  for (int i = 0; i < 8; ++i) guid.bytes[8 + i] = rest[i];
+  return guid;
+}
+
+struct VariableName {
+  std::u16string name;
+  Guid guid;
+  auto operator<=>(const VariableName &) const = default;
+};
+
+class Nvram {
+ public:
+  explicit Nvram(BoardMutex &mutex) : mutex_(mutex) {}
+
+  // Creates the variable, or replaces its bytes.
+  void define(const VariableName &variable, std::vector<std::uint8_t> bytes);
+  // The variable's bytes, or none when there is no such variable.
+  std::optional<std::vector<std::uint8_t>> bytes(const VariableName &variable) const;
+
+  // The field zero-extended, or none when the variable is missing or the
+  // field does not lie wholly inside it.
+  std::optional<std::uint32_t> read_field(const VariableName &variable, std::uint32_t offset,
+                                          std::uint32_t width) const;
+  // Writes the low `width` bytes of value; false (and nothing written)
+  // when the variable is missing or the field does not lie inside it.
+  bool write_field(const VariableName &variable, std::uint32_t offset, std::uint32_t width,
+                   std::uint32_t value);
+
+ private:
+  BoardMutex &mutex_;
+  std::map<VariableName, std::vector<std::uint8_t>> variables_;
+};
+
+// The setup GUID of the board's own settings, that of the overclocking
+// settings, the one of the processor, PCH and system-agent setup, and the
+// firmware's global variables.
+constexpr Guid kBoardSetupGuid =
+    make_guid(0xEC87D643, 0xEBA4, 0x4BB5, {0xA1, 0xE5, 0x3F, 0x3E, 0x36, 0xB2, 0x0D, 0xA9});
+constexpr Guid kOverclockingGuid =
+    make_guid(0xA3A3B874, 0x7636, 0x4182, {0xBA, 0x1E, 0xF5, 0x2C, 0x58, 0x44, 0x94, 0xE3});
+constexpr Guid kSiliconSetupGuid =
+    make_guid(0x50F16A0D, 0x17A5, 0x43B9, {0x95, 0x70, 0xE4, 0x27, 0x17, 0x7B, 0x48, 0x18});
+constexpr Guid kGlobalVariableGuid =
+    make_guid(0x8BE4DF61, 0x93CA, 0x11D2, {0xAA, 0x0D, 0x00, 0xE0, 0x98, 0x03, 0x2B, 0x8C});
+
+// Fills the store with the variables the board ships with.
+void load_board_variables(Nvram &nvram);
+
+}  // namespace sim

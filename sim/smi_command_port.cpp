@@ -1,0 +1,23 @@
+#include "sim/smi_command_port.h"
+
+#include <sstream>
+
+#include "sim/acpi_tables.h"
+#include "sim/hex.h"
+#include "sim/variable_handler.h"
+
+namespace sim {
+
+std::uint32_t SmiCommandPort::read(std::uint16_t, std::uint8_t) { return last_command_; }
+
+void SmiCommandPort::write(std::uint16_t, std::uint32_t value, std::uint8_t) {
+  last_command_ = static_cast<std::uint8_t>(value);
+  if (last_command_ == kVariableSmi) {
+    handle_variable_request(memory_.ram_bytes(kMailboxAddress, kMailboxSize).first<kVariableRequestSize>(),
+                            nvram_, errors_);
+    return;
+  }
+  errors_.record((std::ostringstream() << "no handler for SMI " << Hex{last_command_}).str());
+}
+
+}  // namespace sim

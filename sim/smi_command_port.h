@@ -1,0 +1,30 @@
+// The software-SMI command port: a byte written there runs the firmware's
+// handler for that command value. A value without a handler is recorded as
+// a firmware error. A read gives the last command written.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/firmware_errors.h"
+#include "sim/memory.h"
+#include "sim/nvram.h"
+#include "sim/ports.h"
+
+namespace sim {
+
+class SmiCommandPort : public PortDevice {
+ public:
+  SmiCommandPort(Memory &memory, Nvram &nvram, FirmwareErrors &errors)
+      : memory_(memory), nvram_(nvram), errors_(errors) {}
+
+  std::uint32_t read(std::uint16_t port, std::uint8_t size) override;
+  void write(std::uint16_t port, std::uint32_t value, std::uint8_t size) override;
+
+ private:
+  Memory &memory_;
+  Nvram &nvram_;
+  FirmwareErrors &errors_;
+  std::uint8_t last_command_ = 0;
+};
+
+}  // namespace sim

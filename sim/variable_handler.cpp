@@ -1,0 +1,75 @@
+#include "sim/variable_handler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+
+#include "sim/hex.h"
+
+namespace sim {
+namespace {
+
+constexpr std::size_t kOffsetField = 0;
+constexpr std::size_t kWidthField = 4;
+constexpr std::size_t kValueField = 8;
+constexpr std::size_t kCommandField = 12;
+constexpr std::size_t kGuidField = 16;
+constexpr std::size_t kNameField = 32;
+constexpr std::size_t kNameCapacity = (kVariableRequestSize - kNameField) / 2;  // UTF-16 characters
+
+std::uint32_t dword(std::span<const std::uint8_t> request, std::size_t offset) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, request.data() + offset, sizeof value);
+  return value;
+}
+
+void put_dword(std::span<std::uint8_t> request, std::size_t offset, std::uint32_t value) {
+  std::memcpy(request.data() + offset, &value, sizeof value);
+}
+
+// The name up to its first zero character, or the whole name area.
+VariableName variable_of(std::span<const std::uint8_t> request) {
+  VariableName variable;
+  std::copy_n(request.begin() + kGuidField, variable.guid.bytes.size(), variable.guid.bytes.begin());
+  for (std::size_t i = 0; i < kNameCapacity; ++i) {
+    const auto character =
+        static_cast<char16_t>(request[kNameField + 2 * i] | request[kNameField + 2 * i + 1] << 8);
+    if (character == u'\0') break;
+    variable.name.push_back(character);
+  }
+  return variable;
+}
+
+std::string describe(const VariableName &variable, std::uint32_t offset, std::uint32_t width) {
+  std::ostringstream text;
+  text << '"';
+  for (char16_t character : variable.name) text << (character < 0x80 ? static_cast<char>(character) : '?');
+  text << "\" offset " << Hex{offset} << " width " << width;
+  return text.str();
+}
+
+}  // namespace
+
+void handle_variable_request(std::span<std::uint8_t, kVariableRequestSize> request, Nvram &nvram,
+                             FirmwareErrors &errors) {
+  const std::uint32_t offset = dword(request, kOffsetField);
+  const std::uint32_t width = dword(request, kWidthField);
+  const std::uint32_t command = dword(request, kCommandField);
+  const VariableName variable = variable_of(request);
+  switch (command) {
+    case kGetVariableCommand: {
+      const std::optional<std::uint32_t> value = nvram.read_field(variable, offset, width);
+      if (!value) errors.record("variable get refused: " + describe(variable, offset, width));
+      put_dword(request, kValueField, value.value_or(0));
+      break;
+    }
+    case kSetVariableCommand:
+      if (!nvram.write_field(variable, offset, width, dword(request, kValueField)))
+        errors.record("variable set refused: " + describe(variable, offset, width));
+      break;
+    default:
+      errors.record((std::ostringstream() << "variable request with unknown command " << Hex{command}).str());
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,173 @@
+// The firmware's variable handler, driven as a library drives it: a request
+// written into the mailbox, 0x90 written to the SMI command port, the
+// answer read back from the mailbox.
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <string>
+
+#include "board_test.h"
+#include "common/driver.h"
+
+namespace sim_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+constexpr std::uint32_t kGet = 0x80000006;
+constexpr std::uint32_t kSet = 0x80000007;
+
+const sim::VariableName kSetup{u"Setup", sim::kBoardSetupGuid};
+const sim::VariableName kOsIndications{u"OsIndications", sim::kGlobalVariableGuid};
+
+struct Request {
+  sim::VariableName variable;
+  std::uint32_t offset = 0;
+  std::uint32_t width = 1;
+  std::uint32_t value = 0;
+  std::uint32_t command = kGet;
+};
+
+void put_dword(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
+  std::memcpy(bytes.data() + offset, &value, sizeof value);
+}
+
+// Lays the request out in the mailbox, raises the SMI and gives back the
+// value word of the answer.
+std::uint32_t send(const Request &request) {
+  std::span<std::uint8_t> mailbox = sim::board().memory().ram_bytes(sim::kMailboxAddress, 272);
+  std::fill(mailbox.begin(), mailbox.end(), 0);
+  put_dword(mailbox, 0, request.offset);
+  put_dword(mailbox, 4, request.width);
+  put_dword(mailbox, 8, request.value);
+  put_dword(mailbox, 12, request.command);
+  std::copy(request.variable.guid.bytes.begin(), request.variable.guid.bytes.end(), mailbox.begin() + 16);
+  for (std::size_t i = 0; i < request.variable.name.size(); ++i) {
+    mailbox[32 + 2 * i] = static_cast<std::uint8_t>(request.variable.name[i]);
+    mailbox[33 + 2 * i] = static_cast<std::uint8_t>(request.variable.name[i] >> 8);
+  }
+  SetPortVal(0xB2, 0x90, 1);
+  std::uint32_t value = 0;
+  std::memcpy(&value, mailbox.data() + 8, sizeof value);
+  return value;
+}
+
+std::uint32_t get(const sim::VariableName &variable, std::uint32_t offset, std::uint32_t width) {
+  return send({variable, offset, width, 0, kGet});
+}
+
+void set(const sim::VariableName &variable, std::uint32_t offset, std::uint32_t width, std::uint32_t value) {
+  send({variable, offset, width, value, kSet});
+}
+
+class VariableHandlerTest : public FirmwareBoardTest {
+ protected:
+  static sim::Nvram &nvram() { return board().firmware().nvram(); }
+  static std::vector<std::string> errors() { return board().firmware().errors().entries(); }
+};
+
+TEST_F(VariableHandlerTest, BoardShipsItsSetupVariablesZeroed) {
+  const std::pair<sim::VariableName, std::size_t> variables[] = {
+      {{u"Setup", sim::kBoardSetupGuid}, 4096},
+      {{u"ZoviBreezoSetupData", sim::kBoardSetupGuid}, 4096},
+      {{u"ZoviFanSetupFeatures", sim::kBoardSetupGuid}, 4096},
+      {{u"SetupLedData", sim::kBoardSetupGuid}, 4096},
+      {{u"VARSTORE_OCMR_SETTINGS_NAME", sim::kOverclockingGuid}, 4096},
+      {{u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME", sim::kOverclockingGuid}, 4096},
+      {{u"CpuSetup", sim::kSiliconSetupGuid}, 4096},
+      {{u"PchSetup", sim::kSiliconSetupGuid}, 4096},
+      {{u"SaSetup", sim::kSiliconSetupGuid}, 4096},
+      {{u"OsIndications", sim::kGlobalVariableGuid}, 8},
+  };
+  for (const auto &[variable, size] : variables) {
+    SCOPED_TRACE(std::string(variable.name.begin(), variable.name.end()));
+    std::optional<std::vector<std::uint8_t>> bytes = nvram().bytes(variable);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, std::vector<std::uint8_t>(size, 0));
+  }
+}
+
+TEST_F(VariableHandlerTest, GlobalVariableGuidHasTheStandardByteLayout) {
+  EXPECT_THAT(sim::kGlobalVariableGuid.bytes, ElementsAre(0x61, 0xDF, 0xE4, 0x8B, 0xCA, 0x93, 0xD2, 0x11,
+                                                          0xAA, 0x0D, 0x00, 0xE0, 0x98, 0x03, 0x2B, 0x8C));
+}
+
+TEST_F(VariableHandlerTest, GetAnswersTheFieldZeroExtended) {
+  nvram().define(kSetup, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
+  struct Case {
+    std::uint32_t offset, width, answer;
+  };
+  const Case cases[] = {{0, 1, 0x11}, {1, 2, 0x3322}, {2, 4, 0x66554433}, {5, 1, 0x66}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.offset);
+    EXPECT_EQ(get(kSetup, c.offset, c.width), c.answer);
+  }
+  EXPECT_THAT(errors(), IsEmpty());
+}
+
+TEST_F(VariableHandlerTest, SetWritesOnlyTheFieldsBytes) {
+  struct Case {
+    std::uint32_t offset, width, value;
+    std::vector<std::uint8_t> after;
+  };
+  const Case cases[] = {
+      {1, 1, 0xABCDEF12, {0, 0x12, 0, 0, 0, 0}},
+      {2, 2, 0xABCDEF12, {0, 0, 0x12, 0xEF, 0, 0}},
+      {1, 4, 0xABCDEF12, {0, 0x12, 0xEF, 0xCD, 0xAB, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.width);
+    nvram().define(kSetup, std::vector<std::uint8_t>(6, 0));
+    set(kSetup, c.offset, c.width, c.value);
+    EXPECT_EQ(nvram().bytes(kSetup), c.after);
+  }
+  EXPECT_THAT(errors(), IsEmpty());
+}
+
+TEST_F(VariableHandlerTest, SetThenGetRoundTripsThroughTheMailbox) {
+  set(kOsIndications, 0, 1, 0x01);
+  EXPECT_EQ(get(kOsIndications, 0, 1), 0x01u);
+  EXPECT_EQ(nvram().read_field(kOsIndications, 0, 4), 0x01u);
+}
+
+TEST_F(VariableHandlerTest, RequestsTheStoreCannotServeAreRefusedAndRecorded) {
+  const Request refused[] = {
+      {{u"NoSuchVariable", sim::kBoardSetupGuid}, 0, 1},
+      {{u"Setup", sim::kGlobalVariableGuid}, 0, 1},  // right name, wrong GUID
+      {kOsIndications, 5, 4},                        // runs past the 8 bytes
+      {kOsIndications, 8, 1},
+      {kOsIndications, 0, 3},  // not a field width
+  };
+  for (const Request &request : refused) {
+    SCOPED_TRACE(request.offset);
+    nvram().define(kOsIndications, std::vector<std::uint8_t>(8, 0x77));
+    Request get_request = request;
+    get_request.value = 0xFFFFFFFF;
+    EXPECT_EQ(send(get_request), 0u);
+    Request set_request = request;
+    set_request.command = kSet;
+    set_request.value = 0x12345678;
+    send(set_request);
+    EXPECT_EQ(nvram().bytes(kOsIndications), std::vector<std::uint8_t>(8, 0x77));
+  }
+  EXPECT_THAT(errors(), SizeIs(2 * std::size(refused)));
+  EXPECT_THAT(errors().front(), HasSubstr("NoSuchVariable"));
+}
+
+TEST_F(VariableHandlerTest, LastFieldOfAVariableIsServed) {
+  set(kOsIndications, 4, 4, 0xCAFEF00D);
+  EXPECT_EQ(get(kOsIndications, 4, 4), 0xCAFEF00Du);
+  EXPECT_THAT(errors(), IsEmpty());
+}
+
+TEST_F(VariableHandlerTest, UnknownCommandAndUnhandledSmiAreRecorded) {
+  send({kSetup, 0, 1, 0, 0x80000001});
+  SetPortVal(0xB2, 0x42, 1);
+  EXPECT_THAT(errors(), ElementsAre(HasSubstr("0x80000001"), HasSubstr("0x42")));
+}
+
+}  // namespace
+}  // namespace sim_test
