@@ -54,7 +54,8 @@ constexpr std::uint32_t signature(const char (&name)[5]) {
          static_cast<std::uint32_t>(static_cast<std::uint8_t>(name[3])) << 24;
 }
 
-constexpr std::uint32_t kAcpiTableProvider = signature("ACPI");
+// The service names its ACPI provider with the code whose bytes read "IPCA".
+constexpr std::uint32_t kAcpiTableProvider = 0x41435049;
 
 class AcpiTables : public FirmwareTableProvider {
  public:

@@ -1,0 +1,40 @@
+// The library's firmware-access functions, reached through a small shared
+// library of the tests' own built from the same code, so that every test
+// starts with the process-wide caches as a fresh load has them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "common/driver.h"
+#include "items/platform/firmware_variables.h"
+#include "sim/board.h"
+
+struct PlatformProbe {
+  XELT_PHYS (*FindAcpiTable)(std::uint32_t signature);
+  int (*GetAcpiTable)(std::uint32_t signature, void *buffer, std::uint32_t size);
+  std::uint16_t (*GetPm1EventPort)();
+  std::uint32_t (*FindFirmwareMailbox)();
+  int (*WriteMailbox)(const void *source, std::uint32_t offset, std::uint32_t length);
+  int (*ReadMailbox)(void *destination, std::uint32_t offset, std::uint32_t length);
+  std::uint32_t (*GetFirmwareVariable)(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
+                                       std::uint32_t width);
+  void (*SetFirmwareVariable)(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
+                              std::uint32_t width, std::uint32_t value);
+  int (*AcquireGlobalLock)(std::uint32_t tries);
+  void (*ReleaseGlobalLock)();
+};
+
+extern "C" using PlatformProbeFn = const PlatformProbe * ();
+constexpr char kPlatformProbeSymbol[] = "tavrin_platform_probe";
+
+// A fresh board built from the scenario, and the functions freshly loaded.
+class FreshPlatform : public testing::Test {
+ protected:
+  void TearDown() override;
+  const PlatformProbe &Load(const sim::Scenario &scenario = {});
+
+ private:
+  void *handle_ = nullptr;
+};
