@@ -20,6 +20,10 @@ enum CatalogueSlot : ItemSlot {
   kPowerHeaderSlot,
   kLoadLineHeaderSlot,
   kBootHeaderSlot,
+  // group 0x10: boot options
+  kEnterBiosSettingSlot,
+  kFastBootSlot,
+  kBootModeAfterG3Slot,
   kWatchdogHeaderSlot,
   kUsedSlotCount
 };

@@ -19,8 +19,8 @@ struct ExpectedItem {
   std::int32_t count;
 };
 
-// Group 0x00, then the header of every group in chain order.
-const std::vector<ExpectedItem> kExpectedCatalogue = {
+// Group 0x00 and the group headers: the catalogue's constants.
+const std::vector<ExpectedItem> kConstantItems = {
     {0x000600A0, nullptr, 0, 0, 0},
     {0x00060001, "Item flag", 64, 0, 0},
     {0x00060008, "Item capability", 0, 0, 0},
@@ -37,36 +37,36 @@ const std::vector<ExpectedItem> kExpectedCatalogue = {
     {0x110600A0, nullptr, 0, 0, 0},
 };
 
+// Every registered item in chain order.
+const std::vector<ITEM_ID> kRegistrationOrder = {
+    0x000600A0, 0x00060001, 0x00060008, 0x00060009, 0x00070005, 0x0006000C,
+    0x030600A0, 0x040600A0, 0x060600A0, 0x090600A0, 0x0B0600A0, 0x0E0600A0,
+    0x100600A0, 0x10070002, 0x10080003, 0x10080004, 0x110600A0,
+};
+
 bool IsGroupHeader(ITEM_ID id) { return (id & 0x00FFFFFF) == 0x000600A0; }
 
 std::vector<std::string> ExpectedLoadTraces() {
   std::vector<std::string> lines;
-  for (const ExpectedItem &item : kExpectedCatalogue) {
-    lines.push_back("to initialize item " + host::id_text(item.id) + "\r\n");
-    lines.push_back("register item " + host::id_text(item.id) + "\r\n");
+  for (const ITEM_ID id : kRegistrationOrder) {
+    lines.push_back("to initialize item " + host::id_text(id) + "\r\n");
+    lines.push_back("register item " + host::id_text(id) + "\r\n");
   }
   return lines;
 }
 
 using CatalogueOnLoad = LoadedLibrary;
 
-TEST_F(CatalogueOnLoad, RegistersEveryItemInChainOrder) {
-  std::vector<ITEM_ID> expected;
-  for (const ExpectedItem &item : kExpectedCatalogue) {
-    expected.push_back(item.id);
-  }
-  EXPECT_EQ(RegisteredIds(), expected);
-}
+TEST_F(CatalogueOnLoad, RegistersEveryItemInChainOrder) { EXPECT_EQ(RegisteredIds(), kRegistrationOrder); }
 
 TEST_F(CatalogueOnLoad, TracesTwoLinesPerRegisteredItemAndNothingElse) {
   EXPECT_EQ(sim::board().debug().lines(), ExpectedLoadTraces());
 }
 
 TEST_F(CatalogueOnLoad, DescribesTheTenWordsOfEachItem) {
-  for (std::size_t position = 0; position < kExpectedCatalogue.size(); ++position) {
-    const ExpectedItem &expected = kExpectedCatalogue[position];
+  for (const ExpectedItem &expected : kConstantItems) {
     SCOPED_TRACE(host::id_text(expected.id));
-    const ITEM_INFO info = catalogue().describe(position);
+    const ITEM_INFO info = catalogue().describe(catalogue().position_of(expected.id));
     EXPECT_EQ(info.id, expected.id);
     if (expected.name == nullptr) {
       EXPECT_EQ(info.name, nullptr);
@@ -86,9 +86,9 @@ TEST_F(CatalogueOnLoad, DescribesTheTenWordsOfEachItem) {
 }
 
 TEST_F(CatalogueOnLoad, ReadsGiveTheConstantsAndWritesAreNotImplemented) {
-  for (std::size_t position = 0; position < kExpectedCatalogue.size(); ++position) {
-    const ExpectedItem &expected = kExpectedCatalogue[position];
+  for (const ExpectedItem &expected : kConstantItems) {
     SCOPED_TRACE(host::id_text(expected.id));
+    const std::size_t position = catalogue().position_of(expected.id);
     const ITEM_STATUS read = catalogue().read(position);
     EXPECT_EQ(read.status, STS_SUCCESS);
     EXPECT_EQ(read.value, expected.value);
@@ -117,12 +117,12 @@ TEST_F(CatalogueOnLoad, CallbacksAddNoTraces) {
 
 TEST_F(CatalogueOnLoad, UnloadingAndLoadingAgainGivesAFreshCatalogue) {
   Reload();
-  EXPECT_EQ(RegisteredIds().size(), kExpectedCatalogue.size());
+  EXPECT_EQ(RegisteredIds(), kRegistrationOrder);
   EXPECT_EQ(sim::board().debug().lines(), ExpectedLoadTraces())
       << "a second load builds every item again from fresh static state";
 }
 
-TEST_F(CatalogueOnLoad, ConstantItemsTouchNoHardware) {
+TEST_F(CatalogueOnLoad, LoadingTouchesNoHardware) {
   for (const sim::Access &access : sim::board().log().entries()) {
     EXPECT_TRUE(std::holds_alternative<sim::DebugLine>(access)) << access;
   }
