@@ -1,0 +1,51 @@
+// What reading the catalogue costs the firmware: every stored setting asks
+// for its field once, and a transfer after the first lookup maps the mailbox once.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+
+#include "sim/acpi_tables.h"
+#include "tests/items/loaded_library.h"
+
+namespace {
+
+// The stored settings of the catalogue, as (variable, offset) fields.
+const std::set<std::pair<std::u16string, std::uint32_t>> kStoredFields = {
+    {u"Setup", 1},     // Fast Boot
+    {u"Setup", 3318},  // Boot mode afer G3
+};
+
+using RequestCost = LoadedLibrary;
+
+std::size_t Smis() {
+  std::size_t count = 0;
+  for (const sim::PortWrite &write : sim::board().log().of<sim::PortWrite>()) {
+    count += write.port == sim::kSmiCommandPort ? 1 : 0;
+  }
+  return count;
+}
+
+TEST_F(RequestCost, ReadingEveryItemTwiceAsksForEachStoredFieldOnce) {
+  sim::board().log().clear();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::size_t position = 0; position < catalogue().size(); ++position) {
+      catalogue().read(position);
+    }
+  }
+  EXPECT_EQ(Smis(), kStoredFields.size());
+}
+
+TEST_F(RequestCost, ARequestAfterTheFirstCostsTwoMailboxMappingsAndOneSmi) {
+  catalogue().read(catalogue().position_of("Fast Boot"));
+  sim::board().log().clear();
+  catalogue().read(catalogue().position_of("Boot mode afer G3"));
+  EXPECT_EQ(Smis(), 1u);
+  const std::vector<sim::MemoryMap> maps = sim::board().log().of<sim::MemoryMap>();
+  ASSERT_EQ(maps.size(), 2u);
+  for (const sim::MemoryMap &map : maps) {
+    EXPECT_EQ(map.physical, sim::kMailboxAddress);
+  }
+}
+
+}  // namespace
