@@ -93,18 +93,23 @@ TEST_F(StoredItems, FieldsAreReadAtTheirOffsetAndWidth) {
 }
 
 TEST_F(StoredItems, CmosFieldsUseTheBankOfTheirIndex) {
+  sim::Cmos &cmos = sim::board().firmware().cmos();
+  cmos.set_byte(0x85, 0xA6);
+  cmos.set_byte(0x10, 0x33);
   C_CMOS_ITEM upper({.id = 0x7F060004}, 0x85, 2, 3);
   C_CMOS_ITEM lower({.id = 0x7F060005}, 0x10, 0, 0xFF);
+  EXPECT_EQ(Read(upper).value, 1) << "bits 3..2 of 0xA6";
+  EXPECT_EQ(Read(lower).value, 0x33);
+
   sim::board().log().clear();
   Write(upper, 2, ITEM_REQ_SAVE);
   Write(lower, 0x5A, ITEM_REQ_SAVE);
+  EXPECT_EQ(cmos.byte(0x85), 0xAA) << "only the field's bits change";
+  EXPECT_EQ(cmos.byte(0x10), 0x5A);
   const std::vector<sim::PortWrite> writes = sim::board().log().of<sim::PortWrite>();
-  ASSERT_EQ(writes.size(), 4u);
-  EXPECT_EQ(writes[0], (sim::PortWrite{0x72, 1, 0x85})) << "the index goes out unchanged, bit 7 included";
-  EXPECT_EQ(writes[1].port, 0x73);
-  EXPECT_EQ(writes[1].value & 0x0C, 0x08u) << "the field's bits 3..2";
-  EXPECT_EQ(writes[2], (sim::PortWrite{0x70, 1, 0x10}));
-  EXPECT_EQ(writes[3], (sim::PortWrite{0x71, 1, 0x5A}));
+  const std::vector<sim::PortWrite> expectedWrites = {
+      {0x72, 1, 0x85}, {0x73, 1, 0xAA}, {0x70, 1, 0x10}, {0x71, 1, 0x5A}};
+  EXPECT_EQ(writes, expectedWrites) << "the index goes out once, unchanged, bit 7 included";
   const std::vector<sim::PortRead> reads = sim::board().log().of<sim::PortRead>();
   ASSERT_EQ(reads.size(), 2u);
   EXPECT_EQ(reads[0].port, 0x73);
