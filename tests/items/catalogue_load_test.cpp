@@ -39,9 +39,17 @@ const std::vector<ExpectedItem> kConstantItems = {
 
 // Every registered item in chain order.
 const std::vector<ITEM_ID> kRegistrationOrder = {
-    0x000600A0, 0x00060001, 0x00060008, 0x00060009, 0x00070005, 0x0006000C,
-    0x030600A0, 0x040600A0, 0x060600A0, 0x090600A0, 0x0B0600A0, 0x0E0600A0,
-    0x100600A0, 0x10070002, 0x10080003, 0x10080004, 0x110600A0,
+    0x000600A0, 0x00060001, 0x00060008, 0x00060009, 0x00070005, 0x0006000C,  // library information
+    0x030600A0,                                                              // overclocking
+    0x040600A0,                                                              // fan control
+    0x060600A0, 0x06030012, 0x06030015, 0x06030014, 0x06040013, 0x06040023,  // hardware monitor
+    0x06040073, 0x06040083, 0x06020011, 0x06020061, 0x06020062, 0x06020063,  //
+    0x06020064,                                                              //
+    0x090600A0,                                                              // tuning presets
+    0x0B0600A0,                                                              // power
+    0x0E0600A0,                                                              // load line
+    0x100600A0, 0x10070002, 0x10080003, 0x10080004,                          // boot
+    0x110600A0,                                                              // watchdog
 };
 
 bool IsGroupHeader(ITEM_ID id) { return (id & 0x00FFFFFF) == 0x000600A0; }
@@ -122,10 +130,16 @@ TEST_F(CatalogueOnLoad, UnloadingAndLoadingAgainGivesAFreshCatalogue) {
       << "a second load builds every item again from fresh static state";
 }
 
-TEST_F(CatalogueOnLoad, LoadingTouchesNoHardware) {
+TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimums) {
+  std::size_t smis = 0;
   for (const sim::Access &access : sim::board().log().entries()) {
-    EXPECT_TRUE(std::holds_alternative<sim::DebugLine>(access)) << access;
+    if (const auto *write = std::get_if<sim::PortWrite>(&access)) {
+      EXPECT_EQ(write->port, 0xB2) << access;
+      ++smis;
+    }
   }
+  EXPECT_EQ(smis, 4u) << "one setup byte per fan sensor";
+  EXPECT_TRUE(sim::board().leaks().empty());
 }
 
 }  // namespace
