@@ -11,11 +11,13 @@ Firmware::Firmware(Board &board, const Scenario &scenario)
       tables_(std::make_shared<AcpiTables>(board.memory(), scenario.acpi)),
       pm1_(std::make_shared<Pm1Block>(kPmBase)),
       global_lock_(board.mutex(), board.memory(), board.clock(), *pm1_),
-      cmos_(std::make_shared<Cmos>(board.mutex())) {
+      cmos_(std::make_shared<Cmos>(board.mutex())),
+      chipset_(board.mutex(), board.memory(), scenario) {
   board.firmware_tables().set_provider(tables_);
   load_board_variables(nvram_);
-  board.ports().attach(kSmiCommandPort, kSmiCommandPort,
-                       std::make_shared<SmiCommandPort>(board.memory(), nvram_, errors_));
+  board.ports().attach(
+      kSmiCommandPort, kSmiCommandPort,
+      std::make_shared<SmiCommandPort>(board.memory(), nvram_, errors_, scenario.variable_answer));
   board.ports().attach(kPmBase, kPmBase + kPm1BlockLength - 1, pm1_);
   board.ports().attach(kPmBase + kReleaseSignalOffset, kPmBase + kReleaseSignalOffset, pm1_);
   board.ports().attach(kCmosLowIndexPort, kCmosHighDataPort, cmos_);

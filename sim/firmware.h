@@ -1,13 +1,14 @@
 // The board's firmware and the chipset devices it sets up when the board
 // starts: the ACPI tables in low memory with the firmware-table provider,
 // the NVRAM variable store and the SMI handlers behind the command port,
-// the PM1 event block with the firmware's side of the global lock, and
-// CMOS RAM.
+// the PM1 event block with the firmware's side of the global lock, CMOS
+// RAM, and the chipset as the firmware brings it up.
 #pragma once
 
 #include <memory>
 
 #include "sim/acpi_tables.h"
+#include "sim/chipset.h"
 #include "sim/cmos.h"
 #include "sim/firmware_errors.h"
 #include "sim/global_lock_owner.h"
@@ -28,6 +29,7 @@ class Firmware {
   Pm1Block &pm1() { return *pm1_; }
   GlobalLockOwner &global_lock() { return global_lock_; }
   Cmos &cmos() { return *cmos_; }
+  Chipset &chipset() { return chipset_; }
 
  private:
   Nvram nvram_;
@@ -36,6 +38,7 @@ class Firmware {
   std::shared_ptr<Pm1Block> pm1_;
   GlobalLockOwner global_lock_;
   std::shared_ptr<Cmos> cmos_;
+  Chipset chipset_;
 };
 
 }  // namespace sim

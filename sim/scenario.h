@@ -31,15 +31,46 @@ enum class AcpiVariation {
   kMailboxNameAtDsdtEnd,  // the only "RAMB" ends the DSDT; its value lies past the table
 };
 
+// The codes on the board-variant strap pads that the firmware's board
+// entries know; codes 2 to 7 name no variant.
+constexpr std::uint8_t kVariant0StrapCode = 0;
+constexpr std::uint8_t kVariant1StrapCode = 1;
+constexpr std::uint8_t kHighestStrapCode = 7;
+
+constexpr std::uint16_t kSmbusBaseAsShipped = 0xEFA0;
+
+// How the firmware's variable handler fills the value word of a get.
+enum class VariableAnswer {
+  kZeroExtended,       // the field, zero-extended to 32 bits
+  kGarbageAboveWidth,  // the field, with the bytes above its width left 0xFF
+};
+
 struct Scenario {
   std::vector<PhysicalRange> ram{kLowMemory};
   // Size 0: the board has no pool and every allocation fails.
   PhysicalRange allocation_pool = kAllocationPool;
   // The board's firmware and the chipset devices it sets up: ACPI tables,
-  // SMI handlers, NVRAM, the PM1 block, the global lock owner and CMOS.
-  // Without it the board is its core alone.
+  // SMI handlers, NVRAM, the PM1 block, the global lock owner, CMOS, and
+  // the chipset's PCI window, GPIO pads and graphics registers. Without it
+  // the board is its core alone.
   bool firmware = true;
   AcpiVariation acpi = AcpiVariation::kAsShipped;
+  // The firmware's answer to a variable get.
+  VariableAnswer variable_answer = VariableAnswer::kZeroExtended;
+  // The integrated graphics, present at 0:2.0 and enabled in the host
+  // bridge. Without it the host bridge reports graphics disabled and the
+  // function reads as all ones.
+  bool integrated_graphics = true;
+  // The levels on the three board-variant strap pads, as the code 0..7
+  // they read as (high pad x 4 + middle x 2 + low). The board as shipped is
+  // variant 1.
+  std::uint8_t strap_code = kVariant1StrapCode;
+  // The SMBus controller's I/O base, 32-byte aligned.
+  std::uint16_t smbus_base = kSmbusBaseAsShipped;
+  // The graphics ratio limit and capability bytes of the processor's
+  // graphics registers.
+  std::uint8_t graphics_ratio_limit = 0x16;
+  std::uint8_t graphics_ratio_capability = 0x16;
   // Whether the operating system offers GetSystemFirmwareTable.
   bool firmware_table_service = true;
   // The system tick count when the board starts.

@@ -9,13 +9,14 @@
 #include "sim/memory.h"
 #include "sim/nvram.h"
 #include "sim/ports.h"
+#include "sim/scenario.h"
 
 namespace sim {
 
 class SmiCommandPort : public PortDevice {
  public:
-  SmiCommandPort(Memory &memory, Nvram &nvram, FirmwareErrors &errors)
-      : memory_(memory), nvram_(nvram), errors_(errors) {}
+  SmiCommandPort(Memory &memory, Nvram &nvram, FirmwareErrors &errors, VariableAnswer variable_answer)
+      : memory_(memory), nvram_(nvram), errors_(errors), variable_answer_(variable_answer) {}
 
   std::uint32_t read(std::uint16_t port, std::uint8_t size) override;
   void write(std::uint16_t port, std::uint32_t value, std::uint8_t size) override;
@@ -24,6 +25,7 @@ class SmiCommandPort : public PortDevice {
   Memory &memory_;
   Nvram &nvram_;
   FirmwareErrors &errors_;
+  VariableAnswer variable_answer_;
   std::uint8_t last_command_ = 0;
 };
 

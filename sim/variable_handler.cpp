@@ -48,10 +48,16 @@ std::string describe(const VariableName &variable, std::uint32_t offset, std::ui
   return text.str();
 }
 
+// The value word with every byte from `width` up set to 0xFF.
+std::uint32_t with_garbage_above(std::uint32_t value, std::uint32_t width) {
+  for (std::uint32_t byte = width; byte < sizeof value; ++byte) value |= std::uint32_t{0xFF} << (8 * byte);
+  return value;
+}
+
 }  // namespace
 
 void handle_variable_request(std::span<std::uint8_t, kVariableRequestSize> request, Nvram &nvram,
-                             FirmwareErrors &errors) {
+                             FirmwareErrors &errors, VariableAnswer answer) {
   const std::uint32_t offset = dword(request, kOffsetField);
   const std::uint32_t width = dword(request, kWidthField);
   const std::uint32_t command = dword(request, kCommandField);
@@ -60,7 +66,9 @@ void handle_variable_request(std::span<std::uint8_t, kVariableRequestSize> reque
     case kGetVariableCommand: {
       const std::optional<std::uint32_t> value = nvram.read_field(variable, offset, width);
       if (!value) errors.record("variable get refused: " + describe(variable, offset, width));
-      put_dword(request, kValueField, value.value_or(0));
+      const std::uint32_t field = value.value_or(0);
+      put_dword(request, kValueField,
+                answer == VariableAnswer::kGarbageAboveWidth ? with_garbage_above(field, width) : field);
       break;
     }
     case kSetVariableCommand:

@@ -8,6 +8,7 @@
 
 #include "sim/firmware_errors.h"
 #include "sim/nvram.h"
+#include "sim/scenario.h"
 
 namespace sim {
 
@@ -17,8 +18,9 @@ constexpr std::uint32_t kGetVariableCommand = 0x80000006;
 constexpr std::uint32_t kSetVariableCommand = 0x80000007;
 
 // A request the store cannot serve is recorded as an error: a get then
-// answers 0 and a set writes nothing.
+// answers 0 and a set writes nothing. A get's answer is then filled above
+// the field's width as `answer` says.
 void handle_variable_request(std::span<std::uint8_t, kVariableRequestSize> request, Nvram &nvram,
-                             FirmwareErrors &errors);
+                             FirmwareErrors &errors, VariableAnswer answer);
 
 }  // namespace sim

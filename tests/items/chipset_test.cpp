@@ -1,8 +1,8 @@
-// Chipset helpers against the board's memory: the addresses they reach, the
+// Chipset helpers against the board's chipset: the addresses they reach, the
 // bits they read and change, and what they do with a page that cannot be mapped.
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "items/platform/board_variant.h"
@@ -13,28 +13,17 @@
 
 namespace {
 
-constexpr std::uint64_t kPageSize = 0x1000;
 constexpr std::uint64_t kGraphicsVendorAddress = 0xC0010000;  // bus 0, device 2, function 0, register 0
-constexpr std::uint64_t kStrapPadPage = 0xE06D0000;           // group 7 pads 0x13..0x15 at 0xA30..0xA50
+constexpr GpioPad kPad = 0x08000014;
+constexpr sim::GpioPadId kPadOnTheBoard{0, 0x14};
 
+// The board as shipped, its chipset brought up by the firmware.
 class Chipset : public testing::Test {
  protected:
   void SetUp() override { sim::reset_board(); }
 
-  static void AddPage(std::uint64_t address) {
-    sim::board().memory().add_ram(address & ~(kPageSize - 1), kPageSize);
-  }
-
-  static void Poke16(std::uint64_t address, std::uint16_t value) {
-    std::memcpy(sim::board().memory().ram_bytes(address, 2).data(), &value, 2);
-  }
-
-  static std::uint16_t Peek16(std::uint64_t address) {
-    std::uint16_t value;
-    std::memcpy(&value, sim::board().memory().ram_bytes(address, 2).data(), 2);
-    return value;
-  }
-
+  static sim::GpioPads &Pads() { return sim::board().firmware().chipset().gpio_pads(); }
+  static std::uint16_t PadLowWord() { return static_cast<std::uint16_t>(Pads().config(kPadOnTheBoard)); }
   static std::vector<sim::MemoryMap> Mappings() { return sim::board().log().of<sim::MemoryMap>(); }
 };
 
@@ -53,10 +42,8 @@ struct PadModeCase {
 class PadModes : public Chipset, public testing::WithParamInterface<PadModeCase> {};
 
 TEST_P(PadModes, DecodeTheBufferBitsAndTheOutputLevel) {
-  const std::uint64_t pad = PchGpioPadToMmioAddress(0x08000014);
-  AddPage(pad);
-  Poke16(pad, GetParam().lowWord);
-  EXPECT_EQ(GetGpioPadMode(0x08000014), GetParam().mode);
+  Pads().configure(kPadOnTheBoard, GetParam().lowWord);
+  EXPECT_EQ(GetGpioPadMode(kPad), GetParam().mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(LowWords, PadModes,
@@ -67,24 +54,21 @@ INSTANTIATE_TEST_SUITE_P(LowWords, PadModes,
                                          PadModeCase{0x0000, kPadBothBuffersEnabled}));
 
 TEST_F(Chipset, PadOutputChangesDirectionBeforeLevelInFourMappings) {
-  const std::uint64_t pad = PchGpioPadToMmioAddress(0x08000014);
-  AddPage(pad);
-  Poke16(pad, 0x0102);  // input, input level high
+  Pads().set_external_level(kPadOnTheBoard, true);
+  ASSERT_EQ(PadLowWord(), 0x0102) << "input, input level high";
   sim::board().log().clear();
-  SetGpioPadOutput(0x08000014, 1);
-  EXPECT_EQ(Peek16(pad), 0x0203);
+  SetGpioPadOutput(kPad, 1);
+  EXPECT_EQ(PadLowWord(), 0x0203);
   EXPECT_EQ(Mappings().size(), 4u);
 
-  SetGpioPadInput(0x08000014);
-  EXPECT_EQ(Peek16(pad), 0x0103);
-  EXPECT_EQ(ReadGpioPadInput(0x08000014), 1u);
-  SetGpioPadOutput(0x08000014, 0);
-  EXPECT_EQ(Peek16(pad), 0x0202);
+  SetGpioPadInput(kPad);
+  EXPECT_EQ(PadLowWord(), 0x0103);
+  EXPECT_EQ(ReadGpioPadInput(kPad), 1u);
+  SetGpioPadOutput(kPad, 0);
+  EXPECT_EQ(PadLowWord(), 0x0200) << "the input level follows the pad's own output, not the board's high";
 }
 
 TEST_F(Chipset, PciConfigurationIsReachedThroughTheWindow) {
-  AddPage(kGraphicsVendorAddress);
-  Poke16(kGraphicsVendorAddress, 0x8086);
   std::uint16_t vendor = 0;
   EXPECT_EQ(ReadPciConfig16(0, 2, 0, 0, &vendor), kStatusSuccess);
   EXPECT_EQ(vendor, 0x8086);
@@ -93,6 +77,8 @@ TEST_F(Chipset, PciConfigurationIsReachedThroughTheWindow) {
 }
 
 TEST_F(Chipset, AnUnmappablePageLeavesTheOutputAlone) {
+  sim::board().faults().fail_mappings_at(kGraphicsVendorAddress);
+  sim::board().faults().fail_mappings_at(sim::kGraphicsRegisterPage.base);
   std::uint16_t vendor = 0x1234;
   EXPECT_EQ(ReadPciConfig16(0, 2, 0, 0, &vendor), kStatusInvalidParameter);
   EXPECT_EQ(vendor, 0x1234);
@@ -102,26 +88,62 @@ TEST_F(Chipset, AnUnmappablePageLeavesTheOutputAlone) {
   EXPECT_EQ(WritePhysByte(0xFEDC5998, 1), kStatusInvalidParameter);
 }
 
+struct GraphicsCase {
+  const char *name;
+  bool graphics;
+  std::uint8_t enabled;
+  std::uint16_t vendor;
+  std::vector<std::string> traces;
+};
+
+TEST_F(Chipset, GraphicsPresenceComesFromTheHostBridgeAndTheGraphicsFunction) {
+  const GraphicsCase cases[] = {
+      {"graphics enabled",
+       true,
+       1,
+       0x8086,
+       {"Reg50 = 0x0.\r\n", "Reg54 = 0x11.\r\n", "IGD Present = 0x8086.\r\n"}},
+      {"graphics turned off",
+       false,
+       0,
+       0xFFFF,
+       {"Reg50 = 0x2.\r\n", "Reg54 = 0x1.\r\n", "IGD Present = 0xFFFF.\r\n"}},
+  };
+  for (const GraphicsCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::reset_board(sim::Scenario{.integrated_graphics = c.graphics});
+    std::uint8_t enabled = 0xAA;
+    IsIgdEnabled(&enabled);
+    EXPECT_EQ(enabled, c.enabled);
+    std::uint16_t vendor = 0;
+    ReadIgdVendorId(&vendor);
+    EXPECT_EQ(vendor, c.vendor);
+    EXPECT_EQ(sim::board().debug().lines(), c.traces);
+  }
+}
+
 struct StrapCase {
-  std::uint8_t high, middle, low;
+  std::uint8_t code;
   std::uint8_t variant;
 };
 
 class BoardVariants : public Chipset, public testing::WithParamInterface<StrapCase> {};
 
 TEST_P(BoardVariants, ComeFromTheThreeStrapPads) {
-  AddPage(kStrapPadPage);
-  const StrapCase &c = GetParam();
-  Poke16(kStrapPadPage + 0xA30, c.high ? 0x0102 : 0x0100);
-  Poke16(kStrapPadPage + 0xA40, c.middle ? 0x0102 : 0x0100);
-  Poke16(kStrapPadPage + 0xA50, c.low ? 0x0102 : 0x0100);
-  EXPECT_EQ(ReadBoardVariant(), c.variant);
+  sim::reset_board(sim::Scenario{.strap_code = GetParam().code});
+  EXPECT_EQ(ReadBoardVariant(), GetParam().variant);
 }
 
 INSTANTIATE_TEST_SUITE_P(Straps, BoardVariants,
-                         testing::Values(StrapCase{0, 0, 0, 0}, StrapCase{0, 0, 1, 1},
-                                         StrapCase{0, 1, 0, kUnknownBoardVariant},
-                                         StrapCase{1, 0, 0, kUnknownBoardVariant}));
+                         testing::Values(StrapCase{0, 0}, StrapCase{1, 1}, StrapCase{2, kUnknownBoardVariant},
+                                         StrapCase{3, kUnknownBoardVariant},
+                                         StrapCase{4, kUnknownBoardVariant},
+                                         StrapCase{5, kUnknownBoardVariant},
+                                         StrapCase{6, kUnknownBoardVariant},
+                                         StrapCase{7, kUnknownBoardVariant}),
+                         [](const testing::TestParamInfo<StrapCase> &straps) {
+                           return "Code" + std::to_string(straps.param.code);
+                         });
 
 TEST_F(Chipset, DelaySpinsOnTheTickCountWithoutSleeping) {
   const std::uint64_t start = sim::board().clock().now();

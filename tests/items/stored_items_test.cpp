@@ -2,6 +2,7 @@
 // the saving write, the CMOS banks, the LED switch and the base clock.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "items/core/stored_item.h"
@@ -15,6 +16,8 @@ const sim::VariableName kSetup{u"Setup", sim::kBoardSetupGuid};
 const sim::VariableName kLedSetup{u"SetupLedData", sim::kBoardSetupGuid};
 constexpr std::int32_t kByte = 1;
 constexpr std::int32_t kDword = 4;
+// The value word of the variable request in the mailbox.
+constexpr std::uint64_t kRequestValueWord = sim::kMailboxAddress + 8;
 
 // The board as shipped; the library's table caches stay valid across boards
 // because every fresh board lays its tables out the same way.
@@ -23,6 +26,12 @@ class StoredItems : public testing::Test {
   void SetUp() override { sim::reset_board(); }
   static sim::Nvram &nvram() { return sim::board().firmware().nvram(); }
   static std::size_t Smis() { return sim::board().log().of<sim::PortWrite>().size(); }
+  static std::uint32_t LastFirmwareAnswer() {
+    std::uint32_t value = 0;
+    std::memcpy(&value, sim::board().memory().ram_bytes(kRequestValueWord, sizeof value).data(),
+                sizeof value);
+    return value;
+  }
 
   static ITEM_STATUS Read(C_ITEM &item) {
     ITEM_STATUS record{};
@@ -90,6 +99,14 @@ TEST_F(StoredItems, FieldsAreReadAtTheirOffsetAndWidth) {
   C_SETUP_ITEM byte({.id = 0x7F060003}, kByte, 0x41);
   EXPECT_EQ(Read(word).value, 0x1234);
   EXPECT_EQ(Read(byte).value, 0x12);
+}
+
+TEST_F(StoredItems, AFieldIsNarrowedToItsWidthWhateverTheFirmwareLeavesAboveIt) {
+  sim::reset_board(sim::Scenario{.variable_answer = sim::VariableAnswer::kGarbageAboveWidth});
+  nvram().write_field(kSetup, 0x40, 2, 0x1234);
+  C_SETUP_ITEM word({.id = 0x7F060002}, 2, 0x40);
+  EXPECT_EQ(Read(word).value, 0x1234);
+  EXPECT_EQ(LastFirmwareAnswer(), 0xFFFF1234u);
 }
 
 TEST_F(StoredItems, CmosFieldsUseTheBankOfTheirIndex) {

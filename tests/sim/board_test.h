@@ -6,11 +6,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "common/driver.h"
 #include "sim/board.h"
 
 namespace sim_test {
@@ -96,5 +98,27 @@ class PatternMmioDevice : public sim::MmioDevice {
   std::vector<std::pair<std::uint64_t, std::size_t>> reads;  // offset and length
   std::vector<MmioWrite> writes;
 };
+
+// One access of 1, 2 or 4 bytes at a physical address through a mapping
+// of its own, as a library makes it; a mapping that fails fails the test.
+inline std::uint32_t read_physical(std::uint64_t address, std::uint8_t width) {
+  XELT_HANDLE handle = nullptr;
+  void *bytes = MapPhysToLin(address, width, &handle);
+  std::uint32_t value = 0;
+  EXPECT_NE(bytes, nullptr) << std::hex << address;
+  if (!bytes) return value;
+  std::memcpy(&value, bytes, width);
+  UnmapPhysicalMemory(handle, bytes);
+  return value;
+}
+
+inline void write_physical(std::uint64_t address, std::uint8_t width, std::uint32_t value) {
+  XELT_HANDLE handle = nullptr;
+  void *bytes = MapPhysToLin(address, width, &handle);
+  EXPECT_NE(bytes, nullptr) << std::hex << address;
+  if (!bytes) return;
+  std::memcpy(bytes, &value, width);
+  UnmapPhysicalMemory(handle, bytes);
+}
 
 }  // namespace sim_test

@@ -108,6 +108,20 @@ TEST_F(VariableHandlerTest, GetAnswersTheFieldZeroExtended) {
   EXPECT_THAT(errors(), IsEmpty());
 }
 
+TEST_F(VariableHandlerTest, AFirmwareThatLeavesGarbageAnswersAllOnesAboveTheFieldsWidth) {
+  sim::reset_board(sim::Scenario{.variable_answer = sim::VariableAnswer::kGarbageAboveWidth});
+  nvram().define(kSetup, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
+  struct Case {
+    std::uint32_t offset, width, answer;
+  };
+  const Case cases[] = {{0, 1, 0xFFFFFF11}, {1, 2, 0xFFFF3322}, {2, 4, 0x66554433}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(get(kSetup, c.offset, c.width), c.answer);
+  }
+  EXPECT_EQ(nvram().read_field(kSetup, 0, 4), 0x44332211u) << "the store is untouched";
+}
+
 TEST_F(VariableHandlerTest, SetWritesOnlyTheFieldsBytes) {
   struct Case {
     std::uint32_t offset, width, value;
