@@ -25,6 +25,11 @@ std::optional<std::vector<std::uint8_t>> Nvram::bytes(const VariableName &variab
   return found->second;
 }
 
+std::map<VariableName, std::vector<std::uint8_t>> Nvram::variables() const {
+  BoardLock lock(mutex_);
+  return variables_;
+}
+
 std::optional<std::uint32_t> Nvram::read_field(const VariableName &variable, std::uint32_t offset,
                                                std::uint32_t width) const {
   BoardLock lock(mutex_);

@@ -46,6 +46,8 @@ class Nvram {
   void define(const VariableName &variable, std::vector<std::uint8_t> bytes);
   // The variable's bytes, or none when there is no such variable.
   std::optional<std::vector<std::uint8_t>> bytes(const VariableName &variable) const;
+  // Every variable with its bytes, in name order.
+  std::map<VariableName, std::vector<std::uint8_t>> variables() const;
 
   // The field zero-extended, or none when the variable is missing or the
   // field does not lie wholly inside it.

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "host/catalogue.h"
-#include "host/item_library.h"
 #include "host/item_text.h"
+#include "tools/board_option.h"
+#include "tools/board_session.h"
 #include "tools/command.h"
 #include "tools/item_argument.h"
 #include "tools/item_text.h"
@@ -19,7 +20,7 @@ namespace tool {
 namespace {
 
 constexpr std::string_view kHelp =
-    "Usage: tavrin get ID|NAME [--json] [--library PATH]\n"
+    "Usage: tavrin get ID|NAME [--json] [--board DIR] [--library PATH]\n"
     "Load the item library on the virtual board, read one item and print its\n"
     "ITEM_ID, name, value (with its label, for a list item) and the status the\n"
     "item answered, in words next to its code:\n"
@@ -29,8 +30,9 @@ constexpr std::string_view kHelp =
 
 constexpr std::string_view kExitHelp =
     "\n"
-    "Exit status: 0 when the read succeeded, 1 when it did not or there is no\n"
-    "such item, 2 for a wrong command line.\n";
+    "Exit status: 0 when the read succeeded, 1 when it did not, there is no\n"
+    "such item or the board's state cannot be loaded or saved, 2 for a wrong\n"
+    "command line.\n";
 
 constexpr std::string_view kOptionsHelp =
     "\n"
@@ -61,31 +63,34 @@ nlohmann::ordered_json item_json(const ITEM_INFO &info, const ITEM_STATUS &statu
 int run(std::span<const std::string_view> arguments) {
   bool help = false;
   bool json = false;
+  std::string board;
   std::string library;
   OptionParser options;
   options.flag(kHelpOption, help);
   options.flag(kJsonOption, json);
+  add_board_option(options, board);
   add_library_option(options, library);
   std::vector<std::string_view> operands = options.parse(arguments);
   if (help) {
-    std::cout << kHelp << kItemOperandHelp << kExitHelp << kOptionsHelp << kLibraryOptionHelp
-              << kHelpOptionHelp;
+    std::cout << kHelp << kItemOperandHelp << kExitHelp << kOptionsHelp << kBoardOptionHelp
+              << kLibraryOptionHelp << kHelpOptionHelp;
     return kExitSuccess;
   }
   if (operands.empty()) throw UsageError("missing the item: give its ITEM_ID or name");
   if (operands.size() > 1) throw UsageError("unexpected argument '" + std::string(operands[1]) + "'");
 
-  host::ItemLibrary items(item_library_path(library));
-  const host::Catalogue &catalogue = host::Catalogue::instance();
-  std::size_t position = find_item(catalogue, operands.front());
-  ITEM_INFO info = catalogue.describe(position);
-  ITEM_STATUS status = catalogue.read(position);
-  if (json) {
-    std::cout << item_json(info, status).dump(2) << '\n';
-  } else {
-    std::cout << item_line(info, value_text(info, status), status.status) << '\n';
-  }
-  return host::is_success(status.status) ? kExitSuccess : kExitFailure;
+  return on_loaded_board(board_directory(board), item_library_path(library),
+                         [&](const host::Catalogue &catalogue) {
+                           std::size_t position = find_item(catalogue, operands.front());
+                           ITEM_INFO info = catalogue.describe(position);
+                           ITEM_STATUS status = catalogue.read(position);
+                           if (json) {
+                             std::cout << item_json(info, status).dump(2) << '\n';
+                           } else {
+                             std::cout << item_line(info, value_text(info, status), status.status) << '\n';
+                           }
+                           return host::is_success(status.status) ? kExitSuccess : kExitFailure;
+                         });
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "host/catalogue.h"
-#include "host/item_library.h"
 #include "host/item_text.h"
+#include "tools/board_option.h"
+#include "tools/board_session.h"
 #include "tools/command.h"
 #include "tools/item_text.h"
 #include "tools/library_option.h"
@@ -20,7 +21,7 @@ namespace tool {
 namespace {
 
 constexpr std::string_view kHelp =
-    "Usage: tavrin list [--json] [--library PATH]\n"
+    "Usage: tavrin list [--json] [--board DIR] [--library PATH]\n"
     "Load the item library on the virtual board and print its catalogue in\n"
     "registration order: ITEM_ID, name, kind, flags, current value, and the\n"
     "labels or the range of values.\n"
@@ -115,26 +116,30 @@ void print_listing_json(const std::vector<Listing> &listing) {
 int run(std::span<const std::string_view> arguments) {
   bool help = false;
   bool json = false;
+  std::string board;
   std::string library;
   OptionParser options;
   options.flag(kHelpOption, help);
   options.flag(kJsonOption, json);
+  add_board_option(options, board);
   add_library_option(options, library);
   std::vector<std::string_view> operands = options.parse(arguments);
   if (help) {
-    std::cout << kHelp << kLibraryOptionHelp << kHelpOptionHelp;
+    std::cout << kHelp << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
     return kExitSuccess;
   }
   if (!operands.empty()) throw UsageError("unexpected argument '" + std::string(operands.front()) + "'");
 
-  host::ItemLibrary items(item_library_path(library));
-  std::vector<Listing> listing = read_catalogue(host::Catalogue::instance());
-  if (json) {
-    print_listing_json(listing);
-  } else {
-    print_listing_table(listing);
-  }
-  return kExitSuccess;
+  return on_loaded_board(board_directory(board), item_library_path(library),
+                         [&](const host::Catalogue &catalogue) {
+                           std::vector<Listing> listing = read_catalogue(catalogue);
+                           if (json) {
+                             print_listing_json(listing);
+                           } else {
+                             print_listing_table(listing);
+                           }
+                           return kExitSuccess;
+                         });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/board_option.h"
 #include "tools/command.h"
 
 namespace {
@@ -33,7 +34,8 @@ void print_help() {
               << command->summary << '\n';
   }
   std::cout << "\n"
-               "Run 'tavrin COMMAND --help' for the options of a command.\n";
+            << tool::kBoardDirectoryHelp << "\n"
+            << "Run 'tavrin COMMAND --help' for the options of a command.\n";
 }
 
 const Command *find_command(std::string_view name) {

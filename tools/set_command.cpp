@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "host/catalogue.h"
-#include "host/item_library.h"
 #include "host/item_text.h"
+#include "tools/board_option.h"
+#include "tools/board_session.h"
 #include "tools/command.h"
 #include "tools/item_argument.h"
 #include "tools/item_text.h"
@@ -20,7 +21,7 @@ namespace tool {
 namespace {
 
 constexpr std::string_view kHelp =
-    "Usage: tavrin set ID|NAME VALUE [--save] [--apply] [--library PATH]\n"
+    "Usage: tavrin set ID|NAME VALUE [--save] [--apply] [--board DIR] [--library PATH]\n"
     "Load the item library on the virtual board, write VALUE to one item and\n"
     "print its ITEM_ID, name, the value written (with its label, for a list\n"
     "item) and the status the item answered, in words next to its code:\n"
@@ -29,9 +30,10 @@ constexpr std::string_view kHelp =
 
 constexpr std::string_view kExitHelp =
     "\n"
-    "Exit status: 0 when the write succeeded, 1 when it did not or there is no\n"
-    "such item, 2 for a wrong command line, a VALUE that is neither a number nor\n"
-    "one of the item's labels included.\n";
+    "Exit status: 0 when the write succeeded, 1 when it did not, there is no\n"
+    "such item or the board's state cannot be loaded or saved, 2 for a wrong\n"
+    "command line, a VALUE that is neither a number nor one of the item's labels\n"
+    "included.\n";
 
 constexpr std::string_view kOptionsHelp =
     "\n"
@@ -53,31 +55,34 @@ int run(std::span<const std::string_view> arguments) {
   bool help = false;
   bool save = false;
   bool apply = false;
+  std::string board;
   std::string library;
   OptionParser options;
   options.flag(kHelpOption, help);
   options.flag("--save", save);
   options.flag("--apply", apply);
+  add_board_option(options, board);
   add_library_option(options, library);
   std::vector<std::string_view> operands = options.parse(arguments);
   if (help) {
     std::cout << kHelp << kItemOperandHelp << kValueOperandHelp << kExitHelp << kOptionsHelp
-              << kLibraryOptionHelp << kHelpOptionHelp;
+              << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
     return kExitSuccess;
   }
   if (operands.empty()) throw UsageError("missing the item and the value");
   if (operands.size() == 1) throw UsageError("missing the value for '" + std::string(operands[0]) + "'");
   if (operands.size() > 2) throw UsageError("unexpected argument '" + std::string(operands[2]) + "'");
 
-  host::ItemLibrary items(item_library_path(library));
-  const host::Catalogue &catalogue = host::Catalogue::instance();
-  std::size_t position = find_item(catalogue, operands[0]);
-  ITEM_INFO info = catalogue.describe(position);
-  std::optional<std::int32_t> value = parse_value(operands[1], info);
-  if (!value) throw UsageError(bad_value_message(operands[1], info));
-  ITEM_STATUS status = catalogue.write(position, *value, request_bits(save, apply));
-  std::cout << item_line(info, labelled_value(info, *value), status.status) << '\n';
-  return host::is_success(status.status) ? kExitSuccess : kExitFailure;
+  return on_loaded_board(board_directory(board), item_library_path(library),
+                         [&](const host::Catalogue &catalogue) {
+                           std::size_t position = find_item(catalogue, operands[0]);
+                           ITEM_INFO info = catalogue.describe(position);
+                           std::optional<std::int32_t> value = parse_value(operands[1], info);
+                           if (!value) throw UsageError(bad_value_message(operands[1], info));
+                           ITEM_STATUS status = catalogue.write(position, *value, request_bits(save, apply));
+                           std::cout << item_line(info, labelled_value(info, *value), status.status) << '\n';
+                           return host::is_success(status.status) ? kExitSuccess : kExitFailure;
+                         });
 }
 
 }  // namespace

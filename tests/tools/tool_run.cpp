@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 extern char **environ;
 
@@ -18,12 +19,31 @@ namespace tool_test {
 namespace {
 
 constexpr int kNotExited = -1;
+constexpr std::string_view kBoardDirectoryVariable = "TAVRIN_BOARD_DIR=";
 
 std::string contents(const std::filesystem::path &path) {
   std::ifstream file(path);
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
+}
+
+// This process's environment with the board directory set to `board`.
+std::vector<std::string> environment_with_board(const std::filesystem::path &board) {
+  std::vector<std::string> environment;
+  for (char **variable = environ; *variable != nullptr; ++variable) {
+    if (!std::string_view(*variable).starts_with(kBoardDirectoryVariable))
+      environment.emplace_back(*variable);
+  }
+  environment.push_back(std::string(kBoardDirectoryVariable) + board.string());
+  return environment;
+}
+
+std::vector<char *> pointers(std::vector<std::string> &strings) {
+  std::vector<char *> array;
+  for (auto &string : strings) array.push_back(string.data());
+  array.push_back(nullptr);
+  return array;
 }
 
 }  // namespace
@@ -34,12 +54,14 @@ ToolRun run_tavrin(const std::vector<std::string> &arguments) {
   const std::string stem = "tavrin." + std::to_string(getpid());
   const std::filesystem::path out = folder / (stem + ".out");
   const std::filesystem::path err = folder / (stem + ".err");
+  // A board of the run's own that starts as shipped: a run never reaches the user's own board.
+  const std::filesystem::path board = folder / (stem + ".board");
 
   std::vector<std::string> command{TAVRIN_TOOL};
   command.insert(command.end(), arguments.begin(), arguments.end());
-  std::vector<char *> argv;
-  for (auto &argument : command) argv.push_back(argument.data());
-  argv.push_back(nullptr);
+  std::vector<char *> argv = pointers(command);
+  std::vector<std::string> environment = environment_with_board(board);
+  std::vector<char *> envp = pointers(environment);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -47,7 +69,7 @@ ToolRun run_tavrin(const std::vector<std::string> &arguments) {
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t child = 0;
-  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot run " << argv[0];
@@ -59,6 +81,7 @@ ToolRun run_tavrin(const std::vector<std::string> &arguments) {
   ToolRun run{WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : kNotExited, contents(out), contents(err)};
   std::filesystem::remove(out);
   std::filesystem::remove(err);
+  std::filesystem::remove_all(board);
   return run;
 }
 

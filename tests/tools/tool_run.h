@@ -12,6 +12,8 @@ struct ToolRun {
   std::string err;
 };
 
+// Each run has a board directory of its own ($TAVRIN_BOARD_DIR), removed
+// after the run; a test that keeps a board between runs gives --board.
 ToolRun run_tavrin(const std::vector<std::string> &arguments);
 
 // The arguments followed by --library and the item library under test.

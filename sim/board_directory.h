@@ -1,0 +1,41 @@
+// The board directory: where the virtual board keeps what a real board
+// keeps across a power cycle, so that a program run after another finds the
+// board as the first one left it. Today that is one file, kStateFileName,
+// with the firmware's NVRAM variables and the CMOS bytes (board_state.h);
+// each further kind of state gets a file of its own beside it.
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string_view>
+
+#include "sim/board.h"
+#include "sim/scenario.h"
+
+namespace sim {
+
+constexpr std::string_view kStateFileName = "nvram.json";
+
+// A state file that is not JSON or not in the state file's shape. The
+// message is "PATH:LINE: what is wrong".
+class BoardStateError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Replaces the current board with a fresh one built from the scenario and
+// gives its firmware the variables and CMOS bytes of the directory's state
+// file; variables the file does not name keep their defaults. Without a
+// state file (or without the directory) the board is as shipped. Throws
+// BoardStateError for a broken state file, and std::system_error for one
+// that cannot be read; the current board is then left as it was.
+Board &load_board(const std::filesystem::path &directory, const Scenario &scenario = {});
+
+// Writes the current board's variables and CMOS bytes to the directory's
+// state file, creating the directory as needed; the file is replaced whole
+// (file_io.h). A state file that is there but broken or unreadable is never
+// written over: saving then throws as load_board does, so that nothing is
+// lost before someone looks at it.
+void save_board(const std::filesystem::path &directory);
+
+}  // namespace sim

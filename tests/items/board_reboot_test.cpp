@@ -1,0 +1,67 @@
+// A stored setting survives a reboot: written through the loaded library
+// with ITEM_REQ_SAVE, kept in the board directory, and read back by the
+// library loaded again on a fresh board made from that directory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "host/catalogue.h"
+#include "host/item_library.h"
+#include "sim/board.h"
+#include "sim/board_directory.h"
+
+namespace {
+
+constexpr const char *kBootModeAfterG3 = "Boot mode afer G3";
+
+// The library on a board as shipped, with a board directory of the test's own.
+class BoardRebootTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::path(testing::TempDir()) / ("board-reboot-" + std::to_string(getpid()));
+    std::filesystem::remove_all(directory_);
+    sim::reset_board();
+    library_.emplace(TAVRIN32_PATH);
+  }
+  void TearDown() override {
+    library_.reset();
+    std::filesystem::remove_all(directory_);
+  }
+
+  // Saves the board, unloads the library, makes a fresh board from the
+  // directory and loads the library on it.
+  void Reboot() {
+    sim::save_board(directory_);
+    library_.reset();
+    sim::load_board(directory_);
+    library_.emplace(TAVRIN32_PATH);
+  }
+
+  static host::Catalogue &catalogue() { return host::Catalogue::instance(); }
+
+ private:
+  std::filesystem::path directory_;
+  std::optional<host::ItemLibrary> library_;
+};
+
+TEST_F(BoardRebootTest, BootModeAfterG3SavedBeforeTheRebootReadsBackAfterIt) {
+  EXPECT_EQ(catalogue().write(catalogue().position_of(kBootModeAfterG3), 1, ITEM_REQ_SAVE).status,
+            STS_SUCCESS);
+  Reboot();
+  const ITEM_STATUS read = catalogue().read(catalogue().position_of(kBootModeAfterG3));
+  EXPECT_EQ(read.status, STS_SUCCESS);
+  EXPECT_EQ(read.value, 1);
+}
+
+TEST_F(BoardRebootTest, ValueWrittenWithoutSaveIsGoneAfterTheReboot) {
+  EXPECT_EQ(catalogue().write(catalogue().position_of(kBootModeAfterG3), 1, 0).status, STS_SUCCESS);
+  Reboot();
+  const ITEM_STATUS read = catalogue().read(catalogue().position_of(kBootModeAfterG3));
+  EXPECT_EQ(read.status, STS_SUCCESS | STS_DEFAULT);
+  EXPECT_EQ(read.value, 0);
+}
+
+}  // namespace

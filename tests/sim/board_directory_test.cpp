@@ -1,0 +1,219 @@
+// The board directory: the board's NVRAM variables and CMOS bytes saved to
+// its state file and loaded back into a fresh board, as across a reboot.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "sim/board.h"
+#include "sim/board_directory.h"
+
+namespace {
+
+const sim::VariableName kSetup{u"Setup", sim::kBoardSetupGuid};
+constexpr std::uint8_t kMarkedCmosByte = 0x40;
+constexpr std::uint8_t kMark = 0x5A;
+
+std::string contents(const std::filesystem::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void write_file(const std::filesystem::path &file, const std::string &text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+std::vector<std::string> entries(const std::filesystem::path &directory) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+sim::Firmware &firmware() { return sim::board().firmware(); }
+
+// A directory of the test's own that holds nothing yet, and a board as shipped.
+class EmptyBoardDirectory : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    directory_ = std::filesystem::path(testing::TempDir()) /
+                 ("board-directory-" + std::to_string(getpid()) + "-" + test);
+    std::filesystem::remove_all(directory_);
+    sim::reset_board();
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  const std::filesystem::path &directory() const { return directory_; }
+  std::filesystem::path state_file() const { return directory_ / sim::kStateFileName; }
+
+ private:
+  std::filesystem::path directory_;
+};
+
+TEST_F(EmptyBoardDirectory, VariablesAndCmosSurviveAReboot) {
+  const sim::VariableName accented{u"R\u00e9glage\u2713\U0001F50C", sim::kOverclockingGuid};
+  firmware().nvram().write_field(kSetup, 1, 1, 1);
+  firmware().nvram().write_field(kSetup, 3318, 2, 0xBEEF);
+  firmware().nvram().define(accented, {0x00, 0x7F, 0xFF});
+  firmware().cmos().set_byte(0x00, 0x12);
+  firmware().cmos().set_byte(0xFF, 0xA5);
+  const auto saved_variables = firmware().nvram().variables();
+  sim::save_board(directory());
+
+  sim::reset_board();
+  sim::load_board(directory());
+  EXPECT_EQ(firmware().nvram().variables(), saved_variables);
+  EXPECT_EQ(firmware().nvram().read_field(kSetup, 3318, 2), 0xBEEFu);
+  EXPECT_EQ(firmware().nvram().bytes(accented), (std::vector<std::uint8_t>{0x00, 0x7F, 0xFF}));
+  EXPECT_EQ(firmware().cmos().byte(0x00), 0x12);
+  EXPECT_EQ(firmware().cmos().byte(0xFF), 0xA5);
+  EXPECT_EQ(firmware().cmos().byte(0x01), 0x00);
+}
+
+TEST_F(EmptyBoardDirectory, StateFileNamesEachVariableAndGivesItsBytesInHex) {
+  firmware().nvram().write_field(kSetup, 1, 1, 1);
+  firmware().nvram().define({u"Caf\u00e9", sim::kGlobalVariableGuid}, {0xAB, 0x01});
+  firmware().cmos().set_byte(0x01, 0xC3);
+  sim::save_board(directory());
+
+  const nlohmann::json state = nlohmann::json::parse(contents(state_file()));
+  ASSERT_TRUE(state.at("variables").is_array());
+  auto variable = [&](const std::string &name) {
+    for (const nlohmann::json &entry : state.at("variables")) {
+      if (entry.at("name") == name) return entry;
+    }
+    ADD_FAILURE() << "no variable " << name;
+    return nlohmann::json();
+  };
+  const nlohmann::json setup = variable("Setup");
+  EXPECT_EQ(setup.at("guid"), "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9");
+  EXPECT_EQ(setup.at("data").get<std::string>(), "0001" + std::string(2 * 4094, '0'));
+  EXPECT_EQ(variable("Caf\u00e9").at("data"), "AB01");
+  EXPECT_EQ(variable("OsIndications").at("guid"), "8BE4DF61-93CA-11D2-AA0D-00E098032B8C");
+  EXPECT_EQ(state.at("cmos"), "00C3" + std::string(2 * 254, '0'));
+}
+
+TEST_F(EmptyBoardDirectory, NoStateFileGivesTheBoardAsShippedAndSavingWritesIt) {
+  const auto shipped = firmware().nvram().variables();
+  firmware().nvram().write_field(kSetup, 1, 1, 1);
+  firmware().cmos().set_byte(kMarkedCmosByte, kMark);
+
+  const std::filesystem::path nested = directory() / "not" / "there";
+  sim::load_board(nested);
+  EXPECT_EQ(firmware().nvram().variables(), shipped);
+  EXPECT_EQ(firmware().cmos().byte(kMarkedCmosByte), 0x00);
+  EXPECT_FALSE(std::filesystem::exists(nested)) << "loading creates nothing";
+
+  sim::save_board(nested);
+  firmware().nvram().write_field(kSetup, 1, 1, 1);
+  sim::load_board(nested);
+  EXPECT_EQ(firmware().nvram().variables(), shipped);
+}
+
+TEST_F(EmptyBoardDirectory, VariablesTheFileDoesNotNameKeepTheirDefaults) {
+  std::filesystem::create_directories(directory());
+  write_file(state_file(), R"({"variables": [{"name": "Setup", "guid": "ec87d643-eba4-4bb5-a1e5-3f3e36b20da9",
+                                "data": "0203"}],
+                              "cmos": ")" +
+                               std::string(2 * sim::kCmosSize, 'F') + "\"}");
+  sim::load_board(directory());
+  EXPECT_EQ(firmware().nvram().bytes(kSetup), (std::vector<std::uint8_t>{0x02, 0x03}));
+  EXPECT_EQ(firmware().nvram().read_field({u"CpuSetup", sim::kSiliconSetupGuid}, 4095, 1), 0u);
+  EXPECT_EQ(firmware().cmos().byte(0x80), 0xFF);
+}
+
+TEST_F(EmptyBoardDirectory, SavingLeavesOnlyTheStateFile) {
+  sim::save_board(directory());
+  firmware().cmos().set_byte(kMarkedCmosByte, kMark);
+  sim::save_board(directory());
+  EXPECT_EQ(entries(directory()), std::vector<std::string>{std::string(sim::kStateFileName)});
+  sim::reset_board();
+  sim::load_board(directory());
+  EXPECT_EQ(firmware().cmos().byte(kMarkedCmosByte), kMark);
+}
+
+TEST_F(EmptyBoardDirectory, BrokenStateFileIsReportedAtItsLineAndNeverWrittenOver) {
+  sim::save_board(directory());
+  const std::string saved = contents(state_file());
+  std::size_t fifth_line_end = 0;
+  for (int line = 0; line < 5; ++line) fifth_line_end = saved.find('\n', fifth_line_end) + 1;
+  const std::string first_five_lines = saved.substr(0, fifth_line_end);
+  const std::string cmos = "\"cmos\": \"" + std::string(2 * sim::kCmosSize, '0') + "\"";
+  const std::string guid = "\"guid\": \"EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9\"";
+  const struct {
+    std::string text;
+    int line;
+    std::string says;
+  } cases[] = {
+      {"", 1, "unexpected end of input"},
+      {first_five_lines, 5, "unexpected end of input"},
+      {"{\n  \"variables\": [\n    {\"name\": \"Setup\",}\n  ],\n" + cmos + "\n}", 3, "syntax error"},
+      {"{\n  \"variables\": [],\n  \"cmos\": \"00\" \"00\"\n}", 3, "syntax error"},
+      {"\n[]\n", 2, "the state is not a JSON object"},
+      {"{\n  \"variables\": [],\n  \"cmos\": \"00\"\n}", 3, "\"cmos\" is not 256 bytes in hex"},
+      {"{\n  \"variables\": []\n}", 1, "the state has no \"cmos\""},
+      {"{\n  " + cmos + ",\n  \"variables\": {}\n}", 3, "\"variables\" is not an array"},
+      {"{\n  \"variables\": [\n    {\n      \"name\": \"Setup\",\n      \"guid\": \"EC87D643\",\n"
+       "      \"data\": \"\"\n    }\n  ],\n  " +
+           cmos + "\n}",
+       5, "variable 0: \"guid\" is not a GUID"},
+      {"{\n  \"variables\": [\n    {\"name\": \"Setup\", " + guid + "}\n  ],\n  " + cmos + "\n}", 3,
+       "variable 0 has no \"data\""},
+      {"{\n  \"variables\": [\n    {\"name\": \"Setup\", " + guid + ", \"data\": \"0\"}\n  ],\n  " + cmos +
+           "\n}",
+       3, "variable 0: \"data\" is not bytes in hex"},
+      {"{\n  \"variables\": [\n    {\n      " + guid +
+           ",\n      \"data\": \"\",\n      \"name\": 5\n    }\n"
+           "  ],\n  " +
+           cmos + "\n}",
+       6, "variable 0: \"name\" is not a string"},
+      {"{\n  \"variables\": [\n    {\"name\": \"Setup\", " + guid + ", \"data\": \"\"},\n    7\n  ],\n  " +
+           cmos + "\n}",
+       4, "variable 1 is not a JSON object"},
+      {"{\"variables\": [\n  {\"name\": \"Setup\", " + guid + ", \"data\": \"\"},\n  {\"name\": \"Setup\", " +
+           guid + ", \"data\": \"00\"}\n],\n" + cmos + "}",
+       3, "variable 1 is given twice"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.says);
+    write_file(state_file(), c.text);
+    sim::reset_board();
+    firmware().cmos().set_byte(kMarkedCmosByte, kMark);
+    try {
+      sim::load_board(directory());
+      ADD_FAILURE() << "loaded";
+    } catch (const sim::BoardStateError &error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.rfind(state_file().string() + ":" + std::to_string(c.line) + ": ", 0), 0u) << message;
+      EXPECT_NE(message.find(c.says), std::string::npos) << message;
+    }
+    EXPECT_EQ(firmware().cmos().byte(kMarkedCmosByte), kMark) << "the board is left as it was";
+
+    EXPECT_THROW(sim::save_board(directory()), sim::BoardStateError);
+    EXPECT_EQ(contents(state_file()), c.text);
+    EXPECT_EQ(entries(directory()), std::vector<std::string>{std::string(sim::kStateFileName)});
+  }
+}
+
+TEST_F(EmptyBoardDirectory, StateFileThatCannotBeReadIsAnErrorNamingIt) {
+  std::filesystem::create_directories(state_file());
+  try {
+    sim::load_board(directory());
+    ADD_FAILURE() << "loaded";
+  } catch (const std::system_error &error) {
+    EXPECT_EQ(std::string(error.what()).rfind(state_file().string() + ": ", 0), 0u) << error.what();
+  }
+  EXPECT_THROW(sim::save_board(directory()), std::system_error);
+  EXPECT_TRUE(std::filesystem::is_directory(state_file()));
+}
+
+}  // namespace

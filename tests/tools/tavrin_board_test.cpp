@@ -1,0 +1,101 @@
+// tavrin with --board: the virtual board's state outlives each run, as a
+// real board's NVRAM outlives a reboot, and a broken state file stops every
+// command before it changes anything.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tool_run.h"
+
+namespace {
+
+using tool_test::run_tavrin;
+using tool_test::with_item_library;
+
+constexpr const char *kStateFile = "nvram.json";
+
+std::string contents(const std::filesystem::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A board directory of the test's own, not there yet.
+class TavrinOnItsOwnBoard : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    directory_ =
+        std::filesystem::path(testing::TempDir()) / ("tavrin-board-" + std::to_string(getpid()) + "-" + test);
+    std::filesystem::remove_all(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  // The arguments with --board and the item library under test.
+  std::vector<std::string> on_board(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.end(), {"--board", directory_.string()});
+    return with_item_library(arguments);
+  }
+  const std::filesystem::path &directory() const { return directory_; }
+  std::filesystem::path state_file() const { return directory_ / kStateFile; }
+
+ private:
+  std::filesystem::path directory_;
+};
+
+TEST_F(TavrinOnItsOwnBoard, SavedSettingIsReadBackByTheNextRun) {
+  auto set = run_tavrin(on_board({"set", "Fast Boot", "1", "--save"}));
+  ASSERT_EQ(set.exit_status, 0) << set.err;
+  EXPECT_EQ(set.err, "");
+
+  auto get = run_tavrin(on_board({"get", "Fast Boot"}));
+  EXPECT_EQ(get.exit_status, 0) << get.err;
+  EXPECT_EQ(get.out, "10080003  Fast Boot  1 (Auto)  (status 1: success)\n");
+
+  auto list = run_tavrin(on_board({"list", "--json"}));
+  ASSERT_EQ(list.exit_status, 0) << list.err;
+  const nlohmann::json items = nlohmann::json::parse(list.out);
+  auto fast_boot = std::find_if(items.begin(), items.end(),
+                                [](const nlohmann::json &item) { return item.at("name") == "Fast Boot"; });
+  ASSERT_NE(fast_boot, items.end());
+  EXPECT_EQ(fast_boot->at("value"), 1);
+
+  auto elsewhere = run_tavrin(with_item_library({"get", "Fast Boot"}));
+  EXPECT_EQ(elsewhere.out, "10080003  Fast Boot  0 (Disabled)  (status 33: success, default value)\n")
+      << "another board directory starts as shipped";
+}
+
+TEST_F(TavrinOnItsOwnBoard, FreshDirectoryIsCreatedWithTheBoardAsShipped) {
+  auto get = run_tavrin(on_board({"get", "Boot mode afer G3"}));
+  EXPECT_EQ(get.exit_status, 0) << get.err;
+  ASSERT_TRUE(std::filesystem::exists(state_file()));
+  const nlohmann::json state = nlohmann::json::parse(contents(state_file()));
+  EXPECT_TRUE(state.at("variables").is_array());
+  EXPECT_EQ(state.at("cmos"), std::string(512, '0'));
+}
+
+TEST_F(TavrinOnItsOwnBoard, BrokenStateFileFailsEveryCommandAndStaysAsItWas) {
+  std::filesystem::create_directories(directory());
+  const std::string broken = "{\n  \"variables\": [\n";
+  std::ofstream(state_file(), std::ios::binary) << broken;
+  const std::vector<std::string> commands[] = {
+      {"list"}, {"get", "Fast Boot"}, {"set", "Fast Boot", "1", "--save"}};
+  for (const auto &command : commands) {
+    auto run = run_tavrin(on_board(command));
+    EXPECT_EQ(run.exit_status, 1) << command.front();
+    EXPECT_EQ(run.err.rfind("tavrin " + command.front() + ": " + state_file().string() + ":2: ", 0), 0u)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(contents(state_file()), broken);
+  }
+}
+
+}  // namespace

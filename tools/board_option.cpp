@@ -1,0 +1,39 @@
+#include "tools/board_option.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace tool {
+
+namespace {
+
+constexpr std::string_view kBoardOption = "--board";
+constexpr const char *kBoardDirectoryVariable = "TAVRIN_BOARD_DIR";
+constexpr const char *kStateHomeVariable = "XDG_STATE_HOME";
+constexpr const char *kHomeVariable = "HOME";
+constexpr std::string_view kStateHomeInHome = ".local/state";
+constexpr std::string_view kBoardInStateHome = "tavrin/board";
+
+// The variable's value; none when it is unset or empty.
+const char *environment(const char *name) {
+  const char *value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+}  // namespace
+
+void add_board_option(OptionParser &options, std::string &directory) {
+  options.value(kBoardOption, directory);
+}
+
+std::filesystem::path board_directory(const std::string &option) {
+  if (!option.empty()) return option;
+  if (const char *directory = environment(kBoardDirectoryVariable)) return directory;
+  if (const char *state_home = environment(kStateHomeVariable))
+    return std::filesystem::path(state_home) / kBoardInStateHome;
+  if (const char *home = environment(kHomeVariable))
+    return std::filesystem::path(home) / kStateHomeInHome / kBoardInStateHome;
+  throw std::runtime_error("no board directory: give --board DIR or set TAVRIN_BOARD_DIR or HOME");
+}
+
+}  // namespace tool

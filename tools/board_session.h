@@ -1,0 +1,18 @@
+// What every command does around its own work: loads the virtual board from
+// its directory, then the item library; runs the work on the catalogue;
+// unloads the library and saves the board, as it would stay across a reboot.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+
+#include "host/catalogue.h"
+
+namespace tool {
+
+// Returns the work's exit status. When the work throws, the board is not
+// saved; when the board's state file is broken, nothing runs.
+int on_loaded_board(const std::filesystem::path &board, const std::filesystem::path &library,
+                    const std::function<int(const host::Catalogue &)> &work);
+
+}  // namespace tool
