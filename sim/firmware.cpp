@@ -15,6 +15,7 @@ Firmware::Firmware(Board &board, const Scenario &scenario)
       chipset_(board.mutex(), board.memory(), scenario) {
   board.firmware_tables().set_provider(tables_);
   load_board_variables(nvram_);
+  flash_ = std::make_unique<FlashDevice>(board.memory(), board.log());
   board.ports().attach(
       kSmiCommandPort, kSmiCommandPort,
       std::make_shared<SmiCommandPort>(board.memory(), nvram_, errors_, scenario.variable_answer));

@@ -11,6 +11,7 @@
 #include "sim/chipset.h"
 #include "sim/cmos.h"
 #include "sim/firmware_errors.h"
+#include "sim/flash_device.h"
 #include "sim/global_lock_owner.h"
 #include "sim/nvram.h"
 #include "sim/pm1_block.h"
@@ -29,6 +30,7 @@ class Firmware {
   Pm1Block &pm1() { return *pm1_; }
   GlobalLockOwner &global_lock() { return global_lock_; }
   Cmos &cmos() { return *cmos_; }
+  FlashDevice &flash() { return *flash_; }
   Chipset &chipset() { return chipset_; }
 
  private:
@@ -39,6 +41,7 @@ class Firmware {
   GlobalLockOwner global_lock_;
   std::shared_ptr<Cmos> cmos_;
   Chipset chipset_;
+  std::unique_ptr<FlashDevice> flash_;
 };
 
 }  // namespace sim

@@ -1,0 +1,93 @@
+// The board's flash: where it is mapped, and what erase and program do to it.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "board_test.h"
+#include "sim/firmware_image.h"
+#include "sim/flash_device.h"
+
+namespace sim_test {
+namespace {
+
+class FlashDeviceTest : public FirmwareBoardTest {
+ protected:
+  static sim::FlashDevice &flash() { return board().firmware().flash(); }
+
+  static std::vector<std::uint8_t> mapped(std::uint64_t physical, std::uint32_t length) {
+    XELT_HANDLE handle = nullptr;
+    auto *bytes = static_cast<std::uint8_t *>(MapPhysToLin(physical, length, &handle));
+    EXPECT_NE(bytes, nullptr);
+    if (!bytes) return {};
+    std::vector<std::uint8_t> copy(bytes, bytes + length);
+    UnmapPhysicalMemory(handle, bytes);
+    return copy;
+  }
+
+  static std::vector<std::uint8_t> block(std::uint32_t offset, std::uint32_t length = sim::kFlashBlockSize) {
+    auto bytes = flash().bytes().subspan(offset, length);
+    return {bytes.begin(), bytes.end()};
+  }
+};
+
+TEST_F(FlashDeviceTest, AFreshBoardHoldsTheReferenceImage) {
+  EXPECT_TRUE(std::ranges::equal(flash().bytes(), sim::reference_firmware_image()));
+  EXPECT_EQ(mapped(sim::kFlashBase, sim::kFlashSize), sim::reference_firmware_image());
+}
+
+TEST_F(FlashDeviceTest, TheTopMegabyteIsTheSameMemoryAtBothAddresses) {
+  const std::uint32_t top = sim::kFlashSize - sim::kFlashTopWindowSize;
+  ASSERT_TRUE(flash().erase(top, sim::kFlashBlockSize));
+  const std::vector<std::uint8_t> pattern(sim::kFlashBlockSize, 0x3C);
+  ASSERT_TRUE(flash().program(top, pattern));
+  EXPECT_EQ(mapped(sim::kFlashTopWindowBase, sim::kFlashBlockSize), pattern);
+  EXPECT_EQ(mapped(sim::kFlashBase + top, sim::kFlashBlockSize), pattern);
+}
+
+TEST_F(FlashDeviceTest, EraseSetsEveryBlockTheRangeTouches) {
+  const std::uint32_t offset = 0x123000;
+  ASSERT_TRUE(flash().erase(offset + 0xF00, 0x200));  // ends inside the next block
+  EXPECT_EQ(block(offset, 2 * sim::kFlashBlockSize),
+            std::vector<std::uint8_t>(2 * sim::kFlashBlockSize, sim::kErasedByte));
+  EXPECT_NE(block(offset - sim::kFlashBlockSize), std::vector<std::uint8_t>(sim::kFlashBlockSize, 0xFF));
+  EXPECT_NE(block(offset + 2 * sim::kFlashBlockSize), std::vector<std::uint8_t>(sim::kFlashBlockSize, 0xFF));
+}
+
+TEST_F(FlashDeviceTest, ProgramOverErasedBytesWritesThemWithoutFault) {
+  ASSERT_TRUE(flash().erase(0, sim::kFlashBlockSize));
+  const std::vector<std::uint8_t> data{0x12, 0x34, 0x00, 0xFF};
+  ASSERT_TRUE(flash().program(0x10, data));
+  EXPECT_EQ(block(0x10, 4), data);
+  EXPECT_THAT(board().log().of<sim::Fault>(), testing::IsEmpty());
+}
+
+TEST_F(FlashDeviceTest, ProgramOverUnerasedBytesLeavesTheAndAndRecordsAFault) {
+  ASSERT_TRUE(flash().erase(0, sim::kFlashBlockSize));
+  ASSERT_TRUE(flash().program(0x20, std::vector<std::uint8_t>{0xF0, 0x0F}));
+  ASSERT_TRUE(flash().program(0x20, std::vector<std::uint8_t>{0x3C, 0x3C}));
+  EXPECT_EQ(block(0x20, 2), (std::vector<std::uint8_t>{0x30, 0x0C}));
+  EXPECT_THAT(board().log().of<sim::Fault>(),
+              testing::ElementsAre(sim::Fault{
+                  "flash program of 0x2 bytes at 0x20 sets bits that are not erased, first at 0x20"}));
+}
+
+TEST_F(FlashDeviceTest, RangesOutsideTheChipAreRefused) {
+  const std::vector<std::uint8_t> reference(flash().bytes().begin(), flash().bytes().end());
+  EXPECT_FALSE(flash().erase(sim::kFlashSize, sim::kFlashBlockSize));
+  EXPECT_FALSE(flash().erase(sim::kFlashSize - sim::kFlashBlockSize, 2 * sim::kFlashBlockSize));
+  EXPECT_FALSE(flash().erase(0, 0));
+  EXPECT_FALSE(flash().program(sim::kFlashSize - 1, std::vector<std::uint8_t>{0, 0}));
+  EXPECT_TRUE(std::ranges::equal(flash().bytes(), reference));
+}
+
+TEST_F(FlashDeviceTest, LoadTakesWholeImagesOnly) {
+  std::vector<std::uint8_t> image(sim::kFlashSize, 0x42);
+  flash().load(image);
+  EXPECT_EQ(mapped(sim::kFlashBase, 16), std::vector<std::uint8_t>(16, 0x42));
+  image.pop_back();
+  EXPECT_THROW(flash().load(image), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace sim_test
