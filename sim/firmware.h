@@ -16,6 +16,10 @@
 #include "sim/nvram.h"
 #include "sim/pm1_block.h"
 #include "sim/scenario.h"
+#include "sim/sensor_window_model.h"
+#include "sim/smbus_controller.h"
+#include "sim/super_io.h"
+#include "sim/super_io_hwm.h"
 
 namespace sim {
 
@@ -32,6 +36,10 @@ class Firmware {
   Cmos &cmos() { return *cmos_; }
   FlashDevice &flash() { return *flash_; }
   Chipset &chipset() { return chipset_; }
+  SuperIo &super_io() { return *super_io_; }
+  HardwareMonitor &hardware_monitor() { return *hardware_monitor_; }
+  SensorModel &sensors() { return *sensors_; }
+  SmbusController &smbus() { return *smbus_; }
 
  private:
   Nvram nvram_;
@@ -41,6 +49,10 @@ class Firmware {
   GlobalLockOwner global_lock_;
   std::shared_ptr<Cmos> cmos_;
   Chipset chipset_;
+  std::shared_ptr<SuperIo> super_io_;
+  std::shared_ptr<HardwareMonitor> hardware_monitor_;
+  std::shared_ptr<SensorModel> sensors_;
+  std::shared_ptr<SmbusController> smbus_;
   std::unique_ptr<FlashDevice> flash_;
 };
 

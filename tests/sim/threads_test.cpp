@@ -58,7 +58,7 @@ std::vector<std::uint32_t> run_thread(int thread, std::vector<std::string> &fail
 }
 
 TEST(BoardThreads, EightThreadsShareOneBoard) {
-  sim::reset_board();
+  sim::reset_board(sim::Scenario{.firmware = false});  // port 0x2E is the test's own
   auto port = std::make_shared<CountingPort>();
   sim::board().ports().attach(0x2E, 0x2F, port);
 

@@ -1,0 +1,348 @@
+// The SMBus host controller through its registers, driven as polling
+// software drives it: semaphore, status clear, address and command, start,
+// completion, data, release. And its devices and fault knobs.
+#include <gmock/gmock.h>
+
+#include <vector>
+
+#include "board_test.h"
+#include "port_bytes.h"
+
+namespace sim_test {
+namespace {
+
+constexpr std::uint8_t kStatus = 0x00;
+constexpr std::uint8_t kControl = 0x02;
+constexpr std::uint8_t kCommand = 0x03;
+constexpr std::uint8_t kAddress = 0x04;
+constexpr std::uint8_t kData0 = 0x05;
+constexpr std::uint8_t kData1 = 0x06;
+constexpr std::uint8_t kBlockData = 0x07;
+
+constexpr std::uint8_t kBusy = 0x01;
+constexpr std::uint8_t kDone = 0x02;
+constexpr std::uint8_t kDeviceError = 0x04;
+constexpr std::uint8_t kBusError = 0x08;
+constexpr std::uint8_t kInUse = 0x40;
+constexpr std::uint8_t kByteDone = 0x80;
+constexpr std::uint8_t kClearAllButInUse = 0xBF;
+constexpr std::uint8_t kAnyEnd = 0x9E;
+
+constexpr std::uint8_t kByte = 0x04;
+constexpr std::uint8_t kByteData = 0x08;
+constexpr std::uint8_t kWordData = 0x0C;
+constexpr std::uint8_t kBlock = 0x14;
+constexpr std::uint8_t kLastByte = 0x20;
+constexpr std::uint8_t kStart = 0x40;
+
+constexpr std::uint16_t kDelayPort = 0xED;
+constexpr std::uint16_t kBlockStartPort = 0x406;
+constexpr int kPolls = 0x6000;
+
+constexpr std::uint8_t kRails = 0x10;
+
+// The controller's registers as software reaches them.
+class Host {
+ public:
+  explicit Host(std::uint16_t base) : base_(base) {}
+
+  std::uint8_t in(std::uint8_t reg) const { return in_byte(base_ + reg); }
+  void out(std::uint8_t reg, std::uint8_t value) const { out_byte(base_ + reg, value); }
+
+  // True when the read found the semaphore free, and so took it.
+  bool take_semaphore() const { return (in(kStatus)&kInUse) == 0; }
+  void release() const { out(kStatus, kInUse); }
+
+  // Clears old status, addresses the device and starts the transfer; for
+  // a write, `data` goes to data 0 and data 1 (block: the count and the
+  // first byte). Returns the status that ends the polling.
+  std::uint8_t start(std::uint8_t address, bool read, std::uint8_t command, std::uint8_t protocol,
+                     std::uint8_t data0 = 0, std::uint8_t data1 = 0) const {
+    out(kStatus, kClearAllButInUse);
+    out(kCommand, command);
+    out(kAddress, static_cast<std::uint8_t>(address << 1 | (read ? 1 : 0)));
+    if (!read) {
+      out(kData0, data0);
+      out(protocol == kBlock ? kBlockData : kData1, data1);
+    }
+    out(kControl, protocol);
+    if (protocol == kBlock) out_byte(kBlockStartPort, 0x02);
+    out(kControl, protocol | kStart);
+    return poll();
+  }
+
+  std::uint8_t poll() const {
+    std::uint8_t status = 0;
+    for (int i = 0; i < kPolls; ++i) {
+      in_byte(kDelayPort);
+      status = in(kStatus);
+      if (status & kAnyEnd) break;
+    }
+    return status;
+  }
+
+  // One whole byte-data transfer; the status at its end.
+  std::uint8_t byte_transfer(std::uint8_t address, bool read, std::uint8_t command,
+                             std::uint8_t value = 0) const {
+    EXPECT_TRUE(take_semaphore());
+    const std::uint8_t status = start(address, read, command, kByteData, value);
+    out(kStatus, kClearAllButInUse);
+    release();
+    return status;
+  }
+
+ private:
+  std::uint16_t base_;
+};
+
+class SmbusTest : public FirmwareBoardTest {
+ protected:
+  static sim::SmbusController &controller() { return board().firmware().smbus(); }
+  static Host host() { return Host(controller().base()); }
+};
+
+TEST_F(SmbusTest, SemaphoreIsTakenByTheReadThatFindsItFreeAndReleasedByWritingIt) {
+  const Host h = host();
+  EXPECT_EQ(h.in(kStatus), 0x00);
+  EXPECT_EQ(h.in(kStatus), kInUse) << "the first read took it";
+  EXPECT_FALSE(h.take_semaphore());
+  h.out(kStatus, kClearAllButInUse);
+  EXPECT_EQ(controller().status(), kInUse) << "0xBF leaves the semaphore";
+  h.release();
+  EXPECT_EQ(controller().status(), 0x00);
+  EXPECT_TRUE(h.take_semaphore());
+}
+
+TEST_F(SmbusTest, ByteDataWriteThenReadThroughTheRegisters) {
+  const Host h = host();
+  ASSERT_TRUE(h.take_semaphore());
+  EXPECT_EQ(h.start(kRails, false, 0x03, kByteData, 0x85), kInUse | kDone);
+  EXPECT_EQ(controller().device(kRails).reg(0x03), 0x85);
+  h.out(kStatus, kClearAllButInUse);
+  EXPECT_EQ(controller().status(), kInUse);
+
+  controller().device(kRails).set_reg(0x8A, 0x3C);
+  EXPECT_EQ(h.start(kRails, true, 0x8A, kByteData), kInUse | kDone);
+  EXPECT_EQ(h.in(kData0), 0x3C);
+  EXPECT_EQ(h.in(kAddress), kRails << 1 | 1);
+  EXPECT_EQ(h.in(kCommand), 0x8A);
+  h.out(kStatus, kClearAllButInUse);
+  h.release();
+  EXPECT_EQ(controller().status(), 0x00);
+}
+
+TEST_F(SmbusTest, StatusBitsClearOnlyWhereOnesAreWritten) {
+  const Host h = host();
+  ASSERT_TRUE(h.take_semaphore());
+  h.start(0x55, true, 0x00, kByteData);  // nobody there: device error
+  h.start(kRails, true, 0x00, kByteData);
+  EXPECT_EQ(controller().status(), kInUse | kDone);
+  h.start(0x55, true, 0x00, kByteData);
+  EXPECT_EQ(controller().status(), kInUse | kDeviceError);
+  h.out(kStatus, kDone);
+  EXPECT_EQ(controller().status(), kInUse | kDeviceError);
+  h.out(kStatus, kDeviceError);
+  EXPECT_EQ(controller().status(), kInUse);
+}
+
+TEST_F(SmbusTest, ByteAndWordTransfersReachTheirRegisters) {
+  sim::SmbusRegisterFile &rails = controller().device(kRails);
+  rails.set_reg(0x20, 0x11);
+  rails.set_reg(0x21, 0x22);
+  rails.set_reg(0x40, 0x77);
+  const Host h = host();
+  ASSERT_TRUE(h.take_semaphore());
+
+  EXPECT_EQ(h.start(kRails, false, 0x40, kByte), kInUse | kDone) << "send byte: the command is the byte";
+  EXPECT_EQ(h.start(kRails, true, 0x00, kByte), kInUse | kDone) << "receive byte";
+  EXPECT_EQ(h.in(kData0), 0x77);
+
+  EXPECT_EQ(h.start(kRails, true, 0x20, kWordData), kInUse | kDone);
+  EXPECT_EQ(h.in(kData0), 0x11);
+  EXPECT_EQ(h.in(kData1), 0x22);
+  EXPECT_EQ(h.start(kRails, false, 0x30, kWordData, 0xCD, 0xAB), kInUse | kDone);
+  EXPECT_EQ(rails.reg(0x30), 0xCD);
+  EXPECT_EQ(rails.reg(0x31), 0xAB);
+}
+
+TEST_F(SmbusTest, BlockWriteHandsOverEachFurtherByteOnByteDone) {
+  const std::vector<std::uint8_t> bytes{0xA1, 0xB2, 0xC3, 0xD4};
+  const Host h = host();
+  ASSERT_TRUE(h.take_semaphore());
+  const std::uint8_t status =
+      h.start(kRails, false, 0x60, kBlock, static_cast<std::uint8_t>(bytes.size()), bytes[0]);
+  EXPECT_EQ(status, kInUse | kByteDone | kBusy);
+  EXPECT_EQ(controller().device(kRails).reg(0x60), 0xA1);
+  EXPECT_EQ(controller().device(kRails).reg(0x61), 0x00) << "the next byte waits for byte done to clear";
+  for (std::size_t i = 1; i < bytes.size(); ++i) {
+    EXPECT_EQ(h.in(kStatus)&kByteDone, kByteDone);
+    h.out(kBlockData, bytes[i]);
+    h.out(kStatus, kByteDone);
+  }
+  EXPECT_EQ(controller().status(), kInUse | kByteDone | kBusy) << "the last byte is done";
+  h.out(kStatus, kByteDone);
+  EXPECT_EQ(controller().status(), kInUse | kDone);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    EXPECT_EQ(controller().device(kRails).reg(0x60 + i), bytes[i]);
+}
+
+TEST_F(SmbusTest, BlockReadDeliversByteByByteUntilTheLastByte) {
+  sim::SmbusRegisterFile &rails = controller().device(kRails);
+  for (std::uint8_t i = 0; i < 32; ++i) rails.set_reg(0x70 + i, 0x90 + i);
+  const Host h = host();
+  ASSERT_TRUE(h.take_semaphore());
+  EXPECT_EQ(h.start(kRails, true, 0x70, kBlock), kInUse | kByteDone | kBusy);
+  EXPECT_EQ(h.in(kData0), 32) << "the device's block count";
+  const std::size_t wanted = 5;
+  std::vector<std::uint8_t> got;
+  for (std::size_t i = 0; i < wanted; ++i) {
+    EXPECT_EQ(h.in(kStatus)&kByteDone, kByteDone);
+    got.push_back(h.in(kBlockData));
+    if (i == wanted - 1) h.out(kControl, kLastByte | kBlock);
+    h.out(kStatus, kByteDone);
+  }
+  EXPECT_THAT(got, ::testing::ElementsAre(0x90, 0x91, 0x92, 0x93, 0x94));
+  EXPECT_EQ(controller().status(), kInUse | kDone);
+}
+
+TEST_F(SmbusTest, WholeBlockReadEndsAtItsCount) {
+  const Host h = host();
+  ASSERT_TRUE(h.take_semaphore());
+  h.start(kRails, true, 0x00, kBlock);
+  for (int i = 0; i < 32; ++i) h.out(kStatus, kByteDone);
+  EXPECT_EQ(controller().status(), kInUse | kDone);
+}
+
+TEST_F(SmbusTest, BlockWriteOfNoBytesIsRefused) {
+  const Host h = host();
+  ASSERT_TRUE(h.take_semaphore());
+  EXPECT_EQ(h.start(kRails, false, 0x00, kBlock, 0, 0x12), kInUse | kDeviceError);
+}
+
+TEST_F(SmbusTest, AddressNobodyAnswersGivesDeviceError) {
+  const Host h = host();
+  EXPECT_EQ(h.byte_transfer(0x50, true, 0x00), kInUse | kDeviceError);
+  EXPECT_EQ(controller().status(), 0x00) << "cleared and released";
+}
+
+struct Knob {
+  const char *what;
+  void (*set)(sim::SmbusController &);
+  std::uint8_t status;  // at the end of the polling
+};
+
+TEST_F(SmbusTest, DeviceAndBusFaultsEndTheTransferWithTheirErrorAndLeaveTheDeviceAlone) {
+  const Knob knobs[] = {
+      {"device NAKs", [](sim::SmbusController &c) { c.set_naks(kRails, true); }, kInUse | kDeviceError},
+      {"bus error", [](sim::SmbusController &c) { c.set_bus_error(true); }, kInUse | kBusError},
+  };
+  for (const Knob &knob : knobs) {
+    SCOPED_TRACE(knob.what);
+    sim::reset_board();
+    knob.set(controller());
+    EXPECT_EQ(host().byte_transfer(kRails, false, 0x01, 0x42), knob.status);
+    EXPECT_EQ(controller().device(kRails).reg(0x01), 0x00);
+  }
+}
+
+TEST_F(SmbusTest, FaultsClearedTheBusWorksAgain) {
+  controller().set_naks(kRails, true);
+  controller().set_bus_error(true);
+  controller().set_naks(kRails, false);
+  controller().set_bus_error(false);
+  EXPECT_EQ(host().byte_transfer(kRails, false, 0x01, 0x42), kInUse | kDone);
+  EXPECT_EQ(controller().device(kRails).reg(0x01), 0x42);
+}
+
+TEST_F(SmbusTest, SemaphoreHeldForGoodIsNeverFree) {
+  controller().hold_semaphore(std::nullopt);
+  const Host h = host();
+  for (int wait = 0; wait < 1000; ++wait) {
+    EXPECT_FALSE(h.take_semaphore());
+    board().clock().advance(1);
+  }
+  board().clock().advance(1000000);
+  EXPECT_FALSE(h.take_semaphore());
+}
+
+TEST_F(SmbusTest, SemaphoreHeldForSomeTicksIsFreeAfterThem) {
+  controller().hold_semaphore(250);
+  const Host h = host();
+  board().clock().advance(249);
+  EXPECT_FALSE(h.take_semaphore());
+  board().clock().advance(1);
+  EXPECT_TRUE(h.take_semaphore());
+  EXPECT_EQ(controller().status(), kInUse) << "now this software holds it";
+  board().clock().advance(1000);
+  EXPECT_EQ(controller().status(), kInUse) << "the other agent's time is over; it does not release ours";
+}
+
+TEST_F(SmbusTest, HungTransferStaysBusyAndNeverEnds) {
+  controller().hang_transfers();
+  const Host h = host();
+  ASSERT_TRUE(h.take_semaphore());
+  EXPECT_EQ(h.start(kRails, false, 0x01, kByteData, 0x42), kInUse | kBusy) << "after every poll";
+  board().clock().advance(60000);
+  h.out(kStatus, kClearAllButInUse);
+  EXPECT_EQ(controller().status(), kInUse | kBusy) << "busy is not write-1-to-clear";
+  h.release();
+  EXPECT_EQ(controller().status(), kBusy);
+  EXPECT_EQ(controller().device(kRails).reg(0x01), 0x00);
+}
+
+TEST_F(SmbusTest, DelayAndBlockStartPortsTakeAccessesWithoutEffect) {
+  out_byte(kDelayPort, 0x12);
+  out_byte(kBlockStartPort, 0x02);
+  EXPECT_EQ(in_byte(kDelayPort), 0xFF);
+  EXPECT_EQ(controller().status(), 0x00);
+}
+
+struct BoardSmbus {
+  const char *what;
+  sim::Scenario scenario;
+  std::uint16_t base;
+  std::uint8_t regulator;
+  std::uint8_t absent;
+};
+
+TEST(SmbusBoardTest, ControllerAtTheScenarioBaseAndRegulatorAtTheVariantsAddress) {
+  const BoardSmbus boards[] = {
+      {"as shipped", {}, 0xEFA0, 0x21, 0x20},
+      {"variant 0", {.strap_code = sim::kVariant0StrapCode}, 0xEFA0, 0x20, 0x21},
+      {"variant 1 at another base",
+       {.strap_code = sim::kVariant1StrapCode, .smbus_base = 0xF040},
+       0xF040,
+       0x21,
+       0x20},
+  };
+  for (const BoardSmbus &b : boards) {
+    SCOPED_TRACE(b.what);
+    sim::reset_board(b.scenario);
+    const Host h(b.base);
+    EXPECT_EQ(h.byte_transfer(b.regulator, true, 0x00), kInUse | kDone);
+    EXPECT_EQ(h.byte_transfer(b.absent, true, 0x00), kInUse | kDeviceError);
+    EXPECT_EQ(h.byte_transfer(kRails, true, 0x00), kInUse | kDone);
+  }
+}
+
+TEST(SmbusBoardTest, RegulatorsPowerUpInOffsetModeWithTheirLoadLineInTheMiddle) {
+  struct Case {
+    std::uint8_t strap_code;
+    std::uint8_t address;
+    std::uint8_t mode_register;
+    std::uint8_t load_line_register;
+    std::uint8_t load_line;
+  };
+  const Case cases[] = {{sim::kVariant0StrapCode, 0x20, 0x1D, 0x0D, 0x88},
+                        {sim::kVariant1StrapCode, 0x21, 0x1D, 0x22, 0x04}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(int{c.address});
+    sim::reset_board(sim::Scenario{.strap_code = c.strap_code});
+    sim::SmbusRegisterFile &regulator = sim::board().firmware().smbus().device(c.address);
+    EXPECT_EQ(regulator.reg(c.mode_register), 0x00);
+    EXPECT_EQ(regulator.reg(c.load_line_register), c.load_line);
+  }
+}
+
+}  // namespace
+}  // namespace sim_test
