@@ -31,5 +31,6 @@ struct Command {
 extern const Command kListCommand;
 extern const Command kGetCommand;
 extern const Command kSetCommand;
+extern const Command kSensorsCommand;
 
 }  // namespace tool

@@ -16,8 +16,8 @@ namespace {
 
 using tool::Command;
 
-constexpr std::array<const Command *, 3> kCommands{&tool::kListCommand, &tool::kGetCommand,
-                                                   &tool::kSetCommand};
+constexpr std::array<const Command *, 4> kCommands{&tool::kListCommand, &tool::kGetCommand,
+                                                   &tool::kSetCommand, &tool::kSensorsCommand};
 
 constexpr std::string_view kProgram = "tavrin";
 

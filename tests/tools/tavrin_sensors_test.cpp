@@ -1,0 +1,172 @@
+// tavrin sensors on the real item library: the hardware monitor's readings
+// as text and as JSON, and its command line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tool_run.h"
+
+namespace {
+
+using tool_test::run_tavrin;
+using tool_test::with_item_library;
+
+struct Sensor {
+  std::string name;
+  std::string limits_begin;  // the limits text, whole or up to the fan's minimum
+};
+
+struct Group {
+  std::string heading;
+  std::string key;
+  std::string unit;
+  std::vector<Sensor> sensors;
+};
+
+const std::vector<Group> kGroups{
+    {"Temperatures",
+     "temperatures",
+     "°C",
+     {{"CPU", "(low = +35.0°C, high = +105.0°C)"},
+      {"CPU Package", "(low = +35.0°C, high = +180.0°C)"},
+      {"MotherBoard", "(low = +35.0°C, high = +90.0°C)"}}},
+    {"Fans",
+     "fans",
+     "RPM",
+     {{"CPU Fan", "(min = "},
+      {"CPU OPT Fan", "(min = "},
+      {"Chassis Fan 1", "(min = "},
+      {"Chassis Fan 2", "(min = "}}},
+    {"Voltages",
+     "voltages",
+     "V",
+     {{"CPU Core Voltage", "(min = 0.000 V, max = 1.700 V)"},
+      {"+12V", "(min = 10.800 V, max = 13.200 V)"},
+      {"+5V", "(min = 4.500 V, max = 5.500 V)"},
+      {"+3.3V", "(min = 2.970 V, max = 3.630 V)"},
+      {"DRAM Voltage", "(min = 1.000 V, max = 2.000 V)"}}},
+};
+
+constexpr std::string_view kLimitsStart = "  (";
+
+// Characters on the screen: "°" is two bytes of UTF-8.
+std::size_t display_width(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+}
+
+std::vector<std::string> lines(const std::string &text) {
+  std::vector<std::string> result;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) result.push_back(line);
+  return result;
+}
+
+TEST(TavrinSensorsTest, PrintsEachGroupUnderItsHeadingWithTheSensorsInOrder) {
+  auto run = run_tavrin(with_item_library({"sensors"}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+
+  std::vector<std::string> expected;
+  for (const Group &group : kGroups) {
+    if (!expected.empty()) expected.emplace_back("");
+    expected.push_back(group.heading);
+    for (const Sensor &sensor : group.sensors) expected.push_back(sensor.name + ":");
+  }
+  std::vector<std::string> printed = lines(run.out);
+  ASSERT_EQ(printed.size(), expected.size()) << run.out;
+  for (std::size_t line = 0; line < printed.size(); ++line) {
+    EXPECT_EQ(printed[line].rfind(expected[line], 0), 0u) << printed[line];
+  }
+
+  // The readings end in one column, where the limits begin.
+  std::size_t line = 0;
+  std::optional<std::size_t> limits_column;
+  for (const Group &group : kGroups) {
+    line += line == 0 ? 1 : 2;
+    for (const Sensor &sensor : group.sensors) {
+      const std::string &text = printed[line++];
+      std::size_t limits = text.rfind(kLimitsStart);
+      ASSERT_NE(limits, std::string::npos) << text;
+      EXPECT_EQ(text.substr(limits + kLimitsStart.size() - 1, sensor.limits_begin.size()),
+                sensor.limits_begin)
+          << text;
+      if (!limits_column) limits_column = display_width(text.substr(0, limits));
+      EXPECT_EQ(display_width(text.substr(0, limits)), limits_column) << text;
+    }
+  }
+}
+
+TEST(TavrinSensorsTest, JsonHasAnArrayPerGroupWithValuesAndLimitsInTheUnit) {
+  auto run = run_tavrin(with_item_library({"sensors", "--json"}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  auto report = nlohmann::json::parse(run.out);
+  ASSERT_TRUE(report.is_object());
+  ASSERT_EQ(report.size(), kGroups.size());
+
+  for (const Group &group : kGroups) {
+    const auto &sensors = report[group.key];
+    ASSERT_EQ(sensors.size(), group.sensors.size()) << group.key;
+    for (std::size_t position = 0; position < sensors.size(); ++position) {
+      const auto &sensor = sensors[position];
+      EXPECT_EQ(sensor["name"], group.sensors[position].name);
+      EXPECT_EQ(sensor["unit"], group.unit);
+      EXPECT_EQ(sensor["status"], "success") << sensor["name"];
+      EXPECT_TRUE(sensor["value"].is_number()) << sensor["name"];
+      EXPECT_EQ(sensor["id"].get<std::string>().size(), 8u);
+      for (const auto &limit : sensor["limits"]) EXPECT_TRUE(limit.is_number()) << sensor["name"];
+    }
+  }
+  EXPECT_EQ(report["temperatures"][0]["id"], "06030012");
+  EXPECT_EQ(report["temperatures"][0]["limits"], nlohmann::json::parse(R"({"low": 35.0, "high": 105.0})"));
+  EXPECT_EQ(report["voltages"][1]["limits"], nlohmann::json::parse(R"({"min": 10.8, "max": 13.2})"));
+  EXPECT_TRUE(report["fans"][0]["value"].is_number_integer());
+  EXPECT_TRUE(report["fans"][0]["limits"]["min"].is_number_integer());
+}
+
+TEST(TavrinSensorsTest, HelpDescribesTheCommand) {
+  const std::vector<std::string> cases[] = {{"sensors", "--help"}, {"sensors", "--watch", "--help"}};
+  for (const auto &arguments : cases) {
+    auto run = run_tavrin(arguments);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("Usage: tavrin sensors", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("--watch [SECONDS]"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("--board DIR"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+  }
+  EXPECT_NE(run_tavrin({"--help"}).out.find("\n  sensors "), std::string::npos);
+}
+
+TEST(TavrinSensorsTest, WrongCommandLinesAreUsageErrors) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"sensors", "--watch", "0"},
+       "tavrin sensors: invalid interval '0' for --watch: give a positive number of seconds, such as 2 or "
+       "0.5\nTry 'tavrin sensors --help'.\n"},
+      {{"sensors", "--watch=fast"},
+       "tavrin sensors: invalid interval 'fast' for --watch: give a positive number of seconds, such as 2 "
+       "or 0.5\nTry 'tavrin sensors --help'.\n"},
+      {{"sensors", "--watch", "-2", "--json"},
+       "tavrin sensors: invalid interval '-2' for --watch: give a positive number of seconds, such as 2 or "
+       "0.5\nTry 'tavrin sensors --help'.\n"},
+      {{"sensors", "CPU"}, "tavrin sensors: unexpected argument 'CPU'\nTry 'tavrin sensors --help'.\n"},
+      {{"sensors", "--json=1"},
+       "tavrin sensors: option '--json' takes no value\nTry 'tavrin sensors --help'.\n"},
+  };
+  for (const auto &c : cases) {
+    auto run = run_tavrin(with_item_library(c.arguments));
+    EXPECT_EQ(run.exit_status, 2) << c.message;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+}  // namespace

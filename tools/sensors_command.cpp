@@ -1,0 +1,142 @@
+// tavrin sensors: the hardware monitor's readings, grouped by kind of sensor,
+// once or refreshed until interrupted.
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/catalogue.h"
+#include "host/item_text.h"
+#include "tools/board_option.h"
+#include "tools/board_session.h"
+#include "tools/command.h"
+#include "tools/library_option.h"
+#include "tools/option_parser.h"
+#include "tools/sensor_report.h"
+#include "tools/sensor_text.h"
+#include "tools/watch_loop.h"
+#include "tools/watch_option.h"
+#include "tools/whole_number.h"
+
+namespace tool {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: tavrin sensors [--json] [--watch [SECONDS]] [--board DIR] [--library PATH]\n"
+    "Load the item library on the virtual board and print the hardware monitor's\n"
+    "readings under Temperatures, Fans and Voltages, one sensor a line: its name,\n"
+    "its reading and its limits:\n"
+    "  CPU:          +45.0°C  (low = +35.0°C, high = +105.0°C)\n"
+    "  CPU Fan:     1500 RPM  (min = 400 RPM)\n"
+    "  +12V:        12.000 V  (min = 10.800 V, max = 13.200 V)\n"
+    "A reading that did not succeed shows its status in words instead.\n"
+    "\n"
+    "Exit status: 0 when the readings were printed (a failed reading included),\n"
+    "1 when the board or the item library cannot be loaded, 2 for a wrong\n"
+    "command line.\n"
+    "\n"
+    "Options:\n"
+    "  --json          print one JSON object with the arrays \"temperatures\",\n"
+    "                  \"fans\" and \"voltages\" of {id, name, value, unit, limits,\n"
+    "                  status}, values and limits as numbers in the unit\n";
+
+std::vector<SensorReading> read_sensors(const host::Catalogue &catalogue) {
+  std::vector<SensorReading> readings;
+  for (std::size_t position = 0; position < catalogue.size(); ++position) {
+    ITEM_INFO info = catalogue.describe(position);
+    if (std::optional<SensorKind> kind = sensor_kind(info)) {
+      readings.push_back({*kind, info, catalogue.read(position)});
+    }
+  }
+  return readings;
+}
+
+// 450 tenths of °C as 45.0, 1500 RPM as 1500, 1234 mV as 1.234.
+nlohmann::ordered_json in_unit(SensorKind kind, std::int32_t value) {
+  int decimals = sensor_decimals(kind);
+  if (decimals == 0) return value;
+  return value / std::pow(double{kDecimalBase}, decimals);
+}
+
+nlohmann::ordered_json sensor_json(const SensorReading &reading) {
+  const auto &[kind, info, status] = reading;
+  nlohmann::ordered_json limits = nlohmann::ordered_json::object();
+  for (const auto &[name, value] : sensor_limits(kind, info))
+    limits[std::string(name)] = in_unit(kind, value);
+  return {
+      {"id", host::id_text(info.id)},
+      {"name", sensor_name(info)},
+      {"value", host::is_success(status.status) ? in_unit(kind, status.value) : nlohmann::ordered_json()},
+      {"unit", sensor_unit(kind)},
+      {"limits", limits},
+      {"status", host::status_text(status.status)},
+  };
+}
+
+nlohmann::ordered_json report_json(const std::vector<SensorReading> &readings) {
+  nlohmann::ordered_json report = nlohmann::ordered_json::object();
+  for (SensorKind kind : kSensorKinds) {
+    nlohmann::ordered_json sensors = nlohmann::ordered_json::array();
+    for (const SensorReading &reading : readings) {
+      if (reading.kind == kind) sensors.push_back(sensor_json(reading));
+    }
+    report[std::string(sensor_key(kind))] = sensors;
+  }
+  return report;
+}
+
+void print_readings(std::ostream &out, const host::Catalogue &catalogue, bool json) {
+  std::vector<SensorReading> readings = read_sensors(catalogue);
+  if (json) {
+    out << report_json(readings).dump(2) << '\n';
+  } else {
+    print_sensor_report(out, readings);
+  }
+}
+
+int run(std::span<const std::string_view> arguments) {
+  std::vector<std::string_view> rest(arguments.begin(), arguments.end());
+  std::optional<std::chrono::milliseconds> watch = take_watch_option(rest);
+  bool help = false;
+  bool json = false;
+  std::string board;
+  std::string library;
+  OptionParser options;
+  options.flag(kHelpOption, help);
+  options.flag(kJsonOption, json);
+  add_board_option(options, board);
+  add_library_option(options, library);
+  std::vector<std::string_view> operands = options.parse(rest);
+  if (help) {
+    std::cout << kHelp << kWatchOptionHelp << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
+    return kExitSuccess;
+  }
+  if (!operands.empty()) throw UsageError("unexpected argument '" + std::string(operands.front()) + "'");
+
+  std::optional<WatchLoop> loop;
+  if (watch) loop.emplace();  // before the library loads, as it asks
+  return on_loaded_board(board_directory(board), item_library_path(library),
+                         [&loop, &watch, json](const host::Catalogue &catalogue) {
+                           auto print = [&catalogue, json](std::ostream &out) {
+                             print_readings(out, catalogue, json);
+                           };
+                           if (loop) {
+                             loop->run(*watch, print);
+                           } else {
+                             print(std::cout);
+                           }
+                           return kExitSuccess;
+                         });
+}
+
+}  // namespace
+
+extern const Command kSensorsCommand{"sensors", "print the hardware monitor's readings, once or refreshed",
+                                     run};
+
+}  // namespace tool

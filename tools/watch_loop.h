@@ -1,0 +1,36 @@
+// The refresh loop of a command that watches the board: a frame now, then
+// another one each time the interval has passed, until SIGINT.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <ostream>
+
+#include <signal.h>
+
+namespace tool {
+
+class WatchLoop {
+ public:
+  // Holds SIGINT back from here on, so that it ends run() rather than the
+  // process. Construct it before the item library loads, so that every
+  // thread of the process holds the signal back.
+  WatchLoop();
+  // Lets SIGINT through again.
+  ~WatchLoop();
+  WatchLoop(const WatchLoop &) = delete;
+  WatchLoop &operator=(const WatchLoop &) = delete;
+
+  // Prints frames to standard output until SIGINT arrives or the output
+  // fails. Before each frame after the first, the virtual board's clock moves
+  // on by the real time that passed, so that the board lives on. On a
+  // terminal each frame replaces the one before; elsewhere the frames follow
+  // one another, a blank line apart.
+  void run(std::chrono::milliseconds interval, const std::function<void(std::ostream &)> &print_frame);
+
+ private:
+  sigset_t interrupt_;
+  sigset_t previous_mask_;
+};
+
+}  // namespace tool
