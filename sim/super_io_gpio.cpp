@@ -5,9 +5,13 @@
 namespace sim {
 namespace {
 
-const SioGpioGroup &group_of(SioPin pin) {
+void check(SioPin pin) {
   if (pin.group >= kSioGpioGroupCount || pin.bit >= kSioPinsPerGroup)
     throw std::out_of_range("Super I/O pins are groups 0..9, bits 0..7");
+}
+
+const SioGpioGroup &group_of(SioPin pin) {
+  check(pin);
   return kSioGpioGroups[pin.group];
 }
 
@@ -41,7 +45,7 @@ std::uint8_t SioGpio::read(std::uint8_t device, std::uint8_t reg) const {
 }
 
 void SioGpio::set_external_level(SioPin pin, bool high) {
-  group_of(pin);
+  check(pin);
   const auto mask = static_cast<std::uint8_t>(1u << pin.bit);
   external_[pin.group] =
       static_cast<std::uint8_t>(high ? external_[pin.group] | mask : external_[pin.group] & ~mask);
