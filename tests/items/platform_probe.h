@@ -24,6 +24,12 @@ struct PlatformProbe {
                               std::uint32_t width, std::uint32_t value);
   int (*AcquireGlobalLock)(std::uint32_t tries);
   void (*ReleaseGlobalLock)();
+  std::uint32_t (*SmbusReadByte)(std::uint8_t address, std::uint8_t command);
+  std::uint32_t (*SmbusWriteByte)(std::uint8_t address, std::uint8_t command, std::uint32_t value);
+  std::uint32_t (*SmbusWriteBlock)(std::uint8_t address, std::uint8_t command, std::uint32_t length,
+                                   const std::uint8_t *buffer);
+  std::uint32_t (*SmbusExecute)(std::uint16_t base, std::uint8_t operation, std::uint8_t address,
+                                std::uint8_t command, bool pec, std::uint32_t *count, std::uint8_t *data);
 };
 
 extern "C" using PlatformProbeFn = const PlatformProbe * ();

@@ -2,13 +2,27 @@
 #include "common/acpi_tables.h"
 #include "items/platform/firmware_mailbox.h"
 #include "items/platform/global_lock.h"
+#include "items/platform/smbus.h"
 #include "tests/items/platform_probe.h"
 
 namespace {
 constexpr PlatformProbe kProbe{
-    &FindAcpiTable, &GetAcpiTable,        &GetPm1EventPort,     &FindFirmwareMailbox, &WriteMailbox,
-    &ReadMailbox,   &GetFirmwareVariable, &SetFirmwareVariable, &AcquireGlobalLock,   &ReleaseGlobalLock};
-}
+    .FindAcpiTable = &FindAcpiTable,
+    .GetAcpiTable = &GetAcpiTable,
+    .GetPm1EventPort = &GetPm1EventPort,
+    .FindFirmwareMailbox = &FindFirmwareMailbox,
+    .WriteMailbox = &WriteMailbox,
+    .ReadMailbox = &ReadMailbox,
+    .GetFirmwareVariable = &GetFirmwareVariable,
+    .SetFirmwareVariable = &SetFirmwareVariable,
+    .AcquireGlobalLock = &AcquireGlobalLock,
+    .ReleaseGlobalLock = &ReleaseGlobalLock,
+    .SmbusReadByte = &SmbusReadByte,
+    .SmbusWriteByte = &SmbusWriteByte,
+    .SmbusWriteBlock = &SmbusWriteBlock,
+    .SmbusExecute = &SmbusExecute,
+};
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) const PlatformProbe *tavrin_platform_probe() {
   return &kProbe;

@@ -121,6 +121,30 @@ INSTANTIATE_TEST_SUITE_P(
                     PinCase{27, 0, {{0x0F, 0xE1}, {0x09, 0x30}, {0x09, 0xE0}, {0x09, 0xE1}}},
                     PinCase{75, 0, {{0x0F, 0xE6}, {0x07, 0x30}, {0x07, 0xE0}, {0x07, 0xE1}}}));
 
+TEST_F(SuperIo, BankSelectKeepsTheUpperBitsOfTheBankRegister) {
+  for (const auto &[held, written] : {std::pair{0x80, 0x8C}, std::pair{0x07, 0x0C}}) {
+    sim::board().firmware().hardware_monitor().set_reg(0, 0x4E, static_cast<std::uint8_t>(held));
+    sim::board().log().clear();
+    SelectHwmBank(12);
+    const std::vector<PortStep> expected = {W(0x295, 0x4E), R(0x296), W(0x295, 0x4E), W(0x296, written)};
+    EXPECT_EQ(PortSteps(), expected);
+  }
+}
+
+TEST_F(SuperIo, HardwareMonitorRegistersAreReadInTheirBank) {
+  sim::board().firmware().hardware_monitor().set_reg(12, 0x2F, 0x5A);
+  EXPECT_EQ(ReadHwmReg(12, 0x2F), 0x5A);
+  WriteHwmReg(1, 0x1D, 0x33);
+  EXPECT_EQ(sim::board().firmware().hardware_monitor().reg(1, 0x1D), 0x33);
+}
+
+TEST_F(SuperIo, GpioPinsFollowTheirConfiguration) {
+  OemLib::ConfigSioGpio(27, 0, 1);
+  EXPECT_EQ(OemLib::ReadSioGpioLevel(27), 1);
+  OemLib::ConfigSioGpio(27, 0, 0);
+  EXPECT_EQ(OemLib::ReadSioGpioLevel(27), 0);
+}
+
 TEST_F(SuperIo, TheGroupTableNamesTheDataRegister) {
   EXPECT_EQ(GetSioGpioGroupRegs(2).ldn, 0x09);
   EXPECT_EQ(GetSioGpioGroupRegs(2).dataReg, 0xE1);

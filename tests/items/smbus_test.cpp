@@ -1,0 +1,160 @@
+// SMBus transfers through the board's host controller: the register
+// sequence, the data, and every way a transfer can fail.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "items/platform/physical_access.h"
+#include "items/platform/smbus.h"
+#include "sim/smbus_controller.h"
+#include "tests/items/platform_probe.h"
+
+namespace {
+
+constexpr std::uint16_t kBase = sim::kSmbusBaseAsShipped;
+constexpr std::uint8_t kRegulator = 0x21;  // the shipped board's variant
+constexpr std::uint16_t kDelayPort = 0xED;
+
+class Smbus : public FreshPlatform {
+ protected:
+  static sim::SmbusController &controller() { return sim::board().firmware().smbus(); }
+  static sim::SmbusRegisterFile &regulator() { return controller().device(kRegulator); }
+
+  // Writes to the controller's registers, as (offset, value).
+  static std::vector<std::pair<std::uint16_t, std::uint32_t>> ControllerWrites() {
+    std::vector<std::pair<std::uint16_t, std::uint32_t>> writes;
+    for (const sim::PortWrite &write : sim::board().log().of<sim::PortWrite>()) {
+      if (write.port >= kBase && write.port < kBase + sim::kSmbusIoSize) {
+        writes.emplace_back(write.port - kBase, write.value);
+      }
+    }
+    return writes;
+  }
+
+  static std::size_t ControllerAccesses() {
+    std::size_t count = ControllerWrites().size();
+    for (const sim::PortRead &read : sim::board().log().of<sim::PortRead>()) {
+      count += read.port >= kBase && read.port < kBase + sim::kSmbusIoSize ? 1 : 0;
+    }
+    return count;
+  }
+
+  static std::size_t DelayReads() {
+    std::size_t count = 0;
+    for (const sim::PortRead &read : sim::board().log().of<sim::PortRead>()) {
+      count += read.port == kDelayPort ? 1 : 0;
+    }
+    return count;
+  }
+};
+
+bool Contains(const std::vector<std::pair<std::uint16_t, std::uint32_t>> &writes,
+              std::pair<std::uint16_t, std::uint32_t> write) {
+  return std::find(writes.begin(), writes.end(), write) != writes.end();
+}
+
+TEST_F(Smbus, AByteReadAddressesTheDeviceAndReturnsItsByte) {
+  const PlatformProbe &smbus = Load();
+  regulator().set_reg(0x8A, 0x5C);
+  sim::board().log().clear();
+  EXPECT_EQ(smbus.SmbusReadByte(kRegulator, 0x8A), 0x5Cu);
+  const auto writes = ControllerWrites();
+  EXPECT_TRUE(Contains(writes, {0x04, 0x43})) << "address 0x21 shifted, with the read bit";
+  EXPECT_TRUE(Contains(writes, {0x03, 0x8A}));
+  EXPECT_TRUE(Contains(writes, {0x02, 0x08})) << "byte data, not yet started";
+  EXPECT_TRUE(Contains(writes, {0x02, 0x48})) << "started";
+  ASSERT_GE(writes.size(), 2u);
+  EXPECT_EQ(writes.back(), (std::pair<std::uint16_t, std::uint32_t>{0x00, 0x40}))
+      << "the semaphore is released";
+  EXPECT_EQ(controller().status() & 0x40, 0) << "nobody holds the controller afterwards";
+}
+
+TEST_F(Smbus, AByteWriteSendsOnlyTheLowByte) {
+  const PlatformProbe &smbus = Load();
+  EXPECT_EQ(smbus.SmbusWriteByte(kRegulator, 0x30, 0x1FF), 0u);
+  EXPECT_EQ(regulator().reg(0x30), 0xFF);
+}
+
+TEST_F(Smbus, TheDispatcherRefusesWhatItCannotDoWithoutTouchingTheController) {
+  const PlatformProbe &smbus = Load();
+  std::uint8_t data[32] = {};
+  std::uint32_t none = 0;
+  EXPECT_EQ(smbus.SmbusExecute(kBase, kSmbusReadByte, kRegulator, 0, false, &none, data),
+            kStatusInvalidParameter);
+  std::uint32_t one = 1;
+  EXPECT_EQ(smbus.SmbusExecute(kBase, 2, kRegulator, 0, false, &one, data), kSmbusUnsupportedOperation);
+  EXPECT_EQ(smbus.SmbusExecute(kBase, 10, kRegulator, 0, false, &one, data), kSmbusUnsupportedOperation);
+  EXPECT_TRUE(sim::board().log().entries().empty());
+}
+
+TEST_F(Smbus, ABlockWriteOfFortyBytesSendsThirtyTwo) {
+  const PlatformProbe &smbus = Load();
+  std::uint8_t data[40];
+  for (std::uint8_t i = 0; i < 40; ++i) data[i] = static_cast<std::uint8_t>(0xA0 + i);
+  std::uint32_t count = 40;
+  EXPECT_EQ(smbus.SmbusExecute(kBase, kSmbusWriteBlock, kRegulator, 0x40, false, &count, data), 0u);
+  EXPECT_EQ(regulator().reg(0x40), 0xA0);
+  EXPECT_EQ(regulator().reg(0x40 + 31), 0xA0 + 31);
+  EXPECT_EQ(regulator().reg(0x40 + 32), 0) << "nothing past 32 bytes";
+}
+
+TEST_F(Smbus, ALongBlockWriteGoesOutInChunks) {
+  const PlatformProbe &smbus = Load();
+  std::uint8_t data[70];
+  for (std::uint8_t i = 0; i < 70; ++i) data[i] = static_cast<std::uint8_t>(i + 1);
+  EXPECT_EQ(smbus.SmbusWriteBlock(kRegulator, 0x80, 70, data), 0u);
+  for (std::uint8_t i = 0; i < 70; ++i) EXPECT_EQ(regulator().reg(0x80 + i), i + 1);
+}
+
+TEST_F(Smbus, ADeviceThatNeverAnswersFailsAfterItsPollsAndReleasesTheController) {
+  const PlatformProbe &smbus = Load();
+  controller().hang_transfers();
+  sim::board().log().clear();
+  EXPECT_EQ(smbus.SmbusReadByte(kRegulator, 0x8A), kStatusDeviceError & 0xFFFFFF00);
+  EXPECT_EQ(DelayReads(), 0x6000u);
+  const auto writes = ControllerWrites();
+  ASSERT_GE(writes.size(), 3u);
+  EXPECT_EQ(writes[writes.size() - 3], (std::pair<std::uint16_t, std::uint32_t>{0x00, 0xBF}));
+  EXPECT_EQ(writes[writes.size() - 2].first, 0x0D);
+  EXPECT_EQ(writes.back(), (std::pair<std::uint16_t, std::uint32_t>{0x00, 0x40}));
+}
+
+TEST_F(Smbus, ANakOrABusErrorIsADeviceError) {
+  const PlatformProbe &smbus = Load();
+  controller().set_naks(kRegulator, true);
+  EXPECT_EQ(smbus.SmbusWriteByte(kRegulator, 0x30, 1), kStatusDeviceError);
+  EXPECT_EQ(smbus.SmbusReadByte(0x55, 0), kStatusDeviceError & 0xFFFFFF00) << "no device at that address";
+  controller().set_naks(kRegulator, false);
+  controller().set_bus_error(true);
+  EXPECT_EQ(smbus.SmbusWriteByte(kRegulator, 0x30, 1), kStatusDeviceError);
+  EXPECT_EQ(controller().status() & 0x40, 0);
+}
+
+TEST_F(Smbus, ASemaphoreHeldThroughEveryWaitFailsWithoutTouchingAnotherRegister) {
+  const PlatformProbe &smbus = Load();
+  controller().hold_semaphore(std::nullopt);
+  sim::board().log().clear();
+  EXPECT_EQ(smbus.SmbusWriteByte(kRegulator, 0x30, 1), kStatusDeviceError);
+  EXPECT_TRUE(ControllerWrites().empty());
+  EXPECT_EQ(ControllerAccesses(), 1001u) << "the first look and one after each of 1000 waits";
+  EXPECT_EQ(regulator().reg(0x30), 0);
+}
+
+TEST_F(Smbus, ASemaphoreReleasedInTimeIsTaken) {
+  const PlatformProbe &smbus = Load();
+  controller().hold_semaphore(20);
+  EXPECT_EQ(smbus.SmbusWriteByte(kRegulator, 0x30, 7), 0u);
+  EXPECT_EQ(regulator().reg(0x30), 7);
+}
+
+TEST_F(Smbus, WithoutAControllerBaseNoControllerRegisterIsAddressed) {
+  const PlatformProbe &smbus = Load();
+  sim::board().faults().fail_mappings_at(0xC0000000);
+  EXPECT_EQ(smbus.SmbusReadByte(kRegulator, 0x8A), kStatusDeviceError & 0xFFFFFF00);
+  EXPECT_EQ(smbus.SmbusWriteByte(kRegulator, 0x30, 1), kStatusDeviceError);
+  EXPECT_EQ(ControllerAccesses(), 0u);
+  EXPECT_EQ(sim::board().log().of<sim::MemoryMap>().size(), 2u)
+      << "the base is looked for again on each call";
+}
+
+}  // namespace
