@@ -1,5 +1,5 @@
-// The cost of loading the item library on the virtual board, and of one read
-// callback of a constant item next to a plain virtual call.
+// The cost of loading the item library on the virtual board, of one read
+// callback of a constant item next to a plain virtual call, and of a sensor reading.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -9,6 +9,8 @@
 #include "sim/board.h"
 
 namespace {
+
+constexpr std::size_t kReadsBetweenLogClears = 4096;
 
 void LoadAndUnloadTheLibrary(benchmark::State &state) {
   sim::reset_board();
@@ -33,6 +35,27 @@ void ReadCallbackOfAConstantItem(benchmark::State &state) {
   }
 }
 BENCHMARK(ReadCallbackOfAConstantItem);
+
+// A fan reading: the global lock, two window bytes, the conversion, the release.
+void ReadCallbackOfASensor(benchmark::State &state) {
+  sim::reset_board();
+  host::ItemLibrary library(TAVRIN32_PATH);
+  host::Catalogue &catalogue = host::Catalogue::instance();
+  const ITEM_ACCESS_FN read = catalogue.callbacks(catalogue.position_of("CPU Fan")).read;
+  ITEM_STATUS record{};
+  std::size_t sinceCleared = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(read(&record));
+    // The board logs every access; keep its log from growing without end.
+    if (++sinceCleared == kReadsBetweenLogClears) {
+      state.PauseTiming();
+      sim::board().log().clear();
+      sinceCleared = 0;
+      state.ResumeTiming();
+    }
+  }
+}
+BENCHMARK(ReadCallbackOfASensor);
 
 // The same shape of work without the library: one call through a vtable.
 struct Constant {
