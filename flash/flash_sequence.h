@@ -1,0 +1,17 @@
+// The work behind the check, the update and the read-back, run with flash
+// access open (the read-back opens its own).
+#pragma once
+
+#include <cstdint>
+
+namespace flash {
+
+// Checks the capsule's format, hands it to the firmware in a validation
+// pass and asks for the flash method; on 0, *image is the ROM image.
+std::uint32_t verify_capsule(unsigned char **image);
+// A validation pass (mode bit 31) or an update pass over the capsule.
+std::uint32_t run_flash_sequence(unsigned char *capsule);
+// Reads the running firmware into the caller's buffer.
+std::uint32_t read_back(void *buffer, std::uint32_t *size);
+
+}  // namespace flash
