@@ -1,0 +1,34 @@
+// The few C library functions the compiler calls on its own (for struct
+// copies and clears), for the Windows DLL that links no C runtime.
+#include <cstddef>
+
+extern "C" {
+
+void *memcpy(void *destination, const void *source, std::size_t count) {
+  auto *to = static_cast<unsigned char *>(destination);
+  const auto *from = static_cast<const unsigned char *>(source);
+  while (count-- > 0) {
+    *to++ = *from++;
+  }
+  return destination;
+}
+
+void *memset(void *destination, int value, std::size_t count) {
+  auto *to = static_cast<unsigned char *>(destination);
+  while (count-- > 0) {
+    *to++ = static_cast<unsigned char>(value);
+  }
+  return destination;
+}
+
+int memcmp(const void *left, const void *right, std::size_t count) {
+  const auto *a = static_cast<const unsigned char *>(left);
+  const auto *b = static_cast<const unsigned char *>(right);
+  for (; count > 0; --count, ++a, ++b) {
+    if (*a != *b) {
+      return *a < *b ? -1 : 1;
+    }
+  }
+  return 0;
+}
+}
