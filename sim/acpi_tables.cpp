@@ -123,10 +123,10 @@ Bytes facs() {
   return table;
 }
 
-Bytes dsdt(AcpiVariation variation) {
+Bytes dsdt(AcpiVariation variation, ServiceRecordNames names) {
   Bytes table = header("DSDT", kHeaderSize);
-  append_name(table, "KSFH", kFlashRecordAddress);
-  append_name(table, "KNVM", kVariableRecordAddress);
+  if (names.flash) append_name(table, "KSFH", kFlashRecordAddress);
+  if (names.variable) append_name(table, "KNVM", kVariableRecordAddress);
   switch (variation) {
     case AcpiVariation::kNoMailboxName:
       break;
@@ -160,7 +160,7 @@ Bytes address_record(std::uint32_t size, const std::uint32_t (&addresses)[N]) {
 
 }  // namespace
 
-AcpiTables::AcpiTables(Memory &memory, AcpiVariation variation) {
+AcpiTables::AcpiTables(Memory &memory, AcpiVariation variation, ServiceRecordNames names) {
   if (variation != AcpiVariation::kNoRootPointer) {
     write(memory,
           variation == AcpiVariation::kRootPointerAtAreaEnd ? kRootPointerAtAreaEnd : kRootPointerAddress,
@@ -172,7 +172,7 @@ AcpiTables::AcpiTables(Memory &memory, AcpiVariation variation) {
   publish(memory, kRsdtAddress, rsdt(variation));
   publish(memory, kFadtAddress, fadt(variation));
   publish(memory, kFacsAddress, facs());
-  const Bytes &dsdt_bytes = publish(memory, kDsdtAddress, dsdt(variation));
+  const Bytes &dsdt_bytes = publish(memory, kDsdtAddress, dsdt(variation, names));
   if (variation == AcpiVariation::kMailboxNameAtDsdtEnd) {
     Bytes value(4, 0);
     put_dword(value, 0, kMailboxAddress);

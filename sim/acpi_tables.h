@@ -41,6 +41,12 @@ constexpr std::uint32_t kFlashRecordSize = 32;
 constexpr std::uint32_t kVariableRecordAddress = 0x9D100;
 constexpr std::uint32_t kVariableRecordSize = 24;
 
+// Which of the two service-record names the DSDT carries.
+struct ServiceRecordNames {
+  bool flash = true;     // "KSFH"
+  bool variable = true;  // "KNVM"
+};
+
 constexpr std::uint16_t kSmiCommandPort = 0xB2;
 constexpr std::uint16_t kPmBase = 0x1800;
 
@@ -60,7 +66,7 @@ constexpr std::uint32_t kAcpiTableProvider = 0x41435049;
 class AcpiTables : public FirmwareTableProvider {
  public:
   // Writes the tables for the variation into the board's low memory.
-  AcpiTables(Memory &memory, AcpiVariation variation);
+  AcpiTables(Memory &memory, AcpiVariation variation, ServiceRecordNames names = {});
 
   // The table with that signature, as the firmware-table service gives it.
   std::vector<std::uint8_t> table(std::uint32_t provider, std::uint32_t table_id) override;

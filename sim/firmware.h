@@ -12,6 +12,7 @@
 #include "sim/cmos.h"
 #include "sim/firmware_errors.h"
 #include "sim/flash_device.h"
+#include "sim/flash_services.h"
 #include "sim/global_lock_owner.h"
 #include "sim/nvram.h"
 #include "sim/pm1_block.h"
@@ -35,6 +36,7 @@ class Firmware {
   GlobalLockOwner &global_lock() { return global_lock_; }
   Cmos &cmos() { return *cmos_; }
   FlashDevice &flash() { return *flash_; }
+  FlashServices &flash_services() { return *flash_services_; }
   Chipset &chipset() { return chipset_; }
   SuperIo &super_io() { return *super_io_; }
   HardwareMonitor &hardware_monitor() { return *hardware_monitor_; }
@@ -54,6 +56,7 @@ class Firmware {
   std::shared_ptr<SensorModel> sensors_;
   std::shared_ptr<SmbusController> smbus_;
   std::unique_ptr<FlashDevice> flash_;
+  std::unique_ptr<FlashServices> flash_services_;
 };
 
 }  // namespace sim

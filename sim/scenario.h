@@ -55,6 +55,11 @@ struct Scenario {
   // the board is its core alone.
   bool firmware = true;
   AcpiVariation acpi = AcpiVariation::kAsShipped;
+  // The DSDT's names of the firmware's flash-service record ("KSFH") and
+  // variable-service record ("KNVM"). Without them a library brings its own
+  // buffers.
+  bool flash_record_name = true;
+  bool variable_record_name = true;
   // The firmware's answer to a variable get.
   VariableAnswer variable_answer = VariableAnswer::kZeroExtended;
   // The integrated graphics, present at 0:2.0 and enabled in the host

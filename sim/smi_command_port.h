@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "sim/firmware_errors.h"
+#include "sim/flash_services.h"
 #include "sim/memory.h"
 #include "sim/nvram.h"
 #include "sim/ports.h"
@@ -15,17 +16,26 @@ namespace sim {
 
 class SmiCommandPort : public PortDevice {
  public:
-  SmiCommandPort(Memory &memory, Nvram &nvram, FirmwareErrors &errors, VariableAnswer variable_answer)
-      : memory_(memory), nvram_(nvram), errors_(errors), variable_answer_(variable_answer) {}
+  SmiCommandPort(Memory &memory, Nvram &nvram, FirmwareErrors &errors, VariableAnswer variable_answer,
+                 FlashServices &flash_services)
+      : memory_(memory),
+        nvram_(nvram),
+        errors_(errors),
+        variable_answer_(variable_answer),
+        flash_services_(flash_services) {}
 
   std::uint32_t read(std::uint16_t port, std::uint8_t size) override;
   void write(std::uint16_t port, std::uint32_t value, std::uint8_t size) override;
+  // The flashing services read their request records through the registers.
+  void write_with_registers(std::uint16_t port, std::uint32_t value, std::uint8_t size,
+                            const SmiRegisters &registers) override;
 
  private:
   Memory &memory_;
   Nvram &nvram_;
   FirmwareErrors &errors_;
   VariableAnswer variable_answer_;
+  FlashServices &flash_services_;
   std::uint8_t last_command_ = 0;
 };
 

@@ -1,0 +1,132 @@
+// The scenario of the library's sequence tests: a board built from a
+// scenario, the library loaded afresh, a capsule around the flash's own
+// image, and what the library asked of the board, by kind.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "flash_library.h"
+#include "sim/board.h"
+#include "sim/firmware_image.h"
+#include "sim/flash_device.h"
+#include "sim/flash_services.h"
+#include "tools/flash/capsule_image.h"
+
+namespace flash_test {
+
+constexpr std::uint32_t kClassOneCaller = 0x0100;
+constexpr std::uint32_t kRomOffset = tavrin_flash::kCapsuleHeaderSize;
+
+// One progress report as the caller's callback saw it.
+struct Progress {
+  std::uint32_t data_buffer;
+  std::uint32_t offset;
+  std::uint32_t size;
+  std::uint32_t checksum;
+  std::uint8_t request;
+  std::int32_t block_count;  // KAFU_block_count when the report came
+  bool operator==(const Progress &) const = default;
+};
+
+// The callback the tests hand over: it keeps every report.
+class ProgressRecorder {
+ public:
+  static std::uint64_t callback() { return reinterpret_cast<std::uint64_t>(&receive); }
+  static std::vector<Progress> &reports() {
+    static std::vector<Progress> kept;
+    return kept;
+  }
+  static std::int32_t *&block_count() {
+    static std::int32_t *counter = nullptr;
+    return counter;
+  }
+
+ private:
+  static void receive(void *record) {
+    const auto *bytes = static_cast<const std::uint8_t *>(record);
+    Progress progress{};
+    std::memcpy(&progress.data_buffer, bytes, 4);
+    std::memcpy(&progress.offset, bytes + 4, 4);
+    std::memcpy(&progress.size, bytes + 8, 4);
+    std::memcpy(&progress.checksum, bytes + 12, 4);
+    progress.request = bytes[16];
+    progress.block_count = block_count() ? *block_count() : 0;
+    reports().push_back(progress);
+  }
+};
+
+class FlashBoardTest : public testing::Test {
+ protected:
+  void SetUp() override { Start(sim::Scenario{}); }
+  void TearDown() override { ProgressRecorder::block_count() = nullptr; }
+
+  // A fresh board from the scenario, the library loaded anew, and the
+  // capsule of the flash's image.
+  void Start(const sim::Scenario &scenario) {
+    library_.reset();
+    sim::reset_board(scenario);
+    library_.emplace();
+    library().caller_id() = kClassOneCaller;
+    ProgressRecorder::reports().clear();
+    ProgressRecorder::block_count() = &library().block_count();
+    capsule_ = tavrin_flash::make_capsule(flash_bytes());
+  }
+
+  const FlashLibrary &library() const { return *library_; }
+  static sim::Board &board() { return sim::board(); }
+  static sim::FlashDevice &flash() { return board().firmware().flash(); }
+  static sim::FlashServices &services() { return board().firmware().flash_services(); }
+  static std::vector<std::uint8_t> flash_bytes() { return {flash().bytes().begin(), flash().bytes().end()}; }
+
+  std::vector<std::uint8_t> &capsule() { return capsule_; }
+  std::uint8_t *rom() { return capsule_.data() + kRomOffset; }
+
+  std::uint32_t Check(std::uint32_t flags = 0, std::uint64_t callback = 0) {
+    return library().check(capsule_.data(), callback, flags);
+  }
+  std::uint32_t Update(std::uint32_t flags = 0, std::uint64_t callback = 0) {
+    return library().update(capsule_.data(), callback, flags);
+  }
+
+  // The flash-service requests sent, each as its SMI value and the flash
+  // offset it names.
+  static std::vector<std::uint8_t> SmiValues() {
+    std::vector<std::uint8_t> values;
+    for (const sim::SmiWrite &write : board().log().of<sim::SmiWrite>()) {
+      values.push_back(static_cast<std::uint8_t>(write.value));
+    }
+    return values;
+  }
+  static std::size_t CountSmi(std::uint8_t value) { return std::ranges::count(SmiValues(), value); }
+
+  // The bytes written to one port, in order.
+  static std::vector<std::uint8_t> PortBytes(std::uint16_t port) {
+    std::vector<std::uint8_t> bytes;
+    for (const sim::PortWrite &write : board().log().of<sim::PortWrite>()) {
+      if (write.port == port) bytes.push_back(static_cast<std::uint8_t>(write.value));
+    }
+    return bytes;
+  }
+
+  // The flash offsets of the write requests the update sent, in order.
+  static std::vector<std::uint32_t> WrittenBlocks() {
+    std::vector<std::uint32_t> offsets;
+    for (const Progress &report : ProgressRecorder::reports()) {
+      if (report.request == 0x23) offsets.push_back(report.offset);
+    }
+    return offsets;
+  }
+
+ private:
+  std::optional<FlashLibrary> library_;
+  std::vector<std::uint8_t> capsule_;
+};
+
+}  // namespace flash_test
