@@ -33,6 +33,12 @@ struct Progress {
   std::uint8_t request;
   std::int32_t block_count;  // KAFU_block_count when the report came
   bool operator==(const Progress &) const = default;
+  // The record the same, whatever the count: a region's report repeats
+  // the record of the last flash request.
+  bool same_record(const Progress &other) const {
+    return data_buffer == other.data_buffer && offset == other.offset && size == other.size &&
+           checksum == other.checksum && request == other.request;
+  }
 };
 
 // The callback the tests hand over: it keeps every report.
@@ -115,13 +121,28 @@ class FlashBoardTest : public testing::Test {
     return bytes;
   }
 
-  // The flash offsets of the write requests the update sent, in order.
+  // The flash offsets of the write requests the update sent, in order,
+  // from the reports of the write requests themselves (each follows the
+  // erase of its block).
   static std::vector<std::uint32_t> WrittenBlocks() {
     std::vector<std::uint32_t> offsets;
-    for (const Progress &report : ProgressRecorder::reports()) {
-      if (report.request == 0x23) offsets.push_back(report.offset);
+    const std::vector<Progress> &reports = ProgressRecorder::reports();
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+      if (reports[i].request == sim::kSmiFlashWrite && reports[i - 1].request == sim::kSmiFlashErase) {
+        offsets.push_back(reports[i].offset);
+      }
     }
     return offsets;
+  }
+
+  // KAFU_block_count at each region's report.
+  static std::vector<std::int32_t> CountsAtRegionReports() {
+    std::vector<std::int32_t> counts;
+    const std::vector<Progress> &reports = ProgressRecorder::reports();
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+      if (reports[i].same_record(reports[i - 1])) counts.push_back(reports[i].block_count);
+    }
+    return counts;
   }
 
  private:

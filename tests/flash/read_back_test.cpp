@@ -1,0 +1,58 @@
+// Reading the running firmware back: only where the firmware has no
+// capsule service, and with the begin and end requests of the mode word
+// the last check or update left.
+#include <gmock/gmock.h>
+
+#include "flash_board.h"
+
+namespace flash_test {
+namespace {
+
+class ReadBackTest : public FlashBoardTest {
+ protected:
+  // A board whose firmware has no capsule service.
+  void SetUp() override {
+    FlashBoardTest::SetUp();
+    services().remove_capsule_service();
+  }
+  std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(0x1000000, 0xA5);
+  std::uint32_t size = 0x1000000;
+};
+
+TEST_F(ReadBackTest, CopiesTheWholeFlashAndItsSize) {
+  flash().bytes()[0x123456] = 0x42;
+  size = 0x2000000;
+  EXPECT_EQ(library().get_image(buffer.data(), &size), 0u);
+  EXPECT_EQ(size, 0x1000000u);
+  EXPECT_EQ(buffer, flash_bytes());
+  EXPECT_EQ(library().message(), "Image read successfully completed.");
+  EXPECT_EQ(SmiValues(), (std::vector<std::uint8_t>{0x1E, 0x20, 0x24}));
+  EXPECT_TRUE(board().leaks().mappings.size() == 8 && board().leaks().allocations.size() == 1)
+      << board().leaks();
+}
+
+TEST_F(ReadBackTest, AfterACheckItSendsNeitherBeginNorEnd) {
+  EXPECT_EQ(Check(), 0x80001002u);
+  board().log().clear();
+  EXPECT_EQ(library().get_image(buffer.data(), &size), 0u);
+  EXPECT_THAT(SmiValues(), testing::IsEmpty());
+  EXPECT_EQ(PortBytes(0x70), std::vector<std::uint8_t>{0x78});
+}
+
+TEST_F(ReadBackTest, AFirmwareWithACapsuleServiceRefusesIt) {
+  Start(sim::Scenario{});
+  EXPECT_EQ(library().get_image(buffer.data(), &size), 0x80001004u);
+  EXPECT_EQ(library().message(), "BIOS backup is not supported due to security policy.");
+  EXPECT_EQ(std::ranges::count(buffer, 0xA5), 0x1000000);
+  EXPECT_EQ(CountSmi(sim::kSmiFlashBegin), 0u);
+}
+
+TEST_F(ReadBackTest, FlashAccessThatFailsToOpenIsADriverError) {
+  board().faults().fail_mappings_at(sim::kFlashTopWindowBase);
+  EXPECT_EQ(library().get_image(buffer.data(), &size), 0x80000020u);
+  EXPECT_EQ(library().message(), "Driver shell error.");
+  EXPECT_TRUE(board().leaks().empty()) << board().leaks();
+}
+
+}  // namespace
+}  // namespace flash_test
