@@ -10,6 +10,15 @@ namespace host {
 
 namespace {
 
+// An item's read and write hand the record back; a library that returns
+// nothing gets a clear error instead of a crash.
+ITEM_STATUS returned_record(const ITEM_STATUS *record, std::size_t position) {
+  if (record == nullptr) {
+    throw std::runtime_error("the item at position " + std::to_string(position) + " returned no record");
+  }
+  return *record;
+}
+
 ITEM_INFO describe_item(const ItemCallbacks &item) {
   ITEM_INFO info{};
   item.describe(&info);
@@ -80,7 +89,7 @@ ITEM_INFO Catalogue::describe(std::size_t position) const {
 ITEM_STATUS Catalogue::read(std::size_t position) const {
   std::shared_lock lock(mutex_);
   ITEM_STATUS record{};
-  return *at(position).read(&record);
+  return returned_record(at(position).read(&record), position);
 }
 
 ITEM_STATUS Catalogue::write(std::size_t position, std::int32_t value, std::uint32_t request) const {
@@ -88,7 +97,7 @@ ITEM_STATUS Catalogue::write(std::size_t position, std::int32_t value, std::uint
   ITEM_STATUS record{};
   record.value = value;
   record.request = request;
-  return *at(position).write(&record);
+  return returned_record(at(position).write(&record), position);
 }
 
 }  // namespace host

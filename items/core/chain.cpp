@@ -2,30 +2,42 @@
 
 #include "items/core/entry_points.h"
 #include "items/core/item.h"
+#include "items/core/library_lock.h"
 #include "items/core/trace.h"
 
 namespace {
 
-void RunVisibleStep(const Step &step) {
+// Builds the item and decides whether the host gets it. The host may already
+// be calling items registered earlier, so this runs under the library lock.
+bool BuildVisibleItem(const Step &step) {
+  LibraryLockGuard lock;
   ITEM_INFO info = step.descriptor;
   Trace("to initialize item %08X\n", info.id);
   void *block = AllocateItemBlock(step.size);
   if (block == nullptr) {
-    return;
+    return false;
   }
   C_ITEM *item = step.construct(block, info);
   StoreItemReference(step.slot, item);
   item->GetInfo(&info);
   if ((info.flags & ITEM_FLAG_HIDDEN) != 0) {
     Trace("register internal item %08X\n", info.id);
-    return;
+    return false;
   }
   Trace("register item %08X\n", info.id);
-  const ItemEntryPoints &entryPoints = EntryPointsOf(step.slot);
-  Register(entryPoints.describe, entryPoints.read, entryPoints.write);
+  return true;
+}
+
+// Register is called outside the lock: a host may call the item back at once.
+void RunVisibleStep(const Step &step) {
+  if (BuildVisibleItem(step)) {
+    const ItemEntryPoints &entryPoints = EntryPointsOf(step.slot);
+    Register(entryPoints.describe, entryPoints.read, entryPoints.write);
+  }
 }
 
 void RunInternalStep(const Step &step) {
+  LibraryLockGuard lock;
   void *block = AllocateItemBlock(step.size);
   if (block != nullptr) {
     StoreItemReference(step.slot, step.construct(block, step.descriptor));

@@ -28,6 +28,14 @@ void Append(char character) {
   }
 }
 
+// A line end is the pair or nothing: a cut line never ends in a lone carriage return.
+void AppendLineEnd() {
+  if (g_traceLength + 2 <= kTraceCapacity) {
+    Append('\r');
+    Append('\n');
+  }
+}
+
 void AppendText(const char *text) {
   for (; *text != '\0'; ++text) {
     Append(*text);
@@ -86,8 +94,7 @@ const char *FormatTraceList(const char *format, va_list arguments) {
   for (const char *cursor = format; *cursor != '\0'; ++cursor) {
     const char character = *cursor;
     if (character == '\n') {
-      Append('\r');
-      Append('\n');
+      AppendLineEnd();
       continue;
     }
     if (character == '\r') {

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr char16_t kSetupName[] = u"Setup";
-constexpr char16_t kFanSetupName[] = u"ZoviBreezoSetupData";
 constexpr char16_t kLedSetupName[] = u"SetupLedData";
 constexpr char16_t kOverclockingSettingsName[] = u"VARSTORE_OCMR_SETTINGS_NAME";
 constexpr char16_t kOverclockingApSettingsName[] = u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME";
@@ -20,11 +19,12 @@ struct LedCode {
   std::int32_t companion;
 };
 constexpr LedCode kLedCodes[] = {{1, 1}, {0, 0}, {1, 0}, {0, 1}};
-constexpr std::int32_t kLedCodeCount = 4;
+constexpr std::int32_t kLedCodeCount = sizeof kLedCodes / sizeof kLedCodes[0];
+// Any value other than 0 and 1 is stored with the code of "off, companion on".
 constexpr std::int32_t kLedFallbackCode = 3;
 
 std::int32_t EncodeLed(std::int32_t value, std::int32_t companion) {
-  for (std::int32_t code = 0; code < kLedFallbackCode; ++code) {
+  for (std::int32_t code = 0; code < kLedCodeCount; ++code) {
     if (kLedCodes[code].value == value && kLedCodes[code].companion == companion) {
       return code;
     }
@@ -33,6 +33,8 @@ std::int32_t EncodeLed(std::int32_t value, std::int32_t companion) {
 }
 
 }  // namespace
+
+const char16_t kFanSetupName[] = u"ZoviBreezoSetupData";
 
 void C_VARIABLE_ITEM::ReadStore(std::int32_t *value) {
   std::uint32_t field = GetFirmwareVariable(name_, guid_, static_cast<std::uint32_t>(offset_),

@@ -24,6 +24,9 @@ class C_VARIABLE_ITEM : public C_STORED_ITEM {
   std::int32_t width_;
 };
 
+// The fan setup variable, which the fan sensors also read at load.
+extern const char16_t kFanSetupName[];
+
 // The board's setup variables.
 class C_SETUP_ITEM : public C_VARIABLE_ITEM {
  public:

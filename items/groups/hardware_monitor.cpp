@@ -3,6 +3,7 @@
 #include "common/driver.h"
 #include "items/core/group_header.h"
 #include "items/core/item.h"
+#include "items/core/variable_item.h"
 #include "items/groups/chains.h"
 #include "items/groups/item_slots.h"
 #include "items/platform/firmware_variables.h"
@@ -98,7 +99,7 @@ class C_HWM_FAN_SPEED : public C_ITEM {
         highOffset_(FindSensor(descriptor.id).Offset),
         source_(FindSensor(descriptor.id).Source) {
     // Byte 7 of the fan's block in the fan setup variable: the lowest speed, in hundreds above one.
-    const std::uint32_t lowest = GetFirmwareVariable(kFanSetupName, kSetupGuid, setupOffset, 1) & 0xFF;
+    const std::uint32_t lowest = GetFirmwareVariable(kFanSetupName, kSetupGuid, setupOffset, 1) & kByteMask;
     info_.minimum = lowest == 0 ? 0 : (lowest + 1) * kRpmPerStep;
   }
 
@@ -106,7 +107,7 @@ class C_HWM_FAN_SPEED : public C_ITEM {
     ReadUnderGlobalLock([&] {
       std::int32_t speed = 0;
       if (source_ == kSourceSensorWindow) {
-        speed = ReadSensorByte(highOffset_) * 256 + ReadSensorByte(lowOffset_);
+        speed = ReadSensorByte(highOffset_) * kHighByteWeight + ReadSensorByte(lowOffset_);
         speed = speed < kLowestCountedRpm ? 0 : speed;
       }
       status->value = speed;
@@ -116,8 +117,9 @@ class C_HWM_FAN_SPEED : public C_ITEM {
 
  private:
   static constexpr std::uint32_t kRpmPerStep = 100;
+  static constexpr std::uint32_t kByteMask = 0xFF;
+  static constexpr std::int32_t kHighByteWeight = 256;
   static constexpr std::int32_t kLowestCountedRpm = 165;
-  static constexpr char16_t kFanSetupName[] = u"ZoviBreezoSetupData";
   std::uint8_t lowOffset_;
   std::uint8_t highOffset_;
   std::uint8_t source_;

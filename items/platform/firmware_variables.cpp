@@ -23,7 +23,6 @@ bool BuildRequest(const char16_t *name, const FirmwareGuid &guid, std::uint32_t 
   g_request.width = width;
   g_request.value = value;
   g_request.command = command;
-  std::memset(g_request.guid, 0, sizeof g_request.guid);
   std::memset(g_request.name, 0, sizeof g_request.name);
   std::memcpy(g_request.guid, guid.bytes, sizeof g_request.guid);
   for (std::uint32_t index = 0; index < length; ++index) {

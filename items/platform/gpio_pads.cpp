@@ -17,7 +17,6 @@ constexpr GpioGroup kGpioGroups[] = {
     {0x6B, 0x790, 16}, {0x6B, 0x890, 24}, {0x6B, 0xA10, 84}, {0x6A, 0x700, 8},  {0x6A, 0x780, 23},
     {0x6A, 0x8F0, 15}, {0x6A, 0x9E0, 24}, {0x69, 0x700, 25}, {0x69, 0x890, 9},  {0x69, 0x920, 14},
 };
-constexpr std::uint32_t kGpioGroupCount = sizeof kGpioGroups / sizeof kGpioGroups[0];
 
 constexpr std::uint32_t kSidebandWindow = 0xE0000000;
 constexpr unsigned kPidShift = 16;
@@ -46,7 +45,7 @@ std::uint32_t PchGpioPadToMmioAddress(GpioPad pad) {
   const std::uint32_t groupIndex = (pad >> kGroupShift) & kGroupMask;
   const std::uint32_t padNumber = pad & kPadMask;
   // Group indices come from the catalogue's own pad constants, all below 20.
-  const GpioGroup &group = kGpioGroups[groupIndex < kGpioGroupCount ? groupIndex : 0];
+  const GpioGroup &group = kGpioGroups[groupIndex];
   const std::uint16_t offset =
       static_cast<std::uint16_t>(group.firstPadRegister + padNumber * kPadRegisterStride);
   Trace("PchGpioPadToMmioAddress, GpioPad = 0x%x, Pid = 0x%x, Offset = 0x%x.\n", pad, group.pid, offset);

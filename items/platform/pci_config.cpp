@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr std::uint32_t kPciConfigWindow = 0xC0000000;
 constexpr unsigned kBusShift = 20;
 constexpr unsigned kDeviceShift = 15;
 constexpr unsigned kFunctionShift = 12;
@@ -18,17 +17,17 @@ constexpr std::uint32_t kGraphicsDeviceEnabled = 0x10;  // register 0x54 bit 4
 constexpr std::uint8_t kGraphicsDevice = 2;
 constexpr std::uint16_t kVendorIdRegister = 0;
 
-std::uint32_t PciConfigAddress(std::uint8_t bus, std::uint8_t device, std::uint8_t function,
-                               std::uint16_t reg) {
-  return kPciConfigWindow | std::uint32_t{bus} << kBusShift | std::uint32_t{device} << kDeviceShift |
-         std::uint32_t{function} << kFunctionShift | reg;
-}
-
 std::uint32_t PciStatus(std::uint32_t physicalStatus) {
   return physicalStatus == kStatusSuccess ? kStatusSuccess : kStatusInvalidParameter;
 }
 
 }  // namespace
+
+std::uint32_t PciConfigAddress(std::uint8_t bus, std::uint8_t device, std::uint8_t function,
+                               std::uint16_t reg) {
+  return kPciConfigWindow | std::uint32_t{bus} << kBusShift | std::uint32_t{device} << kDeviceShift |
+         std::uint32_t{function} << kFunctionShift | reg;
+}
 
 std::uint32_t ReadPciConfig8(std::uint8_t bus, std::uint8_t device, std::uint8_t function, std::uint16_t reg,
                              std::uint8_t *value) {

@@ -4,6 +4,12 @@
 
 #include <cstdint>
 
+constexpr std::uint32_t kPciConfigWindow = 0xC0000000;
+
+// The physical address of a configuration register in the window.
+std::uint32_t PciConfigAddress(std::uint8_t bus, std::uint8_t device, std::uint8_t function,
+                               std::uint16_t reg);
+
 // 0, or 0x80000002 when the access failed.
 std::uint32_t ReadPciConfig8(std::uint8_t bus, std::uint8_t device, std::uint8_t function, std::uint16_t reg,
                              std::uint8_t *value);

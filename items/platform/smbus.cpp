@@ -4,15 +4,17 @@
 
 #include "common/physical_view.h"
 #include "items/platform/board_variant.h"
+#include "items/platform/pci_config.h"
 #include "items/platform/physical_access.h"
 #include "items/platform/port_io.h"
 
 namespace {
 
-// Bus 0 of the PCI configuration window, and device 31 function 4 register 0x20 in it.
-constexpr XELT_PHYS kPciBus0 = 0xC0000000;
+// The controller is PCI device 31 function 4 on bus 0; register 0x20 holds its I/O base.
 constexpr std::uint32_t kPciBus0Length = 0x100000;
-constexpr std::uint32_t kSmbusBaseRegisterOffset = 0xFC020;
+constexpr std::uint8_t kSmbusDevice = 31;
+constexpr std::uint8_t kSmbusFunction = 4;
+constexpr std::uint16_t kSmbusBaseRegister = 0x20;
 constexpr std::uint16_t kSmbusBaseMask = 0xFFF0;
 
 // Controller registers, as offsets from the base.
@@ -271,12 +273,14 @@ std::uint32_t Execute(std::uint8_t operation, std::uint8_t address, std::uint8_t
 }  // namespace
 
 std::uint16_t GetSmbusBase() {
-  PhysicalView bus0(kPciBus0, kPciBus0Length);
+  PhysicalView bus0(kPciConfigWindow, kPciBus0Length);
   if (!bus0.mapped()) {
     return 0;
   }
+  const std::uint32_t offset =
+      PciConfigAddress(0, kSmbusDevice, kSmbusFunction, kSmbusBaseRegister) - kPciConfigWindow;
   std::uint16_t base;
-  std::memcpy(&base, bus0.bytes() + kSmbusBaseRegisterOffset, sizeof base);
+  std::memcpy(&base, bus0.bytes() + offset, sizeof base);
   return static_cast<std::uint16_t>(base & kSmbusBaseMask);
 }
 

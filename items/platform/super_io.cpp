@@ -46,7 +46,7 @@ void SelectRegister(std::uint8_t ldn, std::uint8_t reg) {
 
 void UpdateSioRegBit(std::uint8_t ldn, std::uint8_t reg, std::uint8_t bit, std::uint8_t value) {
   const std::uint8_t current = ReadSioReg(ldn, reg);
-  WriteSioReg(ldn, reg, static_cast<std::uint8_t>((current & ~(1u << bit)) | (value << bit)));
+  WriteSioReg(ldn, reg, static_cast<std::uint8_t>((current & ~(1u << bit)) | ((value & 1u) << bit)));
 }
 
 // Splits a pin into its group and bit; false (and the range trace) for an invalid pin.

@@ -126,3 +126,26 @@ TEST_F(CatalogueTest, ClearedCatalogueHasNoItems) {
 }
 
 }  // namespace
+
+namespace {
+
+void TAVRIN_STDCALL DescribeNothing(ITEM_INFO *) {}
+ITEM_STATUS *TAVRIN_STDCALL AnswerNothing(ITEM_STATUS *) { return nullptr; }
+
+TEST(Registration, AnItemWithoutAllThreeEntryPointsIsRefused) {
+  host::Catalogue::instance().clear();
+  EXPECT_EQ(Register(nullptr, AnswerNothing, AnswerNothing), 0);
+  EXPECT_EQ(Register(DescribeNothing, nullptr, AnswerNothing), 0);
+  EXPECT_EQ(Register(DescribeNothing, AnswerNothing, nullptr), 0);
+  EXPECT_EQ(host::Catalogue::instance().size(), 0u);
+}
+
+TEST(Registration, AnItemThatReturnsNoRecordIsAnErrorNotACrash) {
+  host::Catalogue::instance().clear();
+  ASSERT_EQ(Register(DescribeNothing, AnswerNothing, AnswerNothing), 1);
+  EXPECT_THROW(host::Catalogue::instance().read(0), std::runtime_error);
+  EXPECT_THROW(host::Catalogue::instance().write(0, 1, ITEM_REQ_SAVE), std::runtime_error);
+  host::Catalogue::instance().clear();
+}
+
+}  // namespace

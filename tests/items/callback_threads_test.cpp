@@ -2,6 +2,7 @@
 // whole, and the firmware requests they make never mix their blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -13,6 +14,9 @@ namespace {
 constexpr int kThreadCount = 8;
 constexpr int kRoundsPerThread = 500;
 const sim::VariableName kOsIndications{u"OsIndications", sim::kGlobalVariableGuid};
+const sim::VariableName kSetup{u"Setup", sim::kBoardSetupGuid};
+constexpr std::size_t kFastBootOffset = 1;
+constexpr std::size_t kBootModeAfterG3Offset = 3318;
 
 using CallbackThreads = LoadedLibrary;
 
@@ -27,6 +31,7 @@ TEST_F(CallbackThreads, ReadsAndWritesFromEightThreadsAreNeverTorn) {
   }
   const std::size_t enterSetup = catalogue().position_of("Enter Bios Setting");
   const std::size_t fastBoot = catalogue().position_of("Fast Boot");
+  const std::size_t bootModeAfterG3 = catalogue().position_of("Boot mode afer G3");
   sim::board().firmware().nvram().write_field(kOsIndications, 0, 1, 0x04);
 
   std::atomic<int> tornRecords{0};
@@ -38,13 +43,16 @@ TEST_F(CallbackThreads, ReadsAndWritesFromEightThreadsAreNeverTorn) {
         const ITEM_STATUS read = catalogue().read(constants[pick]);
         const std::int32_t writtenValue = thread * kRoundsPerThread + round;
         const ITEM_STATUS written = catalogue().write(constants[pick], writtenValue, ITEM_REQ_SAVE);
-        // Each of these is a get and a set of OsIndications through the one request block.
+        // Requests of different variables and fields share the one request
+        // block: a get and a set of OsIndications, and saves into Setup.
         const ITEM_STATUS setup = catalogue().write(enterSetup, 0, ITEM_REQ_SAVE);
-        const ITEM_STATUS fast = catalogue().read(fastBoot);
+        const std::int32_t bit = (round + thread) & 1;
+        const ITEM_STATUS fast = catalogue().write(fastBoot, bit, ITEM_REQ_SAVE);
+        const ITEM_STATUS g3 = catalogue().write(bootModeAfterG3, 1 - bit, ITEM_REQ_SAVE);
         const bool whole = read.status == STS_SUCCESS && read.value == constantValues[pick] &&
                            written.status == STS_NOT_IMPLEMENTED && written.value == writtenValue &&
-                           setup.status == STS_SUCCESS && fast.status == (STS_SUCCESS | STS_DEFAULT) &&
-                           fast.value == 0;
+                           setup.status == STS_SUCCESS && fast.status == STS_SUCCESS && fast.value == bit &&
+                           g3.status == STS_SUCCESS && g3.value == 1 - bit;
         if (!whole) {
           ++tornRecords;
         }
@@ -56,7 +64,17 @@ TEST_F(CallbackThreads, ReadsAndWritesFromEightThreadsAreNeverTorn) {
   }
   EXPECT_EQ(tornRecords.load(), 0);
   EXPECT_TRUE(sim::board().firmware().errors().entries().empty()) << "no request reached the firmware mixed";
-  EXPECT_EQ(sim::board().firmware().nvram().read_field(kOsIndications, 0, 1), 0x05u);
+  // A block mixed from two requests would write a field of one into the
+  // variable or at the offset of another.
+  const std::vector<std::uint8_t> indications = *sim::board().firmware().nvram().bytes(kOsIndications);
+  EXPECT_EQ(indications[0], 0x05);
+  EXPECT_EQ(std::count(indications.begin() + 1, indications.end(), 0), indications.size() - 1);
+  std::vector<std::uint8_t> setup = *sim::board().firmware().nvram().bytes(kSetup);
+  EXPECT_LE(setup[kFastBootOffset], 1);
+  EXPECT_LE(setup[kBootModeAfterG3Offset], 1);
+  setup[kFastBootOffset] = 0;
+  setup[kBootModeAfterG3Offset] = 0;
+  EXPECT_EQ(std::count(setup.begin(), setup.end(), 0), static_cast<std::ptrdiff_t>(setup.size()));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // lock against the board's firmware.
 #include <gtest/gtest.h>
 
+#include "common/driver.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -170,6 +172,18 @@ TEST_F(GlobalLock, AReleaseWithPendingSetSignalsInOrder) {
                                                sim::kPmBase, kReleaseSignalPort, kReleaseSignalPort};
   EXPECT_EQ(ports, expected);
   EXPECT_EQ(firmware().pm1().release_signals(), 1u);
+  EXPECT_EQ(firmware().global_lock().word(), 0u);
+}
+
+TEST_F(GlobalLock, WithoutGlobalEnableTheWaitGivesUpWithoutTouchingTheFacs) {
+  const PlatformProbe &platform = Load();
+  SetPortVal(kPm1Enable, 0, 1);  // the OS has not enabled the global lock's events
+  sim::board().log().clear();
+  EXPECT_EQ(platform.AcquireGlobalLock(kGlobalLockTries), 0);
+  EXPECT_EQ(Sleeps(), 10001u) << "one after each of the 10000 further reads, and one more";
+  for (const sim::MemoryMap &map : Mappings()) {
+    EXPECT_NE(map.physical, sim::kFacsAddress);
+  }
   EXPECT_EQ(firmware().global_lock().word(), 0u);
 }
 
