@@ -1,0 +1,67 @@
+#include "tools/flash/flash_library.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+namespace tavrin_flash {
+namespace {
+
+constexpr const char *kLibraryName = "libTavrinFlash64.so";
+constexpr std::size_t kLongestTextExport = 128;
+
+using ImageFn = std::uint32_t (*)(void *capsule, std::uint64_t callback, std::uint32_t flags);
+using GetImageFn = std::uint32_t (*)(void *buffer, std::uint32_t *size);
+
+std::filesystem::path library_path() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / kLibraryName;
+}
+
+}  // namespace
+
+FlashLibrary::FlashLibrary() : handle_(dlopen(library_path().c_str(), RTLD_NOW | RTLD_LOCAL)) {
+  if (!handle_) throw std::runtime_error(dlerror());
+}
+
+FlashLibrary::~FlashLibrary() { dlclose(handle_); }
+
+void *FlashLibrary::symbol(const char *name) const {
+  void *found = dlsym(handle_, name);
+  if (!found) throw std::runtime_error(std::string(kLibraryName) + " exports no " + name);
+  return found;
+}
+
+std::uint32_t FlashLibrary::check(void *capsule, std::uint64_t callback, std::uint32_t flags) const {
+  return reinterpret_cast<ImageFn>(symbol("KAFU_check_bios_image"))(capsule, callback, flags);
+}
+
+std::uint32_t FlashLibrary::update(void *capsule, std::uint64_t callback, std::uint32_t flags) const {
+  return reinterpret_cast<ImageFn>(symbol("KAFU_update_bios_firmware"))(capsule, callback, flags);
+}
+
+std::uint32_t FlashLibrary::get_image(void *buffer, std::uint32_t *size) const {
+  return reinterpret_cast<GetImageFn>(symbol("KAFU_get_bios_image"))(buffer, size);
+}
+
+std::uint32_t &FlashLibrary::caller_id() const {
+  return *static_cast<std::uint32_t *>(symbol("KAFU_caller_id"));
+}
+
+const std::int32_t &FlashLibrary::block_count() const {
+  return *static_cast<const std::int32_t *>(symbol("KAFU_block_count"));
+}
+
+std::string FlashLibrary::message() const { return text("KAFU_message"); }
+
+std::string FlashLibrary::text(const char *name) const {
+  const auto *bytes = static_cast<const char *>(symbol(name));
+  return {bytes, strnlen(bytes, kLongestTextExport)};
+}
+
+std::uint32_t FlashLibrary::number(const char *name) const {
+  return *static_cast<const std::uint32_t *>(symbol(name));
+}
+
+}  // namespace tavrin_flash
