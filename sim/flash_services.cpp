@@ -177,7 +177,7 @@ void FlashServices::variable_request(std::uint64_t address) {
   const std::uint32_t word = dword(*header, 0);
   auto request = shared(dword(*header, kVariableHeaderRequest), kVariableRequestSize, "variable request");
   bool done = false;
-  if (request && (word >> 8 & 0xFF) == kSetVariable) {
+  if (request && (word >> 8 & 0xFF) == kSetVariable && !variable_failure_) {
     Guid guid;
     std::copy_n(request->begin(), guid.bytes.size(), guid.bytes.begin());
     auto name_units = shared(dword(*request, 16), kNameUnitLimit * 2, "variable name");
@@ -193,7 +193,7 @@ void FlashServices::variable_request(std::uint64_t address) {
       done = true;
     }
   }
-  const std::uint8_t status = done ? 0 : kVariableInvalidParameter;
+  const std::uint8_t status = done ? 0 : variable_failure_.value_or(kVariableInvalidParameter);
   put_dword(*header, 0, std::uint32_t{status} << 8 | kVariableAcknowledged);
   put_dword(*header, kVariableHeaderResult, done ? 0 : 1);
 }
@@ -216,6 +216,11 @@ void FlashServices::refuse_nth_chunk(unsigned n) {
 void FlashServices::refuse_methods() {
   BoardLock lock(mutex_);
   refuse_methods_ = true;
+}
+
+void FlashServices::fail_variable_requests(std::uint8_t status) {
+  BoardLock lock(mutex_);
+  variable_failure_ = status;
 }
 
 void FlashServices::remove_capsule_service() {

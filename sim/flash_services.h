@@ -53,6 +53,8 @@ class FlashServices {
   void fail_nth_write(unsigned n);
   void refuse_nth_chunk(unsigned n);
   void refuse_methods();
+  // Every variable request fails with this status code.
+  void fail_variable_requests(std::uint8_t status);
   // The firmware answers no capsule-service request, as firmware without one.
   void remove_capsule_service();
 
@@ -84,6 +86,7 @@ class FlashServices {
   RequestCounter writes_;
   RequestCounter chunks_;
   bool refuse_methods_ = false;
+  std::optional<std::uint8_t> variable_failure_;
   bool capsule_service_ = true;
   bool session_open_ = false;
   unsigned nvram_clears_ = 0;
