@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "flash/board_identity.h"
 #include "flash/caller_class.h"
 #include "flash/capsule_format.h"
-#include "flash/board_identity.h"
 #include "flash/capsule_service.h"
 #include "flash/exports.h"
 #include "flash/flash_access.h"
