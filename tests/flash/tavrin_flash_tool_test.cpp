@@ -1,6 +1,7 @@
 // tavrin-flash as a user runs it, on a board directory of the test's own.
 #include <gmock/gmock.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,9 +30,10 @@ std::string file_text(const fs::path &file) {
 class TavrinFlashToolTest : public testing::Test {
  protected:
   void SetUp() override {
-    directory_ =
-        fs::temp_directory_path() /
-        ("tavrin-flash-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // The process id keeps two builds' runs of the same test apart.
+    directory_ = fs::temp_directory_path() /
+                 ("tavrin-flash-" + std::to_string(getpid()) + "-" +
+                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(directory_);
     fs::create_directories(directory_);
   }
