@@ -5,7 +5,6 @@
 #include <gmock/gmock.h>
 
 #include <functional>
-#include <numeric>
 #include <utility>
 
 #include "flash_board.h"
