@@ -10,4 +10,17 @@ function(tavrin_windows_dll target entry)
     target_link_options(${target} PRIVATE "LINKER:--high-entropy-va")
   endif()
   target_link_libraries(${target} PRIVATE kernel32 gcc)
+  # The library's own memset and memcpy stay loops: the compiler would make
+  # them calls to themselves.
+  target_compile_options(${target} PRIVATE -fno-tree-loop-distribute-patterns)
+endfunction()
+
+# The virtual board's driver library or the host as a Windows DLL: the .def
+# file's functions under their undecorated names, as the board libraries
+# import them, and the C++ API of ours beside them for programs that link it.
+function(tavrin_windows_provider_dll target def_file)
+  set_target_properties(${target} PROPERTIES PREFIX "")
+  target_sources(${target} PRIVATE ${def_file})
+  target_link_options(${target} PRIVATE
+    "LINKER:--export-all-symbols" "LINKER:--exclude-libs,ALL" "LINKER:--kill-at")
 endfunction()

@@ -1,11 +1,10 @@
 #include "host/item_library.h"
 
-#include <dlfcn.h>
-
 #include <atomic>
 #include <string>
 
 #include "host/catalogue.h"
+#include "host/library_loader.h"
 
 namespace host {
 
@@ -19,19 +18,20 @@ ItemLibrary::ItemLibrary(const std::filesystem::path &path) {
   if (library_loaded.test_and_set()) {
     throw LoadError("cannot load " + path.string() + ": another item library is loaded");
   }
-  // The library registers its items from its load-time constructor, inside dlopen.
+  // The library registers its items from its load-time entry point, inside the loader.
   Catalogue::instance().clear();
-  handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) {
+  try {
+    handle_ = load_library(path);
+  } catch (const LoadError &) {
     library_loaded.clear();
-    throw LoadError(dlerror());
+    throw;
   }
 }
 
 ItemLibrary::~ItemLibrary() {
   // Clearing waits for callbacks still running, so none is left inside the code being unloaded.
   Catalogue::instance().clear();
-  dlclose(handle_);
+  unload_library(handle_);
   library_loaded.clear();
 }
 
