@@ -19,7 +19,7 @@ GetTickCount LoadLibraryA GetProcAddress GetSystemFirmwareTable'
 # Symbols the linker itself defines in every shared object.
 linker_symbols='^(_init|_fini|_edata|_end|__bss_start)$'
 
-exports=$(nm -D --defined-only "$library" | awk '{print $3}' | grep -Ev "$linker_symbols" | sort)
+exports=$(nm -D --defined-only "$library" | awk '{print $3}' | sed 's/@.*//' | grep -Ev "$linker_symbols" | sort)
 expected=$(printf '%s\n' "$@" | sort)
 [ "$exports" = "$expected" ] || fail "exports $(echo $exports) instead of $(echo $expected)"
 
@@ -29,7 +29,8 @@ for name in $imported_interface; do
   fi
 done
 
-heap=$(nm -D --undefined-only "$library" | awk '{print $2}' |
+# Imports carry their symbol version (malloc@GLIBC_2.0); the name is what counts.
+heap=$(nm -D --undefined-only "$library" | awk '{print $2}' | sed 's/@.*//' |
   grep -E '^(malloc|calloc|realloc|free|_Znw.*|_Zna.*|_Zdl.*|_Zda.*)$' || true)
 [ -z "$heap" ] || fail "imports heap functions: $(echo $heap)"
 
