@@ -7,6 +7,7 @@
 
 #include "host/catalogue.h"
 #include "host/item_text.h"
+#include "tools/board_command_options.h"
 #include "tools/board_option.h"
 #include "tools/board_session.h"
 #include "tools/command.h"
@@ -61,17 +62,13 @@ nlohmann::ordered_json item_json(const ITEM_INFO &info, const ITEM_STATUS &statu
 }
 
 int run(std::span<const std::string_view> arguments) {
-  bool help = false;
+  BoardCommandOptions common;
   bool json = false;
-  std::string board;
-  std::string library;
   OptionParser options;
-  options.flag(kHelpOption, help);
+  common.add_to(options);
   options.flag(kJsonOption, json);
-  add_board_option(options, board);
-  add_library_option(options, library);
   std::vector<std::string_view> operands = options.parse(arguments);
-  if (help) {
+  if (common.help) {
     std::cout << kHelp << kItemOperandHelp << kExitHelp << kOptionsHelp << kBoardOptionHelp
               << kLibraryOptionHelp << kHelpOptionHelp;
     return kExitSuccess;
@@ -79,7 +76,7 @@ int run(std::span<const std::string_view> arguments) {
   if (operands.empty()) throw UsageError("missing the item: give its ITEM_ID or name");
   if (operands.size() > 1) throw UsageError("unexpected argument '" + std::string(operands[1]) + "'");
 
-  return on_loaded_board(board_directory(board), item_library_path(library),
+  return on_loaded_board(board_directory(common.board), item_library_path(common.library),
                          [&](const host::Catalogue &catalogue) {
                            std::size_t position = find_item(catalogue, operands.front());
                            ITEM_INFO info = catalogue.describe(position);

@@ -8,6 +8,7 @@
 
 #include "host/catalogue.h"
 #include "host/item_text.h"
+#include "tools/board_command_options.h"
 #include "tools/board_option.h"
 #include "tools/board_session.h"
 #include "tools/command.h"
@@ -114,23 +115,19 @@ void print_listing_json(const std::vector<Listing> &listing) {
 }
 
 int run(std::span<const std::string_view> arguments) {
-  bool help = false;
+  BoardCommandOptions common;
   bool json = false;
-  std::string board;
-  std::string library;
   OptionParser options;
-  options.flag(kHelpOption, help);
+  common.add_to(options);
   options.flag(kJsonOption, json);
-  add_board_option(options, board);
-  add_library_option(options, library);
   std::vector<std::string_view> operands = options.parse(arguments);
-  if (help) {
+  if (common.help) {
     std::cout << kHelp << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
     return kExitSuccess;
   }
   if (!operands.empty()) throw UsageError("unexpected argument '" + std::string(operands.front()) + "'");
 
-  return on_loaded_board(board_directory(board), item_library_path(library),
+  return on_loaded_board(board_directory(common.board), item_library_path(common.library),
                          [&](const host::Catalogue &catalogue) {
                            std::vector<Listing> listing = read_catalogue(catalogue);
                            if (json) {

@@ -11,6 +11,7 @@
 
 #include "host/catalogue.h"
 #include "host/item_text.h"
+#include "tools/board_command_options.h"
 #include "tools/board_option.h"
 #include "tools/board_session.h"
 #include "tools/command.h"
@@ -102,17 +103,13 @@ void print_readings(std::ostream &out, const host::Catalogue &catalogue, bool js
 int run(std::span<const std::string_view> arguments) {
   std::vector<std::string_view> rest(arguments.begin(), arguments.end());
   std::optional<std::chrono::milliseconds> watch = take_watch_option(rest);
-  bool help = false;
+  BoardCommandOptions common;
   bool json = false;
-  std::string board;
-  std::string library;
   OptionParser options;
-  options.flag(kHelpOption, help);
+  common.add_to(options);
   options.flag(kJsonOption, json);
-  add_board_option(options, board);
-  add_library_option(options, library);
   std::vector<std::string_view> operands = options.parse(rest);
-  if (help) {
+  if (common.help) {
     std::cout << kHelp << kWatchOptionHelp << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
     return kExitSuccess;
   }
@@ -120,7 +117,7 @@ int run(std::span<const std::string_view> arguments) {
 
   std::optional<WatchLoop> loop;
   if (watch) loop.emplace();  // before the library loads, as it asks
-  return on_loaded_board(board_directory(board), item_library_path(library),
+  return on_loaded_board(board_directory(common.board), item_library_path(common.library),
                          [&loop, &watch, json](const host::Catalogue &catalogue) {
                            auto print = [&catalogue, json](std::ostream &out) {
                              print_readings(out, catalogue, json);

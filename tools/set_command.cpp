@@ -7,6 +7,7 @@
 
 #include "host/catalogue.h"
 #include "host/item_text.h"
+#include "tools/board_command_options.h"
 #include "tools/board_option.h"
 #include "tools/board_session.h"
 #include "tools/command.h"
@@ -52,19 +53,15 @@ std::string bad_value_message(std::string_view operand, const ITEM_INFO &info) {
 }
 
 int run(std::span<const std::string_view> arguments) {
-  bool help = false;
+  BoardCommandOptions common;
   bool save = false;
   bool apply = false;
-  std::string board;
-  std::string library;
   OptionParser options;
-  options.flag(kHelpOption, help);
+  common.add_to(options);
   options.flag("--save", save);
   options.flag("--apply", apply);
-  add_board_option(options, board);
-  add_library_option(options, library);
   std::vector<std::string_view> operands = options.parse(arguments);
-  if (help) {
+  if (common.help) {
     std::cout << kHelp << kItemOperandHelp << kValueOperandHelp << kExitHelp << kOptionsHelp
               << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
     return kExitSuccess;
@@ -73,7 +70,7 @@ int run(std::span<const std::string_view> arguments) {
   if (operands.size() == 1) throw UsageError("missing the value for '" + std::string(operands[0]) + "'");
   if (operands.size() > 2) throw UsageError("unexpected argument '" + std::string(operands[2]) + "'");
 
-  return on_loaded_board(board_directory(board), item_library_path(library),
+  return on_loaded_board(board_directory(common.board), item_library_path(common.library),
                          [&](const host::Catalogue &catalogue) {
                            std::size_t position = find_item(catalogue, operands[0]);
                            ITEM_INFO info = catalogue.describe(position);
