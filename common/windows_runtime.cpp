@@ -1,22 +1,23 @@
-// What the Windows DLL, which links no C runtime, needs in its place: an
-// entry point that does nothing (loading the library runs no code of its
-// own) and the memory functions the library and the compiler call.
+// The C library functions a board library's Windows DLL needs, since it links
+// no C runtime: the memory functions that the code and the compiler call.
 #include <cstddef>
 
 extern "C" {
 
-int TavrinFlashDllMain(void *, unsigned long, void *) { return 1; }
-
 void *memcpy(void *destination, const void *source, std::size_t count) {
   auto *to = static_cast<unsigned char *>(destination);
   const auto *from = static_cast<const unsigned char *>(source);
-  while (count-- > 0) *to++ = *from++;
+  while (count-- > 0) {
+    *to++ = *from++;
+  }
   return destination;
 }
 
 void *memset(void *destination, int value, std::size_t count) {
   auto *to = static_cast<unsigned char *>(destination);
-  while (count-- > 0) *to++ = static_cast<unsigned char>(value);
+  while (count-- > 0) {
+    *to++ = static_cast<unsigned char>(value);
+  }
   return destination;
 }
 
@@ -24,14 +25,18 @@ int memcmp(const void *left, const void *right, std::size_t count) {
   const auto *a = static_cast<const unsigned char *>(left);
   const auto *b = static_cast<const unsigned char *>(right);
   for (; count > 0; --count, ++a, ++b) {
-    if (*a != *b) return *a < *b ? -1 : 1;
+    if (*a != *b) {
+      return *a < *b ? -1 : 1;
+    }
   }
   return 0;
 }
 
 std::size_t strlen(const char *text) {
   std::size_t length = 0;
-  while (text[length] != 0) ++length;
+  while (text[length] != '\0') {
+    ++length;
+  }
   return length;
 }
 }
