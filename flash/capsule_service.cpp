@@ -2,9 +2,11 @@
 
 #include <cstring>
 
+#include "flash/byte_words.h"
 #include "flash/flash_mode.h"
 #include "flash/name_object.h"
 #include "flash/physical_memory.h"
+#include "flash/service_buffers.h"
 #include "flash/smi.h"
 
 namespace flash {
@@ -47,31 +49,17 @@ struct CapsuleService {
   bool ready;
   bool policy_asked;
   int policy;
-  bool named;  // the buffers are the firmware's "KSFH" record's
-  NameLookup lookup;
+  ServiceRecord record;  // the firmware's "KSFH" record, when it has one
   SharedBuffer buffers[kBufferCount];
 };
 
 CapsuleService service;
 
-void put_dword(unsigned char *at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
-
-void release_buffers() {
-  for (SharedBuffer &buffer : service.buffers) close_buffer(buffer);
-  if (service.named) release_name_object(service.lookup);
-  service.named = false;
-}
+void release_buffers() { close_service_buffers(service.record, service.buffers, kBufferCount); }
 
 bool open_buffers() {
-  service.named = find_name_object(kFlashRecordName, kFlashRecordLength, service.lookup);
-  for (int i = 0; i < kBufferCount; ++i) {
-    const bool opened = service.named
-                            ? open_buffer(record_word(service.lookup.record, kRecordBufferOffsets[i]),
-                                          kBufferSizes[i], service.buffers[i])
-                            : allocate_buffer(kBufferSizes[i], service.buffers[i]);
-    if (!opened) return false;
-  }
-  return true;
+  return open_service_buffers(kFlashRecordName, kFlashRecordLength, kRecordBufferOffsets, kBufferSizes,
+                              kBufferCount, service.record, service.buffers);
 }
 
 void capsule_request(std::uint8_t command, const SharedBuffer &buffer) {
@@ -132,11 +120,11 @@ int secure_set_method(std::uint32_t mode_bits, std::uint32_t size) {
 }
 
 std::uint32_t named_flash_data_buffer() {
-  return service.named ? record_word(service.lookup.record, kRecordDataBuffer) : 0;
+  return service.record.named ? record_word(service.record.lookup.record, kRecordDataBuffer) : 0;
 }
 
 std::uint32_t named_flash_request() {
-  return service.named ? record_word(service.lookup.record, kRecordFlashRequest) : 0;
+  return service.record.named ? record_word(service.record.lookup.record, kRecordFlashRequest) : 0;
 }
 
 }  // namespace flash

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "flash/board_identity.h"
+#include "flash/byte_words.h"
 #include "flash/flash_access.h"
 #include "flash/flash_regions.h"
 #include "flash/physical_memory.h"
@@ -21,12 +22,6 @@ constexpr std::uint32_t kStoreHeaderSize = 8;
 constexpr std::uint32_t kRecordHeadSize = 8;
 constexpr std::uint32_t kEndTag = 0xFFFFFFFF;
 constexpr std::uint32_t kSicfTag = 'S' | 'I' << 8 | 'C' << 16 | static_cast<std::uint32_t>('F') << 24;
-
-std::uint32_t dword_at(const unsigned char *bytes) {
-  std::uint32_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
 
 constexpr std::uint32_t kNotFound = 0xFFFFFFFF;
 

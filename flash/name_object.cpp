@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/acpi_tables.h"
+#include "flash/byte_words.h"
 
 namespace flash {
 namespace {
@@ -13,12 +14,6 @@ constexpr std::uint32_t kNameLength = 4;
 // Name opcode, four name bytes, the integer prefix, the 32-bit value.
 constexpr std::uint32_t kNameObjectLength = 10;
 constexpr std::uint32_t kNameValueOffset = 6;
-
-std::uint32_t dword_at(const unsigned char *bytes) {
-  std::uint32_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
 
 // The record address of the first name object with that name, or 0.
 std::uint32_t scan_for_name(const unsigned char *table, std::uint32_t length, const char *name) {

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "flash/byte_words.h"
 #include "flash/name_object.h"
 #include "flash/physical_memory.h"
+#include "flash/service_buffers.h"
 #include "flash/smi.h"
 
 namespace flash {
@@ -55,31 +57,15 @@ constexpr unsigned char kUpdateFlagValue = 1;
 
 struct VariableService {
   bool open;
-  bool named;
-  NameLookup lookup;
+  ServiceRecord record;  // the firmware's "KNVM" record, when it has one
   SharedBuffer buffers[kBufferCount];
 };
 
 VariableService service;
 
-std::uint32_t dword_at(const unsigned char *bytes) {
-  std::uint32_t value;
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
-
-void put_dword(unsigned char *at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
-
 bool open_buffers() {
-  service.named = find_name_object(kVariableRecordName, kVariableRecordLength, service.lookup);
-  for (int i = 0; i < kBufferCount; ++i) {
-    const bool opened = service.named
-                            ? open_buffer(record_word(service.lookup.record, kRecordBufferOffsets[i]),
-                                          kBufferSizes[i], service.buffers[i])
-                            : allocate_buffer(kBufferSizes[i], service.buffers[i]);
-    if (!opened) return false;
-  }
-  return true;
+  return open_service_buffers(kVariableRecordName, kVariableRecordLength, kRecordBufferOffsets, kBufferSizes,
+                              kBufferCount, service.record, service.buffers);
 }
 
 std::uint32_t address_of(Buffer buffer) { return low_address(service.buffers[buffer].physical); }
@@ -104,9 +90,7 @@ int variable_service_open() {
 }
 
 void variable_service_close() {
-  for (SharedBuffer &buffer : service.buffers) close_buffer(buffer);
-  if (service.named) release_name_object(service.lookup);
-  service.named = false;
+  close_service_buffers(service.record, service.buffers, kBufferCount);
   service.open = false;
 }
 
