@@ -10,3 +10,22 @@ function(tavrin_board_library_flags target)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
   endif()
 endfunction()
+
+# A board library as it ships: linked as C, so the C++ runtime stays out;
+# exporting only what the .def (Windows) or .map (Linux) file of its name
+# beside it lists; its driver, host and service imports left to whoever
+# loads it.
+function(tavrin_shipped_library target dll_entry)
+  tavrin_board_library_flags(${target})
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE C)
+  if(WIN32)
+    set_target_properties(${target} PROPERTIES PREFIX "")
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/${target}.def)
+    tavrin_windows_dll(${target} ${dll_entry})
+  else()
+    set_target_properties(${target} PROPERTIES PREFIX "lib")
+    set(export_map ${CMAKE_CURRENT_SOURCE_DIR}/${target}.map)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${export_map} -Wl,-Bsymbolic -Wl,-z,now)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${export_map})
+  endif()
+endfunction()
