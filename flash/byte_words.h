@@ -1,5 +1,5 @@
-// Little-endian 32-bit words in byte buffers the library shares with the
-// firmware or reads from the flash image.
+// Little-endian 32-bit words read from byte buffers the library shares with
+// the firmware or reads from the flash image.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,5 @@ inline std::uint32_t dword_at(const unsigned char *bytes) {
   std::memcpy(&value, bytes, sizeof value);
   return value;
 }
-
-inline void put_dword(unsigned char *at, std::uint32_t value) { std::memcpy(at, &value, sizeof value); }
 
 }  // namespace flash

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "flash/byte_words.h"
 #include "flash/name_object.h"
 #include "flash/physical_memory.h"
 #include "flash/service_buffers.h"
@@ -15,17 +14,44 @@ constexpr std::uint8_t kSmiVariable = 0xEF;
 constexpr std::uint32_t kSetVariable = 3;
 
 constexpr char kVariableRecordName[] = "KNVM";
-constexpr std::uint32_t kVariableRecordLength = 24;
+
+// VARIABLE_BUFFER_RECORD, owned by the firmware: the physical addresses of
+// the variable service's buffers.
+struct VariableBufferRecord {
+  std::uint32_t unused[2];
+  std::uint32_t header;
+  std::uint32_t request;
+  std::uint32_t name;
+  std::uint32_t data;
+} __attribute__((packed));
+static_assert(sizeof(VariableBufferRecord) == 24);
+static_assert(__builtin_offsetof(VariableBufferRecord, header) == 8);
 
 enum Buffer { kHeader, kRequest, kName, kData, kBufferCount };
-constexpr std::uint32_t kRecordBufferOffsets[kBufferCount] = {8, 12, 16, 20};
+constexpr std::uint32_t kRecordBufferOffsets[kBufferCount] = {
+    __builtin_offsetof(VariableBufferRecord, header), __builtin_offsetof(VariableBufferRecord, request),
+    __builtin_offsetof(VariableBufferRecord, name), __builtin_offsetof(VariableBufferRecord, data)};
 constexpr std::uint32_t kBufferSizes[kBufferCount] = {128, 128, 512, 0x20000};
 
 constexpr std::uint32_t kNameUnits = 256;
 constexpr std::uint32_t kDataCopyLimit = 0x1A000;
-constexpr std::uint32_t kHeaderClearedBytes = 48;
-constexpr std::uint32_t kHeaderRequestOffset = 4;
-constexpr std::uint32_t kHeaderResultOffset = 24;
+
+// VARIABLE_REQUEST_HEADER, at the start of its shared buffer. The command
+// word holds the SMI value in bits 7..0 (the firmware changes it to
+// acknowledge) and the sub-command in bits 15..8, where the firmware
+// answers with its status code.
+struct VariableRequestHeader {
+  std::uint32_t command;
+  std::uint32_t request;
+  std::uint8_t reserved1[16];
+  std::uint32_t result;
+  std::uint8_t reserved2[20];
+} __attribute__((packed));
+static_assert(sizeof(VariableRequestHeader) == 48);
+static_assert(__builtin_offsetof(VariableRequestHeader, request) == 4);
+static_assert(__builtin_offsetof(VariableRequestHeader, result) == 24);
+constexpr std::uint32_t kCommandSmiMask = 0xFF;
+constexpr std::uint32_t kCommandCodeShift = 8;
 constexpr std::uint32_t kResultFailed = 1;
 
 // VARIABLE_REQUEST, shared with the firmware.
@@ -64,8 +90,8 @@ struct VariableService {
 VariableService service;
 
 bool open_buffers() {
-  return open_service_buffers(kVariableRecordName, kVariableRecordLength, kRecordBufferOffsets, kBufferSizes,
-                              kBufferCount, service.record, service.buffers);
+  return open_service_buffers(kVariableRecordName, sizeof(VariableBufferRecord), kRecordBufferOffsets,
+                              kBufferSizes, kBufferCount, service.record, service.buffers);
 }
 
 std::uint32_t address_of(Buffer buffer) { return low_address(service.buffers[buffer].physical); }
@@ -115,18 +141,18 @@ std::uint64_t set_firmware_variable(const char16_t *name, const unsigned char (&
   std::memcpy(service.buffers[kRequest].mapping.bytes, &request, sizeof request);
   std::memcpy(service.buffers[kData].mapping.bytes, data, size < kDataCopyLimit ? size : kDataCopyLimit);
 
-  unsigned char *header = service.buffers[kHeader].mapping.bytes;
-  std::memset(header, 0, kHeaderClearedBytes);
-  put_dword(header, kSetVariable << 8 | kSmiVariable);
-  put_dword(header + kHeaderRequestOffset, address_of(kRequest));
+  auto *header = reinterpret_cast<VariableRequestHeader *>(service.buffers[kHeader].mapping.bytes);
+  std::memset(header, 0, sizeof *header);
+  header->command = kSetVariable << kCommandCodeShift | kSmiVariable;
+  header->request = address_of(kRequest);
   SmiRegisters registers{};
   registers.values[4] = address_of(kHeader);
   raise_smi(kSmiVariable, registers);
 
-  const std::uint32_t answer = dword_at(header);
-  if ((answer & 0xFF) == kSmiVariable) return kVariableNotServed;
-  if ((dword_at(header + kHeaderResultOffset) & kResultFailed) == 0) return 0;
-  return failure_result(static_cast<std::uint8_t>(answer >> 8));
+  const std::uint32_t answer = header->command;
+  if ((answer & kCommandSmiMask) == kSmiVariable) return kVariableNotServed;
+  if ((header->result & kResultFailed) == 0) return 0;
+  return failure_result(static_cast<std::uint8_t>(answer >> kCommandCodeShift));
 }
 
 void set_update_flag() {
