@@ -1,9 +1,9 @@
 // Group 0x10: how the board boots next time.
 #include "items/core/group_header.h"
 #include "items/core/item.h"
-#include "items/core/variable_item.h"
 #include "items/groups/chains.h"
 #include "items/groups/item_slots.h"
+#include "items/settings/variable_item.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include "common/driver.h"
 #include "items/core/group_header.h"
 #include "items/core/item.h"
-#include "items/core/variable_item.h"
 #include "items/groups/chains.h"
 #include "items/groups/item_slots.h"
 #include "items/platform/firmware_variables.h"
 #include "items/platform/global_lock.h"
 #include "items/platform/port_io.h"
+#include "items/settings/variable_item.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "items/core/variable_item.h"
+#include "items/settings/variable_item.h"
 
 #include "items/core/trace.h"
 #include "items/platform/global_lock.h"
