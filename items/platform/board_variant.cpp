@@ -1,6 +1,5 @@
 #include "items/platform/board_variant.h"
 
-#include "common/os_services.h"
 #include "items/platform/gpio_pads.h"
 #include "items/platform/physical_access.h"
 
@@ -32,13 +31,6 @@ std::uint32_t FindBoardEntry(std::uint8_t strapCode, std::uint8_t *variant) {
 }
 
 }  // namespace
-
-void DelayMilliseconds(std::uint32_t milliseconds) {
-  const std::uint32_t start = GetTickCount();
-  // Unsigned subtraction measures the time passed across a tick-count wrap.
-  while (GetTickCount() - start <= milliseconds) {
-  }
-}
 
 std::uint8_t ReadBoardVariant() {
   const std::uint32_t code = ReadGpioPadInput(kStrapPadHigh) * 4 + ReadGpioPadInput(kStrapPadMiddle) * 2 +

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "common/physical_view.h"
-#include "items/platform/board_variant.h"
+#include "items/platform/busy_delay.h"
 #include "items/platform/pci_config.h"
 #include "items/platform/physical_access.h"
 #include "items/platform/port_io.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "items/platform/board_variant.h"
+#include "items/platform/busy_delay.h"
 #include "items/platform/gpio_pads.h"
 #include "items/platform/pci_config.h"
 #include "items/platform/physical_access.h"
