@@ -4,7 +4,7 @@
 
 #include "common/os_services.h"
 #include "common/physical_view.h"
-#include "items/platform/firmware_mailbox.h"
+#include "items/platform/fadt_values.h"
 #include "items/platform/port_io.h"
 
 namespace {
