@@ -1,7 +1,7 @@
 #include "items/platform/board_variant.h"
 
 #include "items/platform/gpio_pads.h"
-#include "items/platform/physical_access.h"
+#include "items/platform/platform_status.h"
 
 namespace {
 

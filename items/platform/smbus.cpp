@@ -5,7 +5,6 @@
 #include "common/physical_view.h"
 #include "items/platform/busy_delay.h"
 #include "items/platform/pci_config.h"
-#include "items/platform/physical_access.h"
 #include "items/platform/port_io.h"
 
 namespace {

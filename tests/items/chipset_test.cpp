@@ -10,6 +10,7 @@
 #include "items/platform/gpio_pads.h"
 #include "items/platform/pci_config.h"
 #include "items/platform/physical_access.h"
+#include "items/platform/platform_status.h"
 #include "sim/board.h"
 
 namespace {
