@@ -12,8 +12,9 @@ constexpr std::uint32_t kFadtMailboxProbeLength = 0x7F;
 constexpr std::uint32_t kDsdtProbeLength = 44;
 constexpr char kMailboxName[] = "RAMB";
 constexpr std::uint32_t kMailboxNameLength = sizeof kMailboxName - 1;
-// The name object's constant follows the four name bytes and a prefix byte.
+// The name object's constant, a dword, follows the four name bytes and a prefix byte.
 constexpr std::uint32_t kNameValueOffset = kMailboxNameLength + 1;
+constexpr std::uint32_t kNameValueLength = sizeof(std::uint32_t);
 
 std::uint32_t g_mailboxAddress;
 std::uint32_t g_smiCommandPort;
@@ -22,7 +23,7 @@ std::uint32_t g_smiCommandPort;
 bool FindMailboxName(const PhysicalView &dsdt, std::uint32_t *address) {
   for (std::uint32_t offset = 0; dsdt.holds(offset, kMailboxNameLength); ++offset) {
     if (std::memcmp(dsdt.bytes() + offset, kMailboxName, kMailboxNameLength) == 0 &&
-        dsdt.holds(offset + kNameValueOffset, 4)) {
+        dsdt.holds(offset + kNameValueOffset, kNameValueLength)) {
       *address = dsdt.dword(offset + kNameValueOffset);
       return true;
     }
