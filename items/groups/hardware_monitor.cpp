@@ -115,7 +115,10 @@ class C_HWM_FAN_SPEED : public C_ITEM {
     ReadUnderGlobalLock([&] {
       std::int32_t speed = 0;
       if (source_ == kSourceSensorWindow) {
-        speed = ReadSensorByte(highOffset_) * kHighByteWeight + ReadSensorByte(lowOffset_);
+        // The high byte is read first, then the low byte.
+        const std::uint8_t high = ReadSensorByte(highOffset_);
+        const std::uint8_t low = ReadSensorByte(lowOffset_);
+        speed = high * kHighByteWeight + low;
         speed = speed < kLowestCountedRpm ? 0 : speed;
       }
       status->value = speed;
