@@ -1,6 +1,7 @@
 // Group 0x06: the board's temperatures, fan speeds and rail voltages, read on
 // demand from the sensor window under the ACPI global lock.
 #include "common/driver.h"
+#include "items/core/byte_fields.h"
 #include "items/core/group_header.h"
 #include "items/core/item.h"
 #include "items/groups/chains.h"
@@ -140,8 +141,7 @@ class C_HWM_FAN_SPEED : public C_ITEM {
 
   static constexpr std::uint32_t kLowestSpeedWidth = 1;
   static constexpr std::uint32_t kRpmPerStep = 100;
-  static constexpr std::uint32_t kByteMask = 0xFF;
-  static constexpr std::int32_t kHighByteWeight = 256;
+  static constexpr std::int32_t kHighByteWeight = std::int32_t{1} << kBitsPerByte;
   static constexpr std::int32_t kLowestCountedRpm = 165;
   std::uint8_t lowOffset_;
   std::uint8_t highOffset_;

@@ -4,6 +4,7 @@
 
 #include "common/os_services.h"
 #include "common/physical_view.h"
+#include "items/core/byte_fields.h"
 #include "items/platform/fadt_values.h"
 #include "items/platform/port_io.h"
 
@@ -19,7 +20,6 @@ constexpr std::uint16_t kPm1StatusOffset = 0;
 constexpr std::uint8_t kGlobalEnable = 0x20;  // GBL_EN in PM1 enable, GBL_STS in PM1 status
 // A dword read of the PM1 event block gives status in bits 15..0 and enable
 // in bits 31..16.
-constexpr unsigned kBitsPerByte = 8;
 constexpr std::uint32_t kPm1GlobalEnableInBlock = std::uint32_t{kGlobalEnable}
                                                   << (kPm1EnableOffset * kBitsPerByte);
 constexpr std::uint32_t kGlobalEnableWaitReads = 10000;

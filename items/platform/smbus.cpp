@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/physical_view.h"
+#include "items/core/byte_fields.h"
 #include "items/platform/busy_delay.h"
 #include "items/platform/pci_config.h"
 #include "items/platform/port_io.h"
@@ -78,12 +79,8 @@ constexpr std::uint32_t kBlockChunk = 31;
 // Data lengths of the byte and word operations.
 constexpr std::uint32_t kByteLength = 1;
 constexpr std::uint32_t kWordLength = 2;
-constexpr unsigned kBitsPerByte = 8;
 
-// The caller's count is a byte. A read returns its data in the low bits and
-// the status above them.
-constexpr std::uint32_t kByteMask = 0xFF;
-constexpr std::uint32_t kWordMask = 0xFFFF;
+// A read returns its data in the low bits and the status above them.
 constexpr std::uint32_t kReadByteStatusMask = ~kByteMask;
 constexpr std::uint32_t kReadWordStatusMask = ~kWordMask;
 
@@ -313,7 +310,7 @@ std::uint32_t SmbusExecute(std::uint16_t base, std::uint8_t operation, std::uint
   if (!ShapeOf(operation, &shape)) {
     return kSmbusUnsupportedOperation;
   }
-  std::uint32_t length = *count & kByteMask;
+  std::uint32_t length = *count & kByteMask;  // the caller's count is a byte
   if (length > kSmbusMaximumBlock) {
     length = kSmbusMaximumBlock;
   }

@@ -1,5 +1,6 @@
 #include "items/settings/variable_item.h"
 
+#include "items/core/byte_fields.h"
 #include "items/core/trace.h"
 #include "items/platform/global_lock.h"
 
@@ -12,8 +13,6 @@ constexpr char16_t kOverclockingApSettingsName[] = u"VARSTORE_OCMR_SETTINGS_AP_D
 
 constexpr std::int32_t kByteWidth = 1;
 constexpr std::int32_t kWordWidth = 2;
-constexpr std::uint32_t kByteMask = 0xFF;
-constexpr std::uint32_t kWordMask = 0xFFFF;
 
 // An LED switch's stored byte against its visible bit and companion bit.
 struct LedCode {
