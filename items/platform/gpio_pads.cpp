@@ -1,5 +1,6 @@
 #include "items/platform/gpio_pads.h"
 
+#include "items/core/byte_fields.h"
 #include "items/core/trace.h"
 #include "items/platform/physical_access.h"
 
@@ -31,7 +32,7 @@ constexpr std::uint8_t kOutputLevel = 0x01;    // byte 0 bit 0
 constexpr std::uint8_t kInputLevel = 0x02;     // byte 0 bit 1
 constexpr std::uint8_t kOutputDisable = 0x01;  // byte 1 bit 0 (bit 8 of the word)
 constexpr std::uint8_t kInputDisable = 0x02;   // byte 1 bit 1 (bit 9 of the word)
-constexpr unsigned kBufferBitsShift = 8;
+constexpr unsigned kBufferBitsShift = kBufferDisableByte * kBitsPerByte;
 constexpr std::uint16_t kBufferBits = (kOutputDisable | kInputDisable) << kBufferBitsShift;
 
 void UpdateByte(std::uint32_t address, std::uint8_t set, std::uint8_t clear) {
