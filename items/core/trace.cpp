@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::uint32_t kTraceBufferSize = 128;
 constexpr std::uint32_t kTraceCapacity = kTraceBufferSize - 1;  // one byte stays for the NUL
+constexpr std::uint32_t kLineEndLength = 2;                     // carriage return, line feed
 constexpr char kNullFormatText[] = "Null";
 constexpr char kNullStringText[] = "(null)";
 constexpr char kDigits[] = "0123456789ABCDEF";
@@ -30,7 +31,7 @@ void Append(char character) {
 
 // A line end is the pair or nothing: a cut line never ends in a lone carriage return.
 void AppendLineEnd() {
-  if (g_traceLength + 2 <= kTraceCapacity) {
+  if (g_traceLength + kLineEndLength <= kTraceCapacity) {
     Append('\r');
     Append('\n');
   }

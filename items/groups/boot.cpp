@@ -1,9 +1,10 @@
 // Group 0x10: how the board boots next time.
+#include "items/core/byte_fields.h"
 #include "items/core/group_header.h"
 #include "items/core/item.h"
-#include "items/core/variable_item.h"
 #include "items/groups/chains.h"
 #include "items/groups/item_slots.h"
+#include "items/settings/variable_item.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ constexpr char16_t kOsIndicationsName[] = u"OsIndications";
 constexpr std::uint32_t kBootToFirmwareSetup = 0x01;
 constexpr std::uint32_t kOsIndicationsOffset = 0;
 constexpr std::uint32_t kOsIndicationsWidth = 1;
-constexpr std::uint32_t kByteMask = 0xFF;
 
 constexpr std::int32_t kSetupByte = 1;
 constexpr std::int32_t kFastBootOffset = 1;

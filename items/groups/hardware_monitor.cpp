@@ -1,14 +1,15 @@
 // Group 0x06: the board's temperatures, fan speeds and rail voltages, read on
 // demand from the sensor window under the ACPI global lock.
 #include "common/driver.h"
+#include "items/core/byte_fields.h"
 #include "items/core/group_header.h"
 #include "items/core/item.h"
-#include "items/core/variable_item.h"
 #include "items/groups/chains.h"
 #include "items/groups/item_slots.h"
 #include "items/platform/firmware_variables.h"
 #include "items/platform/global_lock.h"
 #include "items/platform/port_io.h"
+#include "items/settings/variable_item.h"
 
 namespace {
 
@@ -18,6 +19,20 @@ constexpr std::uint16_t kSensorWindow = 0xA00;
 // Where a reading comes from.
 constexpr std::uint8_t kSourceSensorWindow = 1;
 constexpr std::uint8_t kSourcePerformanceStatus = 99;
+
+// The readings' item ids.
+constexpr ITEM_ID kCpuTemperatureId = 0x06030012;
+constexpr ITEM_ID kCpuPackageTemperatureId = 0x06030015;
+constexpr ITEM_ID kBoardTemperatureId = 0x06030014;
+constexpr ITEM_ID kCpuFanId = 0x06040013;
+constexpr ITEM_ID kCpuOptFanId = 0x06040023;
+constexpr ITEM_ID kChassisFan1Id = 0x06040073;
+constexpr ITEM_ID kChassisFan2Id = 0x06040083;
+constexpr ITEM_ID kCoreVoltageId = 0x06020011;
+constexpr ITEM_ID kRail12VId = 0x06020061;
+constexpr ITEM_ID kRail5VId = 0x06020062;
+constexpr ITEM_ID kRail3V3Id = 0x06020063;
+constexpr ITEM_ID kDramVoltageId = 0x06020064;
 
 struct HWM_SENSOR_DESC {
   ITEM_ID Id;
@@ -29,18 +44,18 @@ struct HWM_SENSOR_DESC {
 };
 
 constexpr HWM_SENSOR_DESC HwmSensorTable[] = {
-    {0x06030012, 0x71, 0, 0, 0, kSourceSensorWindow},
-    {0x06030015, 0x52, 0, 0, 0, kSourceSensorWindow},
-    {0x06030014, 0x10, 0, 0, 0, kSourceSensorWindow},
-    {0x06040013, 0x3C, 0, 0, 0, kSourceSensorWindow},
-    {0x06040023, 0x3E, 0, 0, 0, kSourceSensorWindow},
-    {0x06040073, 0x3A, 0, 0, 0, kSourceSensorWindow},
-    {0x06040083, 0x40, 0, 0, 0, kSourceSensorWindow},
-    {0x06020011, 0x00, 0, 100, 909, kSourceSensorWindow},
-    {0x06020061, 0x04, 0, 11000, 1000, kSourceSensorWindow},
-    {0x06020062, 0x01, 0, 12000, 3000, kSourceSensorWindow},
-    {0x06020063, 0x03, 0, 0, 0, kSourceSensorWindow},
-    {0x06020064, 0x0A, 0, 0, 0, kSourceSensorWindow},
+    {kCpuTemperatureId, 0x71, 0, 0, 0, kSourceSensorWindow},
+    {kCpuPackageTemperatureId, 0x52, 0, 0, 0, kSourceSensorWindow},
+    {kBoardTemperatureId, 0x10, 0, 0, 0, kSourceSensorWindow},
+    {kCpuFanId, 0x3C, 0, 0, 0, kSourceSensorWindow},
+    {kCpuOptFanId, 0x3E, 0, 0, 0, kSourceSensorWindow},
+    {kChassisFan1Id, 0x3A, 0, 0, 0, kSourceSensorWindow},
+    {kChassisFan2Id, 0x40, 0, 0, 0, kSourceSensorWindow},
+    {kCoreVoltageId, 0x00, 0, 100, 909, kSourceSensorWindow},
+    {kRail12VId, 0x04, 0, 11000, 1000, kSourceSensorWindow},
+    {kRail5VId, 0x01, 0, 12000, 3000, kSourceSensorWindow},
+    {kRail3V3Id, 0x03, 0, 0, 0, kSourceSensorWindow},
+    {kDramVoltageId, 0x0A, 0, 0, 0, kSourceSensorWindow},
 };
 
 constexpr HWM_SENSOR_DESC kNoSensor{};
@@ -70,9 +85,7 @@ void ReadUnderGlobalLock(Reading reading) {
 class C_HWM_TEMPERATURE : public C_ITEM {
  public:
   explicit C_HWM_TEMPERATURE(const ITEM_INFO &descriptor)
-      : C_ITEM(descriptor),
-        offset_(FindSensor(descriptor.id).Offset),
-        source_(FindSensor(descriptor.id).Source) {}
+      : C_HWM_TEMPERATURE(descriptor, FindSensor(descriptor.id)) {}
 
   void GetItem(ITEM_STATUS *status) override {
     ReadUnderGlobalLock([&] {
@@ -85,6 +98,9 @@ class C_HWM_TEMPERATURE : public C_ITEM {
   }
 
  private:
+  C_HWM_TEMPERATURE(const ITEM_INFO &descriptor, const HWM_SENSOR_DESC &sensor)
+      : C_ITEM(descriptor), offset_(sensor.Offset), source_(sensor.Source) {}
+
   static constexpr std::int32_t kTenthsPerDegree = 10;
   std::uint8_t offset_;
   std::uint8_t source_;
@@ -94,20 +110,16 @@ class C_HWM_TEMPERATURE : public C_ITEM {
 class C_HWM_FAN_SPEED : public C_ITEM {
  public:
   C_HWM_FAN_SPEED(const ITEM_INFO &descriptor, std::uint32_t setupOffset)
-      : C_ITEM(descriptor),
-        lowOffset_(static_cast<std::uint8_t>(FindSensor(descriptor.id).Offset + 1)),
-        highOffset_(FindSensor(descriptor.id).Offset),
-        source_(FindSensor(descriptor.id).Source) {
-    // Byte 7 of the fan's block in the fan setup variable: the lowest speed, in hundreds above one.
-    const std::uint32_t lowest = GetFirmwareVariable(kFanSetupName, kSetupGuid, setupOffset, 1) & kByteMask;
-    info_.minimum = lowest == 0 ? 0 : (lowest + 1) * kRpmPerStep;
-  }
+      : C_HWM_FAN_SPEED(descriptor, FindSensor(descriptor.id), setupOffset) {}
 
   void GetItem(ITEM_STATUS *status) override {
     ReadUnderGlobalLock([&] {
       std::int32_t speed = 0;
       if (source_ == kSourceSensorWindow) {
-        speed = ReadSensorByte(highOffset_) * kHighByteWeight + ReadSensorByte(lowOffset_);
+        // The high byte is read first, then the low byte.
+        const std::uint8_t high = ReadSensorByte(highOffset_);
+        const std::uint8_t low = ReadSensorByte(lowOffset_);
+        speed = high * kHighByteWeight + low;
         speed = speed < kLowestCountedRpm ? 0 : speed;
       }
       status->value = speed;
@@ -116,9 +128,20 @@ class C_HWM_FAN_SPEED : public C_ITEM {
   }
 
  private:
+  C_HWM_FAN_SPEED(const ITEM_INFO &descriptor, const HWM_SENSOR_DESC &sensor, std::uint32_t setupOffset)
+      : C_ITEM(descriptor),
+        lowOffset_(static_cast<std::uint8_t>(sensor.Offset + 1)),
+        highOffset_(sensor.Offset),
+        source_(sensor.Source) {
+    // The fan's lowest-speed byte in the fan setup variable, in hundreds above one.
+    const std::uint32_t lowest =
+        GetFirmwareVariable(kFanSetupName, kSetupGuid, setupOffset, kLowestSpeedWidth) & kByteMask;
+    info_.minimum = lowest == 0 ? 0 : (lowest + 1) * kRpmPerStep;
+  }
+
+  static constexpr std::uint32_t kLowestSpeedWidth = 1;
   static constexpr std::uint32_t kRpmPerStep = 100;
-  static constexpr std::uint32_t kByteMask = 0xFF;
-  static constexpr std::int32_t kHighByteWeight = 256;
+  static constexpr std::int32_t kHighByteWeight = std::int32_t{1} << kBitsPerByte;
   static constexpr std::int32_t kLowestCountedRpm = 165;
   std::uint8_t lowOffset_;
   std::uint8_t highOffset_;
@@ -129,12 +152,7 @@ class C_HWM_FAN_SPEED : public C_ITEM {
 class C_HWM_VOLTAGE : public C_ITEM {
  public:
   explicit C_HWM_VOLTAGE(const ITEM_INFO &descriptor)
-      : C_ITEM(descriptor),
-        offset_(FindSensor(descriptor.id).Offset),
-        source_(FindSensor(descriptor.id).Source),
-        refVoltage_(FindSensor(descriptor.id).RefVoltage),
-        r1_(FindSensor(descriptor.id).R1),
-        r2_(FindSensor(descriptor.id).R2) {}
+      : C_HWM_VOLTAGE(descriptor, FindSensor(descriptor.id)) {}
 
   void GetItem(ITEM_STATUS *status) override {
     ReadUnderGlobalLock([&] {
@@ -150,11 +168,21 @@ class C_HWM_VOLTAGE : public C_ITEM {
   }
 
  private:
-  static constexpr ITEM_ID kCoreVoltageId = 0x06020011;
+  C_HWM_VOLTAGE(const ITEM_INFO &descriptor, const HWM_SENSOR_DESC &sensor)
+      : C_ITEM(descriptor),
+        offset_(sensor.Offset),
+        source_(sensor.Source),
+        refVoltage_(sensor.RefVoltage),
+        r1_(sensor.R1),
+        r2_(sensor.R2) {}
+
   static constexpr std::uint32_t kFineMillivolts = 8;
   static constexpr std::uint32_t kCoarseMillivolts = 16;
   static constexpr std::uint32_t kPerformanceStatusMsr = 0x198;
+  // The processor's voltage is in the high dword of its performance status, in 1/8192 V.
+  static constexpr std::uint32_t kMsrHighDword = 1;
   static constexpr std::uint32_t kVoltageUnitsPerVolt = 8192;
+  static constexpr std::uint32_t kMillivoltsPerVolt = 1000;
 
   // The window pins read at 16 mV per count; the others at 8 mV.
   static bool IsCoarsePin(std::uint8_t offset) {
@@ -193,7 +221,7 @@ class C_HWM_VOLTAGE : public C_ITEM {
   static std::uint32_t ProcessorVoltage() {
     std::uint32_t status[2] = {};
     Xelt_ReadMSR(kPerformanceStatusMsr, status);
-    const std::uint32_t scaled = status[1] * 1000;
+    const std::uint32_t scaled = status[kMsrHighDword] * kMillivoltsPerVolt;
     return scaled / kVoltageUnitsPerVolt +
            (scaled % kVoltageUnitsPerVolt >= kVoltageUnitsPerVolt / 2 ? 1 : 0);
   }
@@ -206,16 +234,20 @@ class C_HWM_VOLTAGE : public C_ITEM {
 };
 
 constexpr std::uint32_t kSensorFlags = ITEM_FLAG_MONITOR;
+// Temperatures are described in tenths of a degree, fan speeds in revolutions per minute.
+constexpr std::int32_t kLowestTemperature = 350;
+constexpr std::int32_t kFanLowLimit = 200;
+constexpr std::int32_t kFanHighLimit = 7200;
 
 constexpr ITEM_INFO Temperature(ITEM_ID id, const char *name, std::int32_t defaultValue, std::int32_t high) {
   return {.id = id,
           .name = name,
           .flags = kSensorFlags,
           .default_value = defaultValue,
-          .minimum = 350,
+          .minimum = static_cast<std::uint32_t>(kLowestTemperature),
           .step = 1,
-          .count = high - 350 + 1,
-          .low_limit = 350,
+          .count = high - kLowestTemperature + 1,
+          .low_limit = kLowestTemperature,
           .high_limit = high};
 }
 
@@ -224,9 +256,9 @@ constexpr ITEM_INFO Fan(ITEM_ID id, const char *name) {
           .name = name,
           .flags = kSensorFlags,
           .step = 1,
-          .count = 7001,
-          .low_limit = 200,
-          .high_limit = 7200};
+          .count = kFanHighLimit - kFanLowLimit + 1,
+          .low_limit = kFanLowLimit,
+          .high_limit = kFanHighLimit};
 }
 
 constexpr ITEM_INFO Voltage(ITEM_ID id, const char *name, std::int32_t low, std::int32_t high) {
@@ -241,25 +273,35 @@ constexpr ITEM_INFO Voltage(ITEM_ID id, const char *name, std::int32_t low, std:
 }
 
 // The fan setup variable holds a 24-byte block per fan; byte 7 is its lowest speed.
-constexpr std::uint32_t kCpuFanSetupByte = 7;
-constexpr std::uint32_t kChassisFan1SetupByte = 31;
-constexpr std::uint32_t kChassisFan2SetupByte = 55;
+constexpr std::uint32_t kFanSetupBlockSize = 24;
+constexpr std::uint32_t kLowestSpeedByte = 7;
+
+constexpr std::uint32_t LowestSpeedOffset(std::uint32_t fanBlock) {
+  return fanBlock * kFanSetupBlockSize + kLowestSpeedByte;
+}
+
+constexpr std::uint32_t kCpuFanSetupByte = LowestSpeedOffset(0);
+constexpr std::uint32_t kChassisFan1SetupByte = LowestSpeedOffset(1);
+constexpr std::uint32_t kChassisFan2SetupByte = LowestSpeedOffset(2);
 
 constexpr Step kHardwareMonitorSteps[] = {
     VisibleItem<C_CONSTANT_ITEM>(kHardwareMonitorHeaderSlot, GroupHeader(kHardwareMonitorGroup, 3)),
-    VisibleItem<C_HWM_TEMPERATURE>(kCpuTemperatureSlot, Temperature(0x06030012, "CPU", 750, 1050)),
+    VisibleItem<C_HWM_TEMPERATURE>(kCpuTemperatureSlot, Temperature(kCpuTemperatureId, "CPU", 750, 1050)),
     VisibleItem<C_HWM_TEMPERATURE>(kCpuPackageTemperatureSlot,
-                                   Temperature(0x06030015, "CPU Package", 1500, 1800)),
-    VisibleItem<C_HWM_TEMPERATURE>(kBoardTemperatureSlot, Temperature(0x06030014, "MotherBoard", 600, 900)),
-    VisibleItem<C_HWM_FAN_SPEED, kCpuFanSetupByte>(kCpuFanSlot, Fan(0x06040013, "CPU Fan")),
-    VisibleItem<C_HWM_FAN_SPEED, kCpuFanSetupByte>(kCpuOptFanSlot, Fan(0x06040023, "CPU OPT Fan")),
-    VisibleItem<C_HWM_FAN_SPEED, kChassisFan1SetupByte>(kChassisFan1Slot, Fan(0x06040073, "Chassis Fan 1")),
-    VisibleItem<C_HWM_FAN_SPEED, kChassisFan2SetupByte>(kChassisFan2Slot, Fan(0x06040083, "Chassis Fan 2")),
-    VisibleItem<C_HWM_VOLTAGE>(kCoreVoltageSlot, Voltage(0x06020011, "CPU Core Voltage", 0, 1700)),
-    VisibleItem<C_HWM_VOLTAGE>(kRail12VSlot, Voltage(0x06020061, "+12V", 10800, 13200)),
-    VisibleItem<C_HWM_VOLTAGE>(kRail5VSlot, Voltage(0x06020062, "+5V", 4500, 5500)),
-    VisibleItem<C_HWM_VOLTAGE>(kRail3V3Slot, Voltage(0x06020063, "+3.3V", 2970, 3630)),
-    VisibleItem<C_HWM_VOLTAGE>(kDramVoltageSlot, Voltage(0x06020064, "DRAM Voltage", 1000, 2000)),
+                                   Temperature(kCpuPackageTemperatureId, "CPU Package", 1500, 1800)),
+    VisibleItem<C_HWM_TEMPERATURE>(kBoardTemperatureSlot,
+                                   Temperature(kBoardTemperatureId, "MotherBoard", 600, 900)),
+    VisibleItem<C_HWM_FAN_SPEED, kCpuFanSetupByte>(kCpuFanSlot, Fan(kCpuFanId, "CPU Fan")),
+    VisibleItem<C_HWM_FAN_SPEED, kCpuFanSetupByte>(kCpuOptFanSlot, Fan(kCpuOptFanId, "CPU OPT Fan")),
+    VisibleItem<C_HWM_FAN_SPEED, kChassisFan1SetupByte>(kChassisFan1Slot,
+                                                        Fan(kChassisFan1Id, "Chassis Fan 1")),
+    VisibleItem<C_HWM_FAN_SPEED, kChassisFan2SetupByte>(kChassisFan2Slot,
+                                                        Fan(kChassisFan2Id, "Chassis Fan 2")),
+    VisibleItem<C_HWM_VOLTAGE>(kCoreVoltageSlot, Voltage(kCoreVoltageId, "CPU Core Voltage", 0, 1700)),
+    VisibleItem<C_HWM_VOLTAGE>(kRail12VSlot, Voltage(kRail12VId, "+12V", 10800, 13200)),
+    VisibleItem<C_HWM_VOLTAGE>(kRail5VSlot, Voltage(kRail5VId, "+5V", 4500, 5500)),
+    VisibleItem<C_HWM_VOLTAGE>(kRail3V3Slot, Voltage(kRail3V3Id, "+3.3V", 2970, 3630)),
+    VisibleItem<C_HWM_VOLTAGE>(kDramVoltageSlot, Voltage(kDramVoltageId, "DRAM Voltage", 1000, 2000)),
 };
 
 }  // namespace

@@ -1,14 +1,16 @@
 #include "items/platform/board_variant.h"
 
-#include "common/os_services.h"
 #include "items/platform/gpio_pads.h"
-#include "items/platform/physical_access.h"
+#include "items/platform/platform_status.h"
 
 namespace {
 
+// One pad for each bit of the strap code.
 constexpr GpioPad kStrapPadHigh = 0x08070013;
 constexpr GpioPad kStrapPadMiddle = 0x08070014;
 constexpr GpioPad kStrapPadLow = 0x08070015;
+constexpr std::uint32_t kHighPadWeight = 4;
+constexpr std::uint32_t kMiddlePadWeight = 2;
 
 // Six bytes each: strap code, 0, variant, 0, 0, 0.
 struct BoardEntry {
@@ -33,16 +35,12 @@ std::uint32_t FindBoardEntry(std::uint8_t strapCode, std::uint8_t *variant) {
 
 }  // namespace
 
-void DelayMilliseconds(std::uint32_t milliseconds) {
-  const std::uint32_t start = GetTickCount();
-  // Unsigned subtraction measures the time passed across a tick-count wrap.
-  while (GetTickCount() - start <= milliseconds) {
-  }
-}
-
 std::uint8_t ReadBoardVariant() {
-  const std::uint32_t code = ReadGpioPadInput(kStrapPadHigh) * 4 + ReadGpioPadInput(kStrapPadMiddle) * 2 +
-                             ReadGpioPadInput(kStrapPadLow);
+  // The pads are read from the highest bit down.
+  const std::uint32_t high = ReadGpioPadInput(kStrapPadHigh);
+  const std::uint32_t middle = ReadGpioPadInput(kStrapPadMiddle);
+  const std::uint32_t low = ReadGpioPadInput(kStrapPadLow);
+  const std::uint32_t code = high * kHighPadWeight + middle * kMiddlePadWeight + low;
   std::uint8_t variant = kUnknownBoardVariant;
   return FindBoardEntry(static_cast<std::uint8_t>(code), &variant) == kStatusSuccess ? variant
                                                                                      : kUnknownBoardVariant;

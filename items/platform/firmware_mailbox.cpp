@@ -7,34 +7,23 @@
 
 namespace {
 
-constexpr std::uint32_t kFadtCopySize = 4096;
 // The mailbox lookup maps this much of the FADT for its SMI_CMD and DSDT fields.
 constexpr std::uint32_t kFadtMailboxProbeLength = 0x7F;
 constexpr std::uint32_t kDsdtProbeLength = 44;
 constexpr char kMailboxName[] = "RAMB";
 constexpr std::uint32_t kMailboxNameLength = sizeof kMailboxName - 1;
-// The name object's constant follows the four name bytes and a prefix byte.
+// The name object's constant, a dword, follows the four name bytes and a prefix byte.
 constexpr std::uint32_t kNameValueOffset = kMailboxNameLength + 1;
+constexpr std::uint32_t kNameValueLength = sizeof(std::uint32_t);
 
-alignas(4) unsigned char g_fadtCopy[kFadtCopySize];
-std::uint16_t g_pm1EventPort;
-std::uint32_t g_facsAddress;
 std::uint32_t g_mailboxAddress;
 std::uint32_t g_smiCommandPort;
-
-std::uint32_t FadtCopyDword(std::uint32_t offset) {
-  std::uint32_t value;
-  std::memcpy(&value, g_fadtCopy + offset, sizeof value);
-  return value;
-}
-
-bool FetchFadt() { return GetAcpiTable(kFadtSignature, g_fadtCopy, kFadtCopySize) == 1; }
 
 // The value of the first "RAMB" name whose constant lies inside the table.
 bool FindMailboxName(const PhysicalView &dsdt, std::uint32_t *address) {
   for (std::uint32_t offset = 0; dsdt.holds(offset, kMailboxNameLength); ++offset) {
     if (std::memcmp(dsdt.bytes() + offset, kMailboxName, kMailboxNameLength) == 0 &&
-        dsdt.holds(offset + kNameValueOffset, 4)) {
+        dsdt.holds(offset + kNameValueOffset, kNameValueLength)) {
       *address = dsdt.dword(offset + kNameValueOffset);
       return true;
     }
@@ -62,20 +51,6 @@ int TransferMailbox(std::uint32_t offset, std::uint32_t length, Copy copy) {
 }
 
 }  // namespace
-
-std::uint16_t GetPm1EventPort() {
-  if (g_pm1EventPort == 0 && FetchFadt()) {
-    g_pm1EventPort = static_cast<std::uint16_t>(FadtCopyDword(kFadtPm1aEventBlockOffset));
-  }
-  return g_pm1EventPort;
-}
-
-std::uint32_t GetFacsAddress() {
-  if (g_facsAddress == 0 && FetchFadt()) {
-    g_facsAddress = FadtCopyDword(kFadtFirmwareCtrlOffset);
-  }
-  return g_facsAddress;
-}
 
 std::uint32_t GetSmiCommandPort() { return g_smiCommandPort; }
 

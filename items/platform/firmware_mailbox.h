@@ -1,6 +1,5 @@
-// The firmware's values that the ACPI tables publish (the PM1 event port, the
-// FACS, the SMI command port) and the 64 KB firmware mailbox named "RAMB" in
-// the DSDT, with copies into and out of it.
+// The 64 KB firmware mailbox named "RAMB" in the DSDT, found through the FADT
+// together with the SMI command port, and copies into and out of it.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +7,6 @@
 constexpr std::uint32_t kNoMailbox = 0xFFFFFFFF;
 constexpr std::uint32_t kMailboxSize = 0x10000;
 
-// The PM1a event port, or 0 when the FADT cannot be fetched.
-std::uint16_t GetPm1EventPort();
-// The FACS address from the FADT, or 0 when the FADT cannot be fetched.
-std::uint32_t GetFacsAddress();
 // The SMI command port found with the mailbox, 0 until then.
 std::uint32_t GetSmiCommandPort();
 

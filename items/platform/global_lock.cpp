@@ -4,7 +4,8 @@
 
 #include "common/os_services.h"
 #include "common/physical_view.h"
-#include "items/platform/firmware_mailbox.h"
+#include "items/core/byte_fields.h"
+#include "items/platform/fadt_values.h"
 #include "items/platform/port_io.h"
 
 namespace {
@@ -14,13 +15,14 @@ constexpr std::uint32_t kFacsGlobalLockOffset = 16;
 constexpr std::uint32_t kLockPending = 0x1;
 constexpr std::uint32_t kLockOwned = 0x2;
 
-// A dword read of the PM1 event block gives status in bits 15..0 and enable
-// in bits 31..16; GBL_EN is enable bit 5.
-constexpr std::uint32_t kPm1GlobalEnableInBlock = 0x200000;
-constexpr std::uint32_t kGlobalEnableWaitReads = 10000;
 constexpr std::uint16_t kPm1EnableOffset = 2;
 constexpr std::uint16_t kPm1StatusOffset = 0;
 constexpr std::uint8_t kGlobalEnable = 0x20;  // GBL_EN in PM1 enable, GBL_STS in PM1 status
+// A dword read of the PM1 event block gives status in bits 15..0 and enable
+// in bits 31..16.
+constexpr std::uint32_t kPm1GlobalEnableInBlock = std::uint32_t{kGlobalEnable}
+                                                  << (kPm1EnableOffset * kBitsPerByte);
+constexpr std::uint32_t kGlobalEnableWaitReads = 10000;
 // The chipset register beside the PM1 block that signals the release to the firmware.
 constexpr std::uint16_t kReleaseSignalOffset = 0x30;
 constexpr std::uint8_t kReleaseSignal = 0x80;

@@ -1,5 +1,6 @@
 #include "items/platform/gpio_pads.h"
 
+#include "items/core/byte_fields.h"
 #include "items/core/trace.h"
 #include "items/platform/physical_access.h"
 
@@ -26,12 +27,13 @@ constexpr std::uint32_t kPadMask = 0xFF;
 constexpr std::uint32_t kPadRegisterStride = 16;
 
 // Pad configuration, first word: byte 0 holds the levels, byte 1 the buffer disables.
+constexpr std::uint32_t kBufferDisableByte = 1;
 constexpr std::uint8_t kOutputLevel = 0x01;    // byte 0 bit 0
 constexpr std::uint8_t kInputLevel = 0x02;     // byte 0 bit 1
 constexpr std::uint8_t kOutputDisable = 0x01;  // byte 1 bit 0 (bit 8 of the word)
 constexpr std::uint8_t kInputDisable = 0x02;   // byte 1 bit 1 (bit 9 of the word)
-constexpr unsigned kBufferBitsShift = 8;
-constexpr std::uint16_t kBufferBits = 0x0300;
+constexpr unsigned kBufferBitsShift = kBufferDisableByte * kBitsPerByte;
+constexpr std::uint16_t kBufferBits = (kOutputDisable | kInputDisable) << kBufferBitsShift;
 
 void UpdateByte(std::uint32_t address, std::uint8_t set, std::uint8_t clear) {
   std::uint8_t value = 0;
@@ -53,12 +55,12 @@ std::uint32_t PchGpioPadToMmioAddress(GpioPad pad) {
 }
 
 void SetGpioPadInput(GpioPad pad) {
-  UpdateByte(PchGpioPadToMmioAddress(pad) + 1, kOutputDisable, kInputDisable);
+  UpdateByte(PchGpioPadToMmioAddress(pad) + kBufferDisableByte, kOutputDisable, kInputDisable);
 }
 
 void SetGpioPadOutput(GpioPad pad, std::uint8_t level) {
   const std::uint32_t address = PchGpioPadToMmioAddress(pad);
-  UpdateByte(address + 1, kInputDisable, kOutputDisable);
+  UpdateByte(address + kBufferDisableByte, kInputDisable, kOutputDisable);
   if (level != 0) {
     UpdateByte(address, kOutputLevel, 0);
   } else {

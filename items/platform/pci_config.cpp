@@ -10,6 +10,9 @@ constexpr unsigned kDeviceShift = 15;
 constexpr unsigned kFunctionShift = 12;
 
 // Host bridge 0:0.0 graphics control and device enable; graphics device 0:2.0.
+constexpr std::uint8_t kBus0 = 0;
+constexpr std::uint8_t kFunction0 = 0;
+constexpr std::uint8_t kHostBridgeDevice = 0;
 constexpr std::uint16_t kGraphicsControlRegister = 0x50;
 constexpr std::uint16_t kDeviceEnableRegister = 0x54;
 constexpr std::uint32_t kGraphicsDisabled = 0x02;       // register 0x50 bit 1
@@ -62,15 +65,15 @@ std::uint32_t WritePciConfig32(std::uint8_t bus, std::uint8_t device, std::uint8
 void IsIgdEnabled(std::uint8_t *enabled) {
   std::uint32_t graphicsControl = 0;
   std::uint32_t deviceEnable = 0;
-  ReadPciConfig32(0, 0, 0, kGraphicsControlRegister, &graphicsControl);
+  ReadPciConfig32(kBus0, kHostBridgeDevice, kFunction0, kGraphicsControlRegister, &graphicsControl);
   Trace("Reg50 = 0x%x.\n", graphicsControl);
-  ReadPciConfig32(0, 0, 0, kDeviceEnableRegister, &deviceEnable);
+  ReadPciConfig32(kBus0, kHostBridgeDevice, kFunction0, kDeviceEnableRegister, &deviceEnable);
   Trace("Reg54 = 0x%x.\n", deviceEnable);
   *enabled =
       (graphicsControl & kGraphicsDisabled) == 0 && (deviceEnable & kGraphicsDeviceEnabled) != 0 ? 1 : 0;
 }
 
 void ReadIgdVendorId(std::uint16_t *vendor) {
-  ReadPciConfig16(0, kGraphicsDevice, 0, kVendorIdRegister, vendor);
+  ReadPciConfig16(kBus0, kGraphicsDevice, kFunction0, kVendorIdRegister, vendor);
   Trace("IGD Present = 0x%x.\n", *vendor);
 }

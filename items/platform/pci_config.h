@@ -4,13 +4,15 @@
 
 #include <cstdint>
 
+#include "items/platform/platform_status.h"
+
 constexpr std::uint32_t kPciConfigWindow = 0xC0000000;
 
 // The physical address of a configuration register in the window.
 std::uint32_t PciConfigAddress(std::uint8_t bus, std::uint8_t device, std::uint8_t function,
                                std::uint16_t reg);
 
-// 0, or 0x80000002 when the access failed.
+// kStatusSuccess, or kStatusInvalidParameter when the access failed.
 std::uint32_t ReadPciConfig8(std::uint8_t bus, std::uint8_t device, std::uint8_t function, std::uint16_t reg,
                              std::uint8_t *value);
 std::uint32_t ReadPciConfig16(std::uint8_t bus, std::uint8_t device, std::uint8_t function, std::uint16_t reg,

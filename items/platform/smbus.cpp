@@ -3,15 +3,16 @@
 #include <cstring>
 
 #include "common/physical_view.h"
-#include "items/platform/board_variant.h"
+#include "items/core/byte_fields.h"
+#include "items/platform/busy_delay.h"
 #include "items/platform/pci_config.h"
-#include "items/platform/physical_access.h"
 #include "items/platform/port_io.h"
 
 namespace {
 
 // The controller is PCI device 31 function 4 on bus 0; register 0x20 holds its I/O base.
 constexpr std::uint32_t kPciBus0Length = 0x100000;
+constexpr std::uint8_t kSmbusBus = 0;
 constexpr std::uint8_t kSmbusDevice = 31;
 constexpr std::uint8_t kSmbusFunction = 4;
 constexpr std::uint16_t kSmbusBaseRegister = 0x20;
@@ -26,16 +27,27 @@ constexpr std::uint16_t kHostData0 = 0x05;
 constexpr std::uint16_t kHostBlockData = 0x07;
 constexpr std::uint16_t kAuxiliaryControl = 0x0D;
 
-// Host status bits.
-constexpr std::uint8_t kStatusDone = 0x02;
-constexpr std::uint8_t kStatusErrors = 0x1C;  // device error, bus error, failed
-constexpr std::uint8_t kStatusInUse = 0x40;
-constexpr std::uint8_t kStatusByteDone = 0x80;
-constexpr std::uint8_t kStatusAnyEnd = 0x9E;
-constexpr std::uint8_t kStatusFinished = 0x1E;
-constexpr std::uint8_t kClearStatus = 0xBF;  // every status bit but the semaphore
-constexpr std::uint8_t kReleaseSemaphore = kStatusInUse;
-constexpr std::uint8_t kClearByteDone = kStatusByteDone;
+// Host status bits; writing a one clears a bit.
+constexpr std::uint8_t kHostStatusBusy = 0x01;
+constexpr std::uint8_t kHostStatusDone = 0x02;
+constexpr std::uint8_t kHostStatusDeviceError = 0x04;
+constexpr std::uint8_t kHostStatusBusError = 0x08;
+constexpr std::uint8_t kHostStatusFailed = 0x10;
+constexpr std::uint8_t kHostStatusAlert = 0x20;
+constexpr std::uint8_t kHostStatusInUse = 0x40;  // the semaphore: set by the read that finds it clear
+constexpr std::uint8_t kHostStatusByteDone = 0x80;
+
+// The ways a transfer fails.
+constexpr std::uint8_t kHostStatusErrors = kHostStatusDeviceError | kHostStatusBusError | kHostStatusFailed;
+// The end of a transfer: done or failed.
+constexpr std::uint8_t kHostStatusFinished = kHostStatusDone | kHostStatusErrors;
+// What ends the wait for a transfer's completion: its end, or a block byte done.
+constexpr std::uint8_t kHostStatusCompletion = kHostStatusFinished | kHostStatusByteDone;
+// Every status bit but the semaphore.
+constexpr std::uint8_t kClearStatus =
+    kHostStatusBusy | kHostStatusFinished | kHostStatusAlert | kHostStatusByteDone;
+constexpr std::uint8_t kReleaseSemaphore = kHostStatusInUse;
+constexpr std::uint8_t kClearByteDone = kHostStatusByteDone;
 
 // Host control values.
 constexpr std::uint8_t kProtocolByte = 0x04;
@@ -47,8 +59,10 @@ constexpr std::uint8_t kControlStart = 0x40;
 constexpr std::uint8_t kControlPec = 0x80;
 constexpr std::uint8_t kAuxiliaryAppendPec = 0x01;
 
+// The slave address register: the 7-bit address above the read bit.
 constexpr std::uint8_t kAddressRead = 0x01;
 constexpr std::uint8_t kAddressMask = 0x7F;
+constexpr unsigned kAddressShift = 1;
 
 // Port 0xED paces the polls; 0x406 is written before a block transfer starts.
 constexpr std::uint16_t kDelayPort = 0xED;
@@ -56,13 +70,19 @@ constexpr std::uint16_t kBlockStartPort = 0x406;
 constexpr std::uint8_t kBlockStartValue = 0x02;
 
 constexpr std::uint32_t kSemaphoreWaits = 1000;
+constexpr std::uint32_t kSemaphoreWaitMilliseconds = 1;
 constexpr std::uint32_t kCompletionPolls = 0x6000;
 constexpr std::uint32_t kFinishPolls = 0x4000 - 1;
 constexpr std::uint32_t kByteDonePolls = 0x4000;
 constexpr std::uint32_t kBlockChunk = 31;
 
-constexpr std::uint32_t kReadByteStatusMask = 0xFFFFFF00;
-constexpr std::uint32_t kReadWordStatusMask = 0xFFFF0000;
+// Data lengths of the byte and word operations.
+constexpr std::uint32_t kByteLength = 1;
+constexpr std::uint32_t kWordLength = 2;
+
+// A read returns its data in the low bits and the status above them.
+constexpr std::uint32_t kReadByteStatusMask = ~kByteMask;
+constexpr std::uint32_t kReadWordStatusMask = ~kWordMask;
 
 std::uint32_t g_smbusBase;
 
@@ -75,19 +95,19 @@ struct OperationShape {
 bool ShapeOf(std::uint8_t operation, OperationShape *shape) {
   switch (operation) {
     case kSmbusSendByte:
-      *shape = {kProtocolByte, false, 1};
+      *shape = {kProtocolByte, false, kByteLength};
       return true;
     case kSmbusReadByte:
-      *shape = {kProtocolByteData, true, 1};
+      *shape = {kProtocolByteData, true, kByteLength};
       return true;
     case kSmbusWriteByte:
-      *shape = {kProtocolByteData, false, 1};
+      *shape = {kProtocolByteData, false, kByteLength};
       return true;
     case kSmbusReadWord:
-      *shape = {kProtocolWordData, true, 2};
+      *shape = {kProtocolWordData, true, kWordLength};
       return true;
     case kSmbusWriteWord:
-      *shape = {kProtocolWordData, false, 2};
+      *shape = {kProtocolWordData, false, kWordLength};
       return true;
     case kSmbusReadBlock:
       *shape = {kProtocolBlock, true, 0};
@@ -110,12 +130,12 @@ class Controller {
 
   // The read that finds the in-use bit clear takes the semaphore.
   bool TakeSemaphore() const {
-    if ((Read(kHostStatus) & kStatusInUse) == 0) {
+    if ((Read(kHostStatus) & kHostStatusInUse) == 0) {
       return true;
     }
     for (std::uint32_t wait = 0; wait < kSemaphoreWaits; ++wait) {
-      DelayMilliseconds(1);
-      if ((Read(kHostStatus) & kStatusInUse) == 0) {
+      DelayMilliseconds(kSemaphoreWaitMilliseconds);
+      if ((Read(kHostStatus) & kHostStatusInUse) == 0) {
         return true;
       }
     }
@@ -128,10 +148,10 @@ class Controller {
     for (std::uint32_t poll = 0; poll < kByteDonePolls; ++poll) {
       const std::uint8_t status = Read(kHostStatus);
       WritePortByte(kDelayPort, status);
-      if ((status & kStatusErrors) != 0) {
+      if ((status & kHostStatusErrors) != 0) {
         return kStatusDeviceError;
       }
-      if ((status & kStatusByteDone) != 0) {
+      if ((status & kHostStatusByteDone) != 0) {
         return kStatusSuccess;
       }
     }
@@ -143,12 +163,12 @@ class Controller {
     for (std::uint32_t poll = 0; poll < kCompletionPolls; ++poll) {
       ReadPortByte(kDelayPort);
       status = Read(kHostStatus);
-      if ((status & kStatusAnyEnd) != 0) {
+      if ((status & kHostStatusCompletion) != 0) {
         break;
       }
     }
-    const std::uint8_t done = protocol == kProtocolBlock ? kStatusByteDone : kStatusDone;
-    return (status & done) == 0 || (status & kStatusErrors) != 0 ? kStatusDeviceError : kStatusSuccess;
+    const std::uint8_t done = protocol == kProtocolBlock ? kHostStatusByteDone : kHostStatusDone;
+    return (status & done) == 0 || (status & kHostStatusErrors) != 0 ? kStatusDeviceError : kStatusSuccess;
   }
 
   // Reads the device's block, no more than the caller's buffer holds; count
@@ -185,7 +205,7 @@ class Controller {
 
   void Finish() const {
     for (std::uint32_t poll = 0; poll < kFinishPolls; ++poll) {
-      if ((Read(kHostStatus) & kStatusFinished) != 0) {
+      if ((Read(kHostStatus) & kHostStatusFinished) != 0) {
         break;
       }
     }
@@ -225,7 +245,7 @@ std::uint32_t SmbusTransaction(std::uint16_t base, std::uint8_t slaveAddress, st
   std::uint8_t control = protocol;
   if (pec) {
     controller.Write(kAuxiliaryControl, controller.Read(kAuxiliaryControl) | kAuxiliaryAppendPec);
-    control = static_cast<std::uint8_t>(control + kControlPec);
+    control = static_cast<std::uint8_t>(control | kControlPec);
   }
   controller.Write(kHostControl, control);
   if (protocol == kProtocolBlock) {
@@ -278,7 +298,7 @@ std::uint16_t GetSmbusBase() {
     return 0;
   }
   const std::uint32_t offset =
-      PciConfigAddress(0, kSmbusDevice, kSmbusFunction, kSmbusBaseRegister) - kPciConfigWindow;
+      PciConfigAddress(kSmbusBus, kSmbusDevice, kSmbusFunction, kSmbusBaseRegister) - kPciConfigWindow;
   std::uint16_t base;
   std::memcpy(&base, bus0.bytes() + offset, sizeof base);
   return static_cast<std::uint16_t>(base & kSmbusBaseMask);
@@ -290,7 +310,7 @@ std::uint32_t SmbusExecute(std::uint16_t base, std::uint8_t operation, std::uint
   if (!ShapeOf(operation, &shape)) {
     return kSmbusUnsupportedOperation;
   }
-  std::uint32_t length = *count & 0xFF;
+  std::uint32_t length = *count & kByteMask;  // the caller's count is a byte
   if (length > kSmbusMaximumBlock) {
     length = kSmbusMaximumBlock;
   }
@@ -303,8 +323,8 @@ std::uint32_t SmbusExecute(std::uint16_t base, std::uint8_t operation, std::uint
   if (operation == kSmbusSendByte) {
     data[0] = command;
   }
-  const std::uint8_t slaveAddress =
-      static_cast<std::uint8_t>(((address & kAddressMask) << 1) | (shape.read ? kAddressRead : 0));
+  const std::uint8_t slaveAddress = static_cast<std::uint8_t>(((address & kAddressMask) << kAddressShift) |
+                                                              (shape.read ? kAddressRead : 0));
   const std::uint32_t result =
       SmbusTransaction(base, slaveAddress, command, shape.protocol, pec, &length, data);
   if (shape.protocol == kProtocolBlock) {
@@ -314,25 +334,26 @@ std::uint32_t SmbusExecute(std::uint16_t base, std::uint8_t operation, std::uint
 }
 
 std::uint32_t SmbusReadByte(std::uint8_t address, std::uint8_t command) {
-  std::uint8_t data[1] = {};
-  const std::uint32_t status = Execute(kSmbusReadByte, address, command, 1, data);
+  std::uint8_t data[kByteLength] = {};
+  const std::uint32_t status = Execute(kSmbusReadByte, address, command, kByteLength, data);
   return (status & kReadByteStatusMask) | data[0];
 }
 
 std::uint32_t SmbusWriteByte(std::uint8_t address, std::uint8_t command, std::uint32_t value) {
-  std::uint8_t data[1] = {static_cast<std::uint8_t>(value)};
-  return Execute(kSmbusWriteByte, address, command, 1, data);
+  std::uint8_t data[kByteLength] = {static_cast<std::uint8_t>(value)};
+  return Execute(kSmbusWriteByte, address, command, kByteLength, data);
 }
 
 std::uint32_t SmbusReadWord(std::uint8_t address, std::uint8_t command) {
-  std::uint8_t data[2] = {};
-  const std::uint32_t status = Execute(kSmbusReadWord, address, command, 2, data);
-  return (status & kReadWordStatusMask) | std::uint32_t{data[1]} << 8 | data[0];
+  std::uint8_t data[kWordLength] = {};
+  const std::uint32_t status = Execute(kSmbusReadWord, address, command, kWordLength, data);
+  return (status & kReadWordStatusMask) | std::uint32_t{data[1]} << kBitsPerByte | data[0];
 }
 
 std::uint32_t SmbusWriteWord(std::uint8_t address, std::uint8_t command, std::uint32_t value) {
-  std::uint8_t data[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
-  return Execute(kSmbusWriteWord, address, command, 2, data);
+  std::uint8_t data[kWordLength] = {static_cast<std::uint8_t>(value),
+                                    static_cast<std::uint8_t>(value >> kBitsPerByte)};
+  return Execute(kSmbusWriteWord, address, command, kWordLength, data);
 }
 
 std::uint32_t SmbusReadBlock(std::uint8_t address, std::uint8_t command, std::uint32_t length,

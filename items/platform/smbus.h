@@ -1,9 +1,11 @@
 // Transfers on the board's SMBus through the chipset's host controller, by
-// polling. Results are 0 or a status with bit 31 set; the read operations
-// carry the data in their low bits.
+// polling. Results are kStatusSuccess or a failure status, whose bit 31 is
+// set; the read operations carry the data in their low bits.
 #pragma once
 
 #include <cstdint>
+
+#include "items/platform/platform_status.h"
 
 // SMBus operations, numbered as the firmware's SMBus services number them.
 enum SmbusOperation : std::uint8_t {

@@ -16,18 +16,20 @@ constexpr std::uint16_t kHwmIndexPort = 0x295;
 constexpr std::uint16_t kHwmDataPort = 0x296;
 constexpr std::uint8_t kHwmBankRegister = 0x4E;
 constexpr std::uint8_t kHwmBankMask = 0x0F;
-constexpr std::uint8_t kHwmKeptBits = 0xF0;
+constexpr std::uint8_t kHwmKeptBits = static_cast<std::uint8_t>(~kHwmBankMask);
 
 constexpr std::uint8_t kGpioModeDevice = 0x0F;
 constexpr std::uint8_t kPinsPerGroup = 10;  // a pin number's last decimal digit is its bit
 constexpr std::uint8_t kHighestBit = 7;
 constexpr std::uint8_t kHighestGroup = 9;
+constexpr std::uint8_t kDirectionInput = 1;
+constexpr std::uint8_t kDirectionOutput = 0;
 
 struct SioGpioGroup {
   std::uint8_t modeReg;  // register of the GPIO mode device
   std::uint8_t ldn;
   std::uint8_t activateMask;
-  std::uint8_t dirReg;  // bit 1 = input, 0 = output
+  std::uint8_t dirReg;  // kDirectionInput or kDirectionOutput per bit
   std::uint8_t dataReg;
 };
 
@@ -134,10 +136,10 @@ void OemLib::ConfigSioGpio(std::uint8_t pin, std::uint8_t InOut, std::uint8_t Le
   WriteSioReg(kGpioModeDevice, row.modeReg, static_cast<std::uint8_t>(mode & ~(1u << bit)));
   WriteSioReg(row.ldn, kActivateRegister, ReadSioReg(row.ldn, kActivateRegister) | row.activateMask);
   if (InOut != 0) {
-    UpdateSioRegBit(row.ldn, row.dirReg, bit, 1);
+    UpdateSioRegBit(row.ldn, row.dirReg, bit, kDirectionInput);
     return;
   }
-  UpdateSioRegBit(row.ldn, row.dirReg, bit, 0);
+  UpdateSioRegBit(row.ldn, row.dirReg, bit, kDirectionOutput);
   UpdateSioRegBit(row.ldn, row.dataReg, bit, Level);
 }
 

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "items/platform/board_variant.h"
+#include "items/platform/busy_delay.h"
 #include "items/platform/gpio_pads.h"
 #include "items/platform/pci_config.h"
 #include "items/platform/physical_access.h"
+#include "items/platform/platform_status.h"
 #include "sim/board.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "items/platform/physical_access.h"
+#include "items/platform/platform_status.h"
 #include "items/platform/smbus.h"
 #include "sim/smbus_controller.h"
 #include "tests/items/platform_probe.h"

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "items/core/stored_item.h"
-#include "items/core/variable_item.h"
+#include "items/settings/stored_item.h"
+#include "items/settings/variable_item.h"
 #include "sim/acpi_tables.h"
 #include "sim/board.h"
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "items/core/stored_item.h"
 #include "items/platform/firmware_variables.h"
+#include "items/settings/stored_item.h"
 
 class C_VARIABLE_ITEM : public C_STORED_ITEM {
  public:

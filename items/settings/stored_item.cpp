@@ -1,4 +1,4 @@
-#include "items/core/stored_item.h"
+#include "items/settings/stored_item.h"
 
 #include "items/platform/port_io.h"
 

@@ -1,5 +1,6 @@
-#include "items/core/variable_item.h"
+#include "items/settings/variable_item.h"
 
+#include "items/core/byte_fields.h"
 #include "items/core/trace.h"
 #include "items/platform/global_lock.h"
 
@@ -10,8 +11,8 @@ constexpr char16_t kLedSetupName[] = u"SetupLedData";
 constexpr char16_t kOverclockingSettingsName[] = u"VARSTORE_OCMR_SETTINGS_NAME";
 constexpr char16_t kOverclockingApSettingsName[] = u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME";
 
-constexpr std::uint32_t kByteMask = 0xFF;
-constexpr std::uint32_t kWordMask = 0xFFFF;
+constexpr std::int32_t kByteWidth = 1;
+constexpr std::int32_t kWordWidth = 2;
 
 // An LED switch's stored byte against its visible bit and companion bit.
 struct LedCode {
@@ -39,9 +40,9 @@ const char16_t kFanSetupName[] = u"ZoviBreezoSetupData";
 void C_VARIABLE_ITEM::ReadStore(std::int32_t *value) {
   std::uint32_t field = GetFirmwareVariable(name_, guid_, static_cast<std::uint32_t>(offset_),
                                             static_cast<std::uint32_t>(width_));
-  if (width_ == 1) {
+  if (width_ == kByteWidth) {
     field &= kByteMask;
-  } else if (width_ == 2) {
+  } else if (width_ == kWordWidth) {
     field &= kWordMask;
   }
   *value = static_cast<std::int32_t>(field);
