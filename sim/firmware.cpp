@@ -9,9 +9,9 @@ namespace sim {
 Firmware::Firmware(Board &board, const Scenario &scenario)
     : nvram_(board.mutex()),
       errors_(board.mutex()),
-      tables_(std::make_shared<AcpiTables>(board.memory(), scenario.acpi,
-                                           ServiceRecordNames{scenario.flash_record_name,
-                                                              scenario.variable_record_name})),
+      tables_(std::make_shared<AcpiTables>(
+          board.memory(), scenario.acpi,
+          ServiceRecordNames{scenario.flash_record_name, scenario.variable_record_name})),
       pm1_(std::make_shared<Pm1Block>(kPmBase)),
       global_lock_(board.mutex(), board.memory(), board.clock(), *pm1_),
       cmos_(std::make_shared<Cmos>(board.mutex())),
@@ -24,10 +24,9 @@ Firmware::Firmware(Board &board, const Scenario &scenario)
   load_board_variables(nvram_);
   flash_ = std::make_unique<FlashDevice>(board.memory(), board.log());
   flash_services_ = std::make_unique<FlashServices>(board.mutex(), board.memory(), *flash_, nvram_, errors_);
-  board.ports().attach(
-      kSmiCommandPort, kSmiCommandPort,
-      std::make_shared<SmiCommandPort>(board.memory(), nvram_, errors_, scenario.variable_answer,
-                                       *flash_services_));
+  board.ports().attach(kSmiCommandPort, kSmiCommandPort,
+                       std::make_shared<SmiCommandPort>(board.memory(), nvram_, errors_,
+                                                        scenario.variable_answer, *flash_services_));
   board.ports().attach(kPmBase, kPmBase + kPm1BlockLength - 1, pm1_);
   board.ports().attach(kPmBase + kReleaseSignalOffset, kPmBase + kReleaseSignalOffset, pm1_);
   board.ports().attach(kCmosLowIndexPort, kCmosHighDataPort, cmos_);
