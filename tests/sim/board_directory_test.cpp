@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sim/board.h"
-#include "sim/board_directory.h"
+#include "sim/state/board_directory.h"
 
 namespace {
 

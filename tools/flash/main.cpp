@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "sim/board.h"
-#include "sim/board_directory.h"
-#include "sim/flash_image_file.h"
+#include "sim/state/board_directory.h"
+#include "sim/state/flash_image_file.h"
 #include "tools/flash/command.h"
 #include "tools/flash/mode_flags.h"
 

@@ -1,12 +1,12 @@
-#include "sim/board_directory.h"
+#include "sim/state/board_directory.h"
 
 #include <optional>
 #include <string>
 #include <system_error>
 
-#include "sim/board_state.h"
-#include "sim/file_io.h"
-#include "sim/located_json.h"
+#include "sim/state/board_state.h"
+#include "sim/state/file_io.h"
+#include "sim/state/located_json.h"
 
 namespace sim {
 namespace {

@@ -1,12 +1,12 @@
-#include "sim/board_state.h"
+#include "sim/state/board_state.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 
-#include "sim/located_json.h"
-#include "sim/state_text.h"
+#include "sim/state/located_json.h"
+#include "sim/state/state_text.h"
 
 namespace sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/located_json.h"
+#include "sim/state/located_json.h"
 
 #include <cstddef>
 #include <iterator>

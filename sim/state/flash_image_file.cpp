@@ -1,4 +1,4 @@
-#include "sim/flash_image_file.h"
+#include "sim/state/flash_image_file.h"
 
 #include <optional>
 #include <span>
@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "sim/file_io.h"
+#include "sim/state/file_io.h"
 
 namespace sim {
 

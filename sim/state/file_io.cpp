@@ -1,4 +1,4 @@
-#include "sim/file_io.h"
+#include "sim/state/file_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>

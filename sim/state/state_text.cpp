@@ -1,4 +1,4 @@
-#include "sim/state_text.h"
+#include "sim/state/state_text.h"
 
 #include <algorithm>
 #include <array>

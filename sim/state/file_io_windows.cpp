@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/file_io.h"
+#include "sim/state/file_io.h"
 
 namespace sim {
 namespace {
