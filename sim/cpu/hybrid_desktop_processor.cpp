@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "sim/cpuid.h"
+#include "sim/cpu/cpuid.h"
 
 namespace sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/msrs.h"
+#include "sim/cpu/msrs.h"
 
 #include <stdexcept>
 

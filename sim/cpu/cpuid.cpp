@@ -1,4 +1,4 @@
-#include "sim/cpuid.h"
+#include "sim/cpu/cpuid.h"
 
 namespace sim {
 
