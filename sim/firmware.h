@@ -8,8 +8,9 @@
 #include <memory>
 
 #include "sim/acpi_tables.h"
-#include "sim/chipset.h"
-#include "sim/cmos.h"
+#include "sim/chipset/chipset.h"
+#include "sim/chipset/cmos.h"
+#include "sim/chipset/smbus_controller.h"
 #include "sim/firmware_errors.h"
 #include "sim/flash_device.h"
 #include "sim/flash_services.h"
@@ -18,7 +19,6 @@
 #include "sim/pm1_block.h"
 #include "sim/scenario.h"
 #include "sim/sensor_window_model.h"
-#include "sim/smbus_controller.h"
 #include "sim/super_io.h"
 #include "sim/super_io_hwm.h"
 

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/cmos.h"
+#include "sim/chipset/cmos.h"
 #include "sim/nvram.h"
 
 namespace sim {

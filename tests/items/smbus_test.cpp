@@ -6,7 +6,7 @@
 
 #include "items/platform/physical_access.h"
 #include "items/platform/smbus.h"
-#include "sim/smbus_controller.h"
+#include "sim/chipset/smbus_controller.h"
 #include "tests/items/platform_probe.h"
 
 namespace {

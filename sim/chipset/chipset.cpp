@@ -1,4 +1,4 @@
-#include "sim/chipset.h"
+#include "sim/chipset/chipset.h"
 
 #include <stdexcept>
 

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "sim/board_mutex.h"
-#include "sim/chipset_gpio_pads.h"
-#include "sim/chipset_pci_window.h"
+#include "sim/chipset/gpio_pads.h"
+#include "sim/chipset/pci_window.h"
 #include "sim/memory.h"
 #include "sim/scenario.h"
 

@@ -1,4 +1,4 @@
-#include "sim/chipset_pci_window.h"
+#include "sim/chipset/pci_window.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "sim/cmos.h"
+#include "sim/chipset/cmos.h"
 
 namespace sim {
 namespace {

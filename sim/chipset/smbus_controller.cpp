@@ -1,4 +1,4 @@
-#include "sim/smbus_controller.h"
+#include "sim/chipset/smbus_controller.h"
 
 #include <stdexcept>
 #include <utility>

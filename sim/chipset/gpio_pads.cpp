@@ -1,4 +1,4 @@
-#include "sim/chipset_gpio_pads.h"
+#include "sim/chipset/gpio_pads.h"
 
 #include <cstring>
 
