@@ -1,7 +1,7 @@
 #include "sim/firmware.h"
 
 #include "sim/board.h"
-#include "sim/sensor_window.h"
+#include "sim/devices/sensor_window.h"
 #include "sim/smi_command_port.h"
 
 namespace sim {

@@ -11,16 +11,16 @@
 #include "sim/chipset/chipset.h"
 #include "sim/chipset/cmos.h"
 #include "sim/chipset/smbus_controller.h"
+#include "sim/devices/flash_device.h"
+#include "sim/devices/sensor_window_model.h"
+#include "sim/devices/super_io.h"
+#include "sim/devices/super_io_hwm.h"
 #include "sim/firmware_errors.h"
-#include "sim/flash_device.h"
 #include "sim/flash_services.h"
 #include "sim/global_lock_owner.h"
 #include "sim/nvram.h"
 #include "sim/pm1_block.h"
 #include "sim/scenario.h"
-#include "sim/sensor_window_model.h"
-#include "sim/super_io.h"
-#include "sim/super_io_hwm.h"
 
 namespace sim {
 

@@ -16,9 +16,9 @@
 #include <optional>
 #include <vector>
 
+#include "sim/devices/flash_device.h"
 #include "sim/faults.h"
 #include "sim/firmware_errors.h"
-#include "sim/flash_device.h"
 #include "sim/memory.h"
 #include "sim/nvram.h"
 #include "sim/ports.h"

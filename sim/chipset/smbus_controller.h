@@ -21,8 +21,8 @@
 
 #include "sim/board_mutex.h"
 #include "sim/clock.h"
+#include "sim/devices/smbus_devices.h"
 #include "sim/ports.h"
-#include "sim/smbus_controller_devices.h"
 
 namespace sim {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "sim/flash_device.h"
+#include "sim/devices/flash_device.h"
 
 namespace sim {
 

@@ -13,8 +13,8 @@
 
 #include "flash_library.h"
 #include "sim/board.h"
+#include "sim/devices/flash_device.h"
 #include "sim/firmware_image.h"
-#include "sim/flash_device.h"
 #include "sim/flash_services.h"
 #include "tools/flash/capsule_image.h"
 

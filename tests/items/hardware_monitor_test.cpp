@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sim/sensor_window_model.h"
+#include "sim/devices/sensor_window_model.h"
 #include "tests/items/loaded_library.h"
 
 namespace {

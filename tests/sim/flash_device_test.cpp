@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "board_test.h"
+#include "sim/devices/flash_device.h"
 #include "sim/firmware_image.h"
-#include "sim/flash_device.h"
 
 namespace sim_test {
 namespace {

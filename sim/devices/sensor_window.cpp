@@ -1,4 +1,4 @@
-#include "sim/sensor_window.h"
+#include "sim/devices/sensor_window.h"
 
 namespace sim {
 

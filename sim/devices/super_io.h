@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "sim/board_mutex.h"
+#include "sim/devices/super_io_gpio.h"
+#include "sim/devices/super_io_registers.h"
 #include "sim/ports.h"
-#include "sim/super_io_gpio.h"
-#include "sim/super_io_registers.h"
 
 namespace sim {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "sim/devices/sensor_window_model.h"
 #include "sim/ports.h"
-#include "sim/sensor_window_model.h"
 
 namespace sim {
 

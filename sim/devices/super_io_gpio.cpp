@@ -1,4 +1,4 @@
-#include "sim/super_io_gpio.h"
+#include "sim/devices/super_io_gpio.h"
 
 #include <stdexcept>
 

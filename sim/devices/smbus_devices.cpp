@@ -1,4 +1,4 @@
-#include "sim/smbus_controller_devices.h"
+#include "sim/devices/smbus_devices.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "sim/sensor_window_model.h"
+#include "sim/devices/sensor_window_model.h"
 
 #include <cmath>
 #include <numbers>

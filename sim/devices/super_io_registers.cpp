@@ -1,6 +1,6 @@
-#include "sim/super_io_registers.h"
+#include "sim/devices/super_io_registers.h"
 
-#include "sim/super_io_gpio.h"
+#include "sim/devices/super_io_gpio.h"
 
 namespace sim {
 namespace {

@@ -1,4 +1,4 @@
-#include "sim/flash_device.h"
+#include "sim/devices/flash_device.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "sim/super_io.h"
+#include "sim/devices/super_io.h"
 
 namespace sim {
 namespace {

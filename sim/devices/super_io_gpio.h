@@ -11,7 +11,7 @@
 #include <array>
 #include <cstdint>
 
-#include "sim/super_io_registers.h"
+#include "sim/devices/super_io_registers.h"
 
 namespace sim {
 
