@@ -17,7 +17,7 @@
 #include "sim/cpu/msrs.h"
 #include "sim/debug_channel.h"
 #include "sim/faults.h"
-#include "sim/firmware.h"
+#include "sim/firmware/firmware.h"
 #include "sim/firmware_tables.h"
 #include "sim/leak_report.h"
 #include "sim/memory.h"

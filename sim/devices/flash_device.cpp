@@ -5,7 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "sim/firmware_image.h"
+#include "sim/firmware/firmware_image.h"
 #include "sim/hex.h"
 
 namespace sim {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "sim/chipset/cmos.h"
-#include "sim/nvram.h"
+#include "sim/firmware/nvram.h"
 
 namespace sim {
 

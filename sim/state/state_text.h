@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/nvram.h"
+#include "sim/firmware/nvram.h"
 
 namespace sim {
 

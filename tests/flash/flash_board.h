@@ -14,8 +14,8 @@
 #include "flash_library.h"
 #include "sim/board.h"
 #include "sim/devices/flash_device.h"
-#include "sim/firmware_image.h"
-#include "sim/flash_services.h"
+#include "sim/firmware/firmware_image.h"
+#include "sim/firmware/flash_services.h"
 #include "tools/flash/capsule_image.h"
 
 namespace flash_test {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "flash_board.h"
-#include "sim/nvram.h"
+#include "sim/firmware/nvram.h"
 
 namespace flash_test {
 namespace {

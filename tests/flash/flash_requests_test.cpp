@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "flash_board.h"
-#include "sim/nvram.h"
+#include "sim/firmware/nvram.h"
 
 namespace flash_test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "flash_board.h"
-#include "sim/firmware_image.h"
+#include "sim/firmware/firmware_image.h"
 
 namespace flash_test {
 namespace {

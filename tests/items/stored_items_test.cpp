@@ -7,8 +7,8 @@
 
 #include "items/core/stored_item.h"
 #include "items/core/variable_item.h"
-#include "sim/acpi_tables.h"
 #include "sim/board.h"
+#include "sim/firmware/acpi_tables.h"
 
 namespace {
 

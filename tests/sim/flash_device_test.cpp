@@ -6,7 +6,7 @@
 
 #include "board_test.h"
 #include "sim/devices/flash_device.h"
-#include "sim/firmware_image.h"
+#include "sim/firmware/firmware_image.h"
 
 namespace sim_test {
 namespace {

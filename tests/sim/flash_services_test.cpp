@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "board_test.h"
-#include "sim/flash_services.h"
-#include "sim/nvram.h"
+#include "sim/firmware/flash_services.h"
+#include "sim/firmware/nvram.h"
 
 namespace sim_test {
 namespace {

@@ -11,7 +11,7 @@
 #include "flash/status_codes.h"
 #include "sim/board.h"
 #include "sim/devices/flash_device.h"
-#include "sim/flash_services.h"
+#include "sim/firmware/flash_services.h"
 #include "tools/flash/capsule_image.h"
 
 namespace {

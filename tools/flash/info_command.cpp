@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sim/board.h"
-#include "sim/firmware_image.h"
+#include "sim/firmware/firmware_image.h"
 #include "tools/flash/command.h"
 #include "tools/flash/flash_library.h"
 

@@ -1,10 +1,10 @@
-#include "sim/smi_command_port.h"
+#include "sim/firmware/smi_command_port.h"
 
 #include <sstream>
 
-#include "sim/acpi_tables.h"
+#include "sim/firmware/acpi_tables.h"
+#include "sim/firmware/variable_handler.h"
 #include "sim/hex.h"
-#include "sim/variable_handler.h"
 
 namespace sim {
 

@@ -18,9 +18,9 @@
 
 #include "sim/devices/flash_device.h"
 #include "sim/faults.h"
-#include "sim/firmware_errors.h"
+#include "sim/firmware/firmware_errors.h"
+#include "sim/firmware/nvram.h"
 #include "sim/memory.h"
-#include "sim/nvram.h"
 #include "sim/ports.h"
 
 namespace sim {

@@ -12,8 +12,8 @@
 
 #include "sim/board_mutex.h"
 #include "sim/clock.h"
+#include "sim/firmware/pm1_block.h"
 #include "sim/memory.h"
-#include "sim/pm1_block.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
-#include "sim/global_lock_owner.h"
+#include "sim/firmware/global_lock_owner.h"
 
-#include "sim/acpi_tables.h"
+#include "sim/firmware/acpi_tables.h"
 
 namespace sim {
 

@@ -1,4 +1,4 @@
-#include "sim/flash_services.h"
+#include "sim/firmware/flash_services.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "sim/variable_handler.h"
+#include "sim/firmware/variable_handler.h"
 
 #include <algorithm>
 #include <cstring>

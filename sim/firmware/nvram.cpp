@@ -1,4 +1,4 @@
-#include "sim/nvram.h"
+#include "sim/firmware/nvram.h"
 
 namespace sim {
 namespace {

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-#include "sim/acpi_tables.h"
 #include "sim/chipset/chipset.h"
 #include "sim/chipset/cmos.h"
 #include "sim/chipset/smbus_controller.h"
@@ -15,11 +14,12 @@
 #include "sim/devices/sensor_window_model.h"
 #include "sim/devices/super_io.h"
 #include "sim/devices/super_io_hwm.h"
-#include "sim/firmware_errors.h"
-#include "sim/flash_services.h"
-#include "sim/global_lock_owner.h"
-#include "sim/nvram.h"
-#include "sim/pm1_block.h"
+#include "sim/firmware/acpi_tables.h"
+#include "sim/firmware/firmware_errors.h"
+#include "sim/firmware/flash_services.h"
+#include "sim/firmware/global_lock_owner.h"
+#include "sim/firmware/nvram.h"
+#include "sim/firmware/pm1_block.h"
 #include "sim/scenario.h"
 
 namespace sim {

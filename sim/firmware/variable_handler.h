@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <span>
 
-#include "sim/firmware_errors.h"
-#include "sim/nvram.h"
+#include "sim/firmware/firmware_errors.h"
+#include "sim/firmware/nvram.h"
 #include "sim/scenario.h"
 
 namespace sim {

@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "sim/firmware_errors.h"
-#include "sim/flash_services.h"
+#include "sim/firmware/firmware_errors.h"
+#include "sim/firmware/flash_services.h"
+#include "sim/firmware/nvram.h"
 #include "sim/memory.h"
-#include "sim/nvram.h"
 #include "sim/ports.h"
 #include "sim/scenario.h"
 

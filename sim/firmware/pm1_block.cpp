@@ -1,4 +1,4 @@
-#include "sim/pm1_block.h"
+#include "sim/firmware/pm1_block.h"
 
 namespace sim {
 namespace {

@@ -1,8 +1,8 @@
-#include "sim/firmware.h"
+#include "sim/firmware/firmware.h"
 
 #include "sim/board.h"
 #include "sim/devices/sensor_window.h"
-#include "sim/smi_command_port.h"
+#include "sim/firmware/smi_command_port.h"
 
 namespace sim {
 

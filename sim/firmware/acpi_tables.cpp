@@ -1,4 +1,4 @@
-#include "sim/acpi_tables.h"
+#include "sim/firmware/acpi_tables.h"
 
 #include <algorithm>
 #include <cstring>
