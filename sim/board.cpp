@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "sim/cpu/hybrid_desktop_processor.h"
+
 namespace sim {
 
 Board::Board(const Scenario &scenario)

@@ -35,9 +35,4 @@ class CpuidTable {
   std::map<std::pair<std::uint32_t, std::uint32_t>, CpuidResult> subleaves_;
 };
 
-// Fills the table with the board's processor: a hybrid Intel desktop part
-// with eight two-thread performance cores and sixteen efficient cores,
-// turbo available, answering as its first (performance) core.
-void load_hybrid_desktop_processor(CpuidTable &table);
-
 }  // namespace sim

@@ -1,9 +1,8 @@
-// The CPUID answers of the board's processor.
+#include "sim/cpu/hybrid_desktop_processor.h"
+
 #include <array>
 #include <cstring>
 #include <string_view>
-
-#include "sim/cpu/cpuid.h"
 
 namespace sim {
 namespace {
