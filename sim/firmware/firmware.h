@@ -14,7 +14,7 @@
 #include "sim/devices/sensor_window_model.h"
 #include "sim/devices/super_io.h"
 #include "sim/devices/super_io_hwm.h"
-#include "sim/firmware/acpi_tables.h"
+#include "sim/firmware/acpi_table_image.h"
 #include "sim/firmware/firmware_errors.h"
 #include "sim/firmware/flash_services.h"
 #include "sim/firmware/global_lock_owner.h"
@@ -46,7 +46,7 @@ class Firmware {
  private:
   Nvram nvram_;
   FirmwareErrors errors_;
-  std::shared_ptr<AcpiTables> tables_;
+  std::shared_ptr<AcpiTableImage> acpi_tables_;
   std::shared_ptr<Pm1Block> pm1_;
   GlobalLockOwner global_lock_;
   std::shared_ptr<Cmos> cmos_;

@@ -1,6 +1,6 @@
 #include "sim/firmware/global_lock_owner.h"
 
-#include "sim/firmware/acpi_tables.h"
+#include "sim/firmware/acpi_table_image.h"
 
 namespace sim {
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "sim/firmware/acpi_tables.h"
+#include "sim/firmware/acpi_table_image.h"
 #include "sim/firmware/variable_handler.h"
 #include "sim/hex.h"
 

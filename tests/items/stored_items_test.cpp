@@ -8,7 +8,7 @@
 #include "items/core/stored_item.h"
 #include "items/core/variable_item.h"
 #include "sim/board.h"
-#include "sim/firmware/acpi_tables.h"
+#include "sim/firmware/acpi_table_image.h"
 
 namespace {
 

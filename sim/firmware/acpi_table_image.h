@@ -1,9 +1,10 @@
-// The board's ACPI tables, written as real table bytes into low memory: the
-// root pointer in the BIOS area, the root table with 32-bit entries, the
-// fixed description table, the firmware control structure with the global
-// lock word, and the DSDT with the name objects that lead to the firmware's
-// mailbox and service records. The same bytes answer the operating system's
-// firmware-table service.
+// The board's ACPI table image: the firmware builds its tables as real
+// table bytes and writes them into low memory: the root pointer in the BIOS
+// area, the root table with 32-bit entries, the fixed description table,
+// the firmware control structure with the global lock word, and the DSDT
+// with the name objects that lead to the firmware's mailbox and service
+// records. The same bytes answer the operating system's firmware-table
+// service.
 #pragma once
 
 #include <cstdint>
@@ -63,10 +64,10 @@ constexpr std::uint32_t signature(const char (&name)[5]) {
 // The service names its ACPI provider with the code whose bytes read "IPCA".
 constexpr std::uint32_t kAcpiTableProvider = 0x41435049;
 
-class AcpiTables : public FirmwareTableProvider {
+class AcpiTableImage : public FirmwareTableProvider {
  public:
   // Writes the tables for the variation into the board's low memory.
-  AcpiTables(Memory &memory, AcpiVariation variation, ServiceRecordNames names = {});
+  AcpiTableImage(Memory &memory, AcpiVariation variation, ServiceRecordNames names = {});
 
   // The table with that signature, as the firmware-table service gives it.
   std::vector<std::uint8_t> table(std::uint32_t provider, std::uint32_t table_id) override;

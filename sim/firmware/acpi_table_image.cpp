@@ -1,4 +1,4 @@
-#include "sim/firmware/acpi_tables.h"
+#include "sim/firmware/acpi_table_image.h"
 
 #include <algorithm>
 #include <cstring>
@@ -160,7 +160,7 @@ Bytes address_record(std::uint32_t size, const std::uint32_t (&addresses)[N]) {
 
 }  // namespace
 
-AcpiTables::AcpiTables(Memory &memory, AcpiVariation variation, ServiceRecordNames names) {
+AcpiTableImage::AcpiTableImage(Memory &memory, AcpiVariation variation, ServiceRecordNames names) {
   if (variation != AcpiVariation::kNoRootPointer) {
     write(memory,
           variation == AcpiVariation::kRootPointerAtAreaEnd ? kRootPointerAtAreaEnd : kRootPointerAddress,
@@ -182,14 +182,14 @@ AcpiTables::AcpiTables(Memory &memory, AcpiVariation variation, ServiceRecordNam
   write(memory, kVariableRecordAddress, address_record(kVariableRecordSize, kVariableBuffers));
 }
 
-const std::vector<std::uint8_t> &AcpiTables::publish(Memory &memory, std::uint32_t address, Bytes table) {
+const std::vector<std::uint8_t> &AcpiTableImage::publish(Memory &memory, std::uint32_t address, Bytes table) {
   write(memory, address, table);
   std::uint32_t name = 0;
   std::memcpy(&name, table.data(), sizeof name);
   return tables_[name] = std::move(table);
 }
 
-std::vector<std::uint8_t> AcpiTables::table(std::uint32_t provider, std::uint32_t table_id) {
+std::vector<std::uint8_t> AcpiTableImage::table(std::uint32_t provider, std::uint32_t table_id) {
   if (provider != kAcpiTableProvider) return {};
   auto found = tables_.find(table_id);
   return found == tables_.end() ? Bytes{} : found->second;
