@@ -18,7 +18,7 @@ Board::Board(const Scenario &scenario)
       memory_(mutex_, faults_),
       clock_(mutex_, scenario.start_tick),
       debug_(mutex_, scenario.echo_debug),
-      firmware_tables_(mutex_, scenario.firmware_table_service) {
+      firmware_table_service_(mutex_, scenario.firmware_table_service) {
   for (const PhysicalRange &range : scenario.ram) memory_.add_ram(range.base, range.size);
   if (scenario.allocation_pool.size != 0) {
     memory_.add_allocation_pool(scenario.allocation_pool.base, scenario.allocation_pool.size);

@@ -18,7 +18,7 @@
 #include "sim/debug_channel.h"
 #include "sim/faults.h"
 #include "sim/firmware/firmware.h"
-#include "sim/firmware_tables.h"
+#include "sim/firmware_table_service.h"
 #include "sim/leak_report.h"
 #include "sim/memory.h"
 #include "sim/ports.h"
@@ -42,7 +42,7 @@ class Board {
   Memory &memory() { return memory_; }
   Clock &clock() { return clock_; }
   DebugChannel &debug() { return debug_; }
-  FirmwareTables &firmware_tables() { return firmware_tables_; }
+  FirmwareTableService &firmware_table_service() { return firmware_table_service_; }
   // The board's firmware; a board built without it throws std::logic_error.
   Firmware &firmware();
 
@@ -59,7 +59,7 @@ class Board {
   Memory memory_;
   Clock clock_;
   DebugChannel debug_;
-  FirmwareTables firmware_tables_;
+  FirmwareTableService firmware_table_service_;
   std::unique_ptr<Firmware> firmware_;
 };
 

@@ -11,7 +11,7 @@
 #include <map>
 #include <vector>
 
-#include "sim/firmware_tables.h"
+#include "sim/firmware_table_service.h"
 #include "sim/memory.h"
 #include "sim/scenario.h"
 

@@ -20,7 +20,7 @@ Firmware::Firmware(Board &board, const Scenario &scenario)
       hardware_monitor_(std::make_shared<HardwareMonitor>(board.mutex())),
       sensors_(std::make_shared<SensorModel>(board.mutex(), board.clock())),
       smbus_(std::make_shared<SmbusController>(board.mutex(), board.clock(), scenario.smbus_base)) {
-  board.firmware_tables().set_provider(acpi_tables_);
+  board.firmware_table_service().set_provider(acpi_tables_);
   load_board_variables(nvram_);
   flash_ = std::make_unique<FlashDevice>(board.memory(), board.log());
   flash_services_ = std::make_unique<FlashServices>(board.mutex(), board.memory(), *flash_, nvram_, errors_);

@@ -18,9 +18,9 @@ class FirmwareTableProvider {
   virtual std::vector<std::uint8_t> table(std::uint32_t provider, std::uint32_t table_id) = 0;
 };
 
-class FirmwareTables {
+class FirmwareTableService {
  public:
-  FirmwareTables(BoardMutex &mutex, bool service) : mutex_(mutex), service_(service) {}
+  FirmwareTableService(BoardMutex &mutex, bool service) : mutex_(mutex), service_(service) {}
 
   void set_service(bool available);
   bool has_service() const;

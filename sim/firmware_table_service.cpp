@@ -1,26 +1,26 @@
-#include "sim/firmware_tables.h"
+#include "sim/firmware_table_service.h"
 
 #include <cstring>
 
 namespace sim {
 
-void FirmwareTables::set_service(bool available) {
+void FirmwareTableService::set_service(bool available) {
   BoardLock lock(mutex_);
   service_ = available;
 }
 
-bool FirmwareTables::has_service() const {
+bool FirmwareTableService::has_service() const {
   BoardLock lock(mutex_);
   return service_;
 }
 
-void FirmwareTables::set_provider(std::shared_ptr<FirmwareTableProvider> provider) {
+void FirmwareTableService::set_provider(std::shared_ptr<FirmwareTableProvider> provider) {
   BoardLock lock(mutex_);
   provider_ = std::move(provider);
 }
 
-std::uint32_t FirmwareTables::fetch(std::uint32_t provider, std::uint32_t table_id, void *buffer,
-                                    std::uint32_t size) {
+std::uint32_t FirmwareTableService::fetch(std::uint32_t provider, std::uint32_t table_id, void *buffer,
+                                          std::uint32_t size) {
   BoardLock lock(mutex_);
   if (!provider_) return 0;
   std::vector<std::uint8_t> table = provider_->table(provider, table_id);
