@@ -24,7 +24,15 @@ Board::Board(const Scenario &scenario)
     memory_.add_allocation_pool(scenario.allocation_pool.base, scenario.allocation_pool.size);
   }
   load_hybrid_desktop_processor(cpuid_);
-  if (scenario.firmware) firmware_ = std::make_unique<Firmware>(*this, scenario);
+  if (scenario.firmware) {
+    devices_ = std::make_unique<Devices>(*this, scenario);
+    firmware_ = std::make_unique<Firmware>(*this, devices_->flash(), scenario);
+  }
+}
+
+Devices &Board::devices() {
+  if (!devices_) throw std::logic_error("the board was built without its devices");
+  return *devices_;
 }
 
 Firmware &Board::firmware() {

@@ -16,6 +16,7 @@
 #include "sim/cpu/cpuid.h"
 #include "sim/cpu/msrs.h"
 #include "sim/debug_channel.h"
+#include "sim/devices/devices.h"
 #include "sim/faults.h"
 #include "sim/firmware/firmware.h"
 #include "sim/firmware_table_service.h"
@@ -43,7 +44,9 @@ class Board {
   Clock &clock() { return clock_; }
   DebugChannel &debug() { return debug_; }
   FirmwareTableService &firmware_table_service() { return firmware_table_service_; }
-  // The board's firmware; a board built without it throws std::logic_error.
+  // The board's devices and its firmware; a board built without them
+  // throws std::logic_error.
+  Devices &devices();
   Firmware &firmware();
 
   LeakReport leaks() const;
@@ -60,6 +63,8 @@ class Board {
   Clock clock_;
   DebugChannel debug_;
   FirmwareTableService firmware_table_service_;
+  // The firmware holds on to the flash chip, so it is destroyed before the devices.
+  std::unique_ptr<Devices> devices_;
   std::unique_ptr<Firmware> firmware_;
 };
 

@@ -22,18 +22,18 @@ std::optional<BoardState> read_state(const std::filesystem::path &file) {
   }
 }
 
-BoardState capture_state(Firmware &firmware) {
+BoardState capture_state(Board &board) {
   BoardState state;
-  state.variables = firmware.nvram().variables();
+  state.variables = board.firmware().nvram().variables();
   for (std::size_t index = 0; index < kCmosSize; ++index)
-    state.cmos[index] = firmware.cmos().byte(static_cast<std::uint8_t>(index));
+    state.cmos[index] = board.devices().cmos().byte(static_cast<std::uint8_t>(index));
   return state;
 }
 
-void restore_state(const BoardState &state, Firmware &firmware) {
-  for (const auto &[name, bytes] : state.variables) firmware.nvram().define(name, bytes);
+void restore_state(const BoardState &state, Board &board) {
+  for (const auto &[name, bytes] : state.variables) board.firmware().nvram().define(name, bytes);
   for (std::size_t index = 0; index < kCmosSize; ++index)
-    firmware.cmos().set_byte(static_cast<std::uint8_t>(index), state.cmos[index]);
+    board.devices().cmos().set_byte(static_cast<std::uint8_t>(index), state.cmos[index]);
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void restore_state(const BoardState &state, Firmware &firmware) {
 Board &load_board(const std::filesystem::path &directory, const Scenario &scenario) {
   std::optional<BoardState> state = read_state(directory / kStateFileName);
   Board &board = reset_board(scenario);
-  if (state) restore_state(*state, board.firmware());
+  if (state) restore_state(*state, board);
   return board;
 }
 
@@ -51,7 +51,7 @@ void save_board(const std::filesystem::path &directory) {
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) throw std::system_error(error, directory.string() + ": cannot create the directory");
-  replace_file(file, state_file_text(capture_state(board().firmware())));
+  replace_file(file, state_file_text(capture_state(board())));
 }
 
 }  // namespace sim

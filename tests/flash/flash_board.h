@@ -86,7 +86,7 @@ class FlashBoardTest : public testing::Test {
 
   const FlashLibrary &library() const { return *library_; }
   static sim::Board &board() { return sim::board(); }
-  static sim::FlashDevice &flash() { return board().firmware().flash(); }
+  static sim::FlashDevice &flash() { return board().devices().flash(); }
   static sim::FlashServices &services() { return board().firmware().flash_services(); }
   static std::vector<std::uint8_t> flash_bytes() { return {flash().bytes().begin(), flash().bytes().end()}; }
 

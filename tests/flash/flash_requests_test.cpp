@@ -121,7 +121,7 @@ TEST_F(FlashRequestsTest, CmosFlagsFrameTheSequence) {
   for (std::size_t i = 0; i < index.size(); ++i) cmos.emplace_back(index[i], data[i]);
   const std::pair<int, int> frame[] = {{0x6E, 0x5A}, {0x78, 0}, {0x6E, 0}};
   EXPECT_THAT(cmos, ElementsAre(frame[0], frame[1], frame[2], frame[0], frame[1], frame[2]));
-  EXPECT_EQ(board().firmware().cmos().byte(0x6E), 0);
+  EXPECT_EQ(board().devices().cmos().byte(0x6E), 0);
 }
 
 // What outlives a call is the capsule service's, kept for the life of the

@@ -229,7 +229,7 @@ TEST_F(UpdateTest, AFailingWriteRunsTheSequenceToItsEndAndIsReported) {
     EXPECT_EQ(post.back(), 0xFF);
     EXPECT_EQ(CountSmi(sim::kSmiFlashWrite), 100u) << "every block still written";
     EXPECT_EQ(SmiValues().back(), sim::kSmiFlashEnd) << "and no update flag set";
-    EXPECT_EQ(board().firmware().cmos().byte(0x6E), 0);
+    EXPECT_EQ(board().devices().cmos().byte(0x6E), 0);
     EXPECT_EQ(library().block_count(), 0);
   }
 }

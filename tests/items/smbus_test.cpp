@@ -17,7 +17,7 @@ constexpr std::uint16_t kDelayPort = 0xED;
 
 class Smbus : public FreshPlatform {
  protected:
-  static sim::SmbusController &controller() { return sim::board().firmware().smbus(); }
+  static sim::SmbusController &controller() { return sim::board().devices().smbus(); }
   static sim::SmbusRegisterFile &regulator() { return controller().device(kRegulator); }
 
   // Writes to the controller's registers, as (offset, value).

@@ -13,7 +13,7 @@ namespace {
 
 class FlashDeviceTest : public FirmwareBoardTest {
  protected:
-  static sim::FlashDevice &flash() { return board().firmware().flash(); }
+  static sim::FlashDevice &flash() { return board().devices().flash(); }
 
   static std::vector<std::uint8_t> mapped(std::uint64_t physical, std::uint32_t length) {
     XELT_HANDLE handle = nullptr;

@@ -93,22 +93,22 @@ TEST_F(FlashServicesTest, ABlockIsErasedThenWrittenFromTheDataBuffer) {
   std::fill_n(ram(kData, 0x1000).begin(), 0x1000, 0x5A);
   EXPECT_EQ(flash_request(sim::kSmiFlashErase, 0x200000, 0x1000), 0);
   EXPECT_EQ(flash_request(sim::kSmiFlashWrite, 0x200000, 0x1000), 0);
-  auto block = board().firmware().flash().bytes().subspan(0x200000, 0x1000);
+  auto block = board().devices().flash().bytes().subspan(0x200000, 0x1000);
   EXPECT_TRUE(std::ranges::all_of(block, [](std::uint8_t byte) { return byte == 0x5A; }));
   EXPECT_THAT(board().log().of<sim::Fault>(), testing::IsEmpty());
 }
 
 TEST_F(FlashServicesTest, FailingEraseOrWriteKnobsAnswerWithAStatusAndChangeNothing) {
   flash_request(sim::kSmiFlashBegin, 0, 0);
-  const std::vector<std::uint8_t> before(board().firmware().flash().bytes().begin(),
-                                         board().firmware().flash().bytes().end());
+  const std::vector<std::uint8_t> before(board().devices().flash().bytes().begin(),
+                                         board().devices().flash().bytes().end());
   services().fail_nth_erase(2);
   services().fail_nth_write(1);
   EXPECT_EQ(flash_request(sim::kSmiFlashErase, 0x300000, 0x1000), 0);
   EXPECT_NE(flash_request(sim::kSmiFlashErase, 0x301000, 0x1000), 0);
   EXPECT_NE(flash_request(sim::kSmiFlashWrite, 0x300000, 0x1000), 0);
   EXPECT_EQ(flash_request(sim::kSmiFlashWrite, 0x300000, 0x1000), 0);
-  auto now = board().firmware().flash().bytes();
+  auto now = board().devices().flash().bytes();
   EXPECT_TRUE(std::equal(now.begin() + 0x301000, now.begin() + 0x302000, before.begin() + 0x301000));
 }
 

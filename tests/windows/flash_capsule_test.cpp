@@ -45,7 +45,7 @@ class FlashUnderWindows : public testing::Test {
   }
   std::string message() const { return symbol<char>("KAFU_message"); }
   static std::vector<std::uint8_t> flash_bytes() {
-    const auto bytes = sim::board().firmware().flash().bytes();
+    const auto bytes = sim::board().devices().flash().bytes();
     return {bytes.begin(), bytes.end()};
   }
 
