@@ -1,6 +1,6 @@
 #include "sim/chipset/gpio_pads.h"
 
-#include <cstring>
+#include "sim/byte_words.h"
 
 namespace sim {
 namespace {
@@ -13,14 +13,13 @@ constexpr std::uint32_t kOutputLevel = 0x001;
 constexpr std::uint32_t kInputLevel = 0x002;
 constexpr std::uint32_t kOutputDisabled = 0x100;
 
-std::uint32_t dword0(const std::array<std::uint8_t, kPadBlockSize> &block) {
-  std::uint32_t value = 0;
-  std::memcpy(&value, block.data(), sizeof value);
-  return value;
+// The configuration dword of a pad's block.
+std::uint32_t config_of(const std::array<std::uint8_t, kPadBlockSize> &block) {
+  return read_le<std::uint32_t>(block, 0);
 }
 
-void set_dword0(std::array<std::uint8_t, kPadBlockSize> &block, std::uint32_t value) {
-  std::memcpy(block.data(), &value, sizeof value);
+void set_config(std::array<std::uint8_t, kPadBlockSize> &block, std::uint32_t config) {
+  write_le(block, 0, config);
 }
 
 }  // namespace
@@ -28,15 +27,15 @@ void set_dword0(std::array<std::uint8_t, kPadBlockSize> &block, std::uint32_t va
 GpioPads::GpioPads(BoardMutex &mutex) : mutex_(mutex) {
   for (const GpioGroupLayout &layout : kGpioGroups) {
     std::vector<Pad> &group = groups_.emplace_back(layout.pad_count);
-    for (Pad &each : group) set_dword0(each.block, kPadInputMode);
+    for (Pad &each : group) set_config(each.block, kPadInputMode);
   }
 }
 
 void GpioPads::settle(Pad &pad) {
-  std::uint32_t config = dword0(pad.block);
+  std::uint32_t config = config_of(pad.block);
   const bool pin_high = (config & kOutputDisabled) == 0 ? (config & kOutputLevel) != 0 : pad.external_high;
   config = pin_high ? config | kInputLevel : config & ~kInputLevel;
-  set_dword0(pad.block, config);
+  set_config(pad.block, config);
 }
 
 GpioPads::Pad *GpioPads::pad_at(std::uint64_t offset, std::size_t *in_block) {
@@ -83,13 +82,13 @@ void GpioPads::set_external_level(GpioPadId id, bool high) {
 void GpioPads::configure(GpioPadId id, std::uint32_t config) {
   BoardLock lock(mutex_);
   Pad &target = groups_.at(id.group).at(id.pad);
-  set_dword0(target.block, config);
+  set_config(target.block, config);
   settle(target);
 }
 
 std::uint32_t GpioPads::config(GpioPadId id) const {
   BoardLock lock(mutex_);
-  return dword0(groups_.at(id.group).at(id.pad).block);
+  return config_of(groups_.at(id.group).at(id.pad).block);
 }
 
 }  // namespace sim

@@ -1,9 +1,10 @@
 #include "sim/firmware/acpi_table_image.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <string_view>
+
+#include "sim/byte_words.h"
 
 namespace sim {
 namespace {
@@ -41,10 +42,6 @@ constexpr std::uint32_t kRecordAddressesOffset = 8;
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put_dword(Bytes &bytes, std::size_t offset, std::uint32_t value) {
-  for (std::size_t i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 void put_text(Bytes &bytes, std::size_t offset, std::string_view text) {
   std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
@@ -60,18 +57,18 @@ void fix_checksum(Bytes &bytes, std::size_t checksum_offset, std::size_t length)
 Bytes header(std::string_view name, std::uint32_t length) {
   Bytes table(length, 0);
   put_text(table, 0, name);
-  put_dword(table, kLengthOffset, length);
+  write_le<std::uint32_t>(table, kLengthOffset, length);
   table[8] = 1;  // revision
   put_text(table, 10, kOemId);
   put_text(table, 16, kOemTableId);
-  put_dword(table, 24, 1);  // OEM revision
+  write_le<std::uint32_t>(table, 24, 1);  // OEM revision
   put_text(table, 28, "ZOVI");
-  put_dword(table, 32, 1);  // creator revision
+  write_le<std::uint32_t>(table, 32, 1);  // creator revision
   return table;
 }
 
 void finish(Bytes &table) {
-  put_dword(table, kLengthOffset, static_cast<std::uint32_t>(table.size()));
+  write_le<std::uint32_t>(table, kLengthOffset, static_cast<std::uint32_t>(table.size()));
   fix_checksum(table, kChecksumOffset, table.size());
 }
 
@@ -79,14 +76,15 @@ void append_name(Bytes &aml, std::string_view name, std::uint32_t value) {
   aml.push_back(kAmlNameOp);
   aml.insert(aml.end(), name.begin(), name.end());
   aml.push_back(kAmlDwordPrefix);
-  for (int i = 0; i < 4; ++i) aml.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  aml.resize(aml.size() + sizeof value);
+  write_le(aml, aml.size() - sizeof value, value);
 }
 
 Bytes root_pointer() {
   Bytes pointer(kRootPointerLength, 0);
   put_text(pointer, 0, kRootPointerSignature);
   put_text(pointer, kRootPointerOemOffset, kOemId);
-  put_dword(pointer, kRootPointerRsdtOffset, kRsdtAddress);
+  write_le<std::uint32_t>(pointer, kRootPointerRsdtOffset, kRsdtAddress);
   fix_checksum(pointer, kRootPointerChecksumOffset, kRootPointerLength);
   return pointer;
 }
@@ -98,7 +96,7 @@ Bytes rsdt(AcpiVariation variation) {
   Bytes table = header("RSDT", kHeaderSize);
   for (std::uint32_t entry : entries) {
     table.resize(table.size() + 4);
-    put_dword(table, table.size() - 4, entry);
+    write_le<std::uint32_t>(table, table.size() - 4, entry);
   }
   finish(table);
   return table;
@@ -106,11 +104,11 @@ Bytes rsdt(AcpiVariation variation) {
 
 Bytes fadt(AcpiVariation variation) {
   Bytes table = header(variation == AcpiVariation::kFadtOtherSignature ? "FACQ" : "FACP", kFadtLength);
-  put_dword(table, kFadtFirmwareCtrlOffset, kFacsAddress);
-  put_dword(table, kFadtDsdtOffset,
-            variation == AcpiVariation::kFadtDsdtUnmappable ? kUnbackedAddress : kDsdtAddress);
-  put_dword(table, kFadtSmiCommandOffset, kSmiCommandPort);
-  put_dword(table, kFadtPm1aEventOffset, kPmBase);
+  write_le<std::uint32_t>(table, kFadtFirmwareCtrlOffset, kFacsAddress);
+  write_le<std::uint32_t>(table, kFadtDsdtOffset,
+                          variation == AcpiVariation::kFadtDsdtUnmappable ? kUnbackedAddress : kDsdtAddress);
+  write_le<std::uint32_t>(table, kFadtSmiCommandOffset, kSmiCommandPort);
+  write_le<std::uint32_t>(table, kFadtPm1aEventOffset, kPmBase);
   table[kFadtPm1EventLengthOffset] = kPm1EventLength;
   finish(table);
   return table;
@@ -119,7 +117,7 @@ Bytes fadt(AcpiVariation variation) {
 Bytes facs() {
   Bytes table(kFacsLength, 0);
   put_text(table, 0, "FACS");
-  put_dword(table, kLengthOffset, kFacsLength);
+  write_le<std::uint32_t>(table, kLengthOffset, kFacsLength);
   return table;
 }
 
@@ -154,7 +152,8 @@ void write(Memory &memory, std::uint32_t address, const Bytes &bytes) {
 template <std::size_t N>
 Bytes address_record(std::uint32_t size, const std::uint32_t (&addresses)[N]) {
   Bytes record(size, 0);
-  for (std::size_t i = 0; i < N; ++i) put_dword(record, kRecordAddressesOffset + 4 * i, addresses[i]);
+  for (std::size_t i = 0; i < N; ++i)
+    write_le<std::uint32_t>(record, kRecordAddressesOffset + 4 * i, addresses[i]);
   return record;
 }
 
@@ -175,7 +174,7 @@ AcpiTableImage::AcpiTableImage(Memory &memory, AcpiVariation variation, ServiceR
   const Bytes &dsdt_bytes = publish(memory, kDsdtAddress, dsdt(variation, names));
   if (variation == AcpiVariation::kMailboxNameAtDsdtEnd) {
     Bytes value(4, 0);
-    put_dword(value, 0, kMailboxAddress);
+    write_le<std::uint32_t>(value, 0, kMailboxAddress);
     write(memory, kDsdtAddress + static_cast<std::uint32_t>(dsdt_bytes.size()), value);
   }
   write(memory, kFlashRecordAddress, address_record(kFlashRecordSize, kFlashBuffers));
@@ -184,8 +183,7 @@ AcpiTableImage::AcpiTableImage(Memory &memory, AcpiVariation variation, ServiceR
 
 const std::vector<std::uint8_t> &AcpiTableImage::publish(Memory &memory, std::uint32_t address, Bytes table) {
   write(memory, address, table);
-  std::uint32_t name = 0;
-  std::memcpy(&name, table.data(), sizeof name);
+  const auto name = read_le<std::uint32_t>(table, 0);
   return tables_[name] = std::move(table);
 }
 

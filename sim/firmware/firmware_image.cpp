@@ -4,6 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "sim/byte_words.h"
+
 namespace sim {
 namespace {
 
@@ -12,10 +14,6 @@ constexpr std::uint32_t kFirmwareVolumeHeaderLength = 0x48;
 constexpr std::uint32_t kStoreVersion = 1;
 
 using Bytes = std::vector<std::uint8_t>;
-
-void put_dword(std::uint8_t *at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 void put_text(Bytes &image, std::uint32_t offset, std::string_view text) {
   std::copy(text.begin(), text.end(), image.begin() + offset);
@@ -49,7 +47,7 @@ void put_board_id(Bytes &image) {
 
 void put_bsa_block(Bytes &image) {
   put_text(image, kBsaBlockOffset, kBsaTag);
-  put_dword(&image[kBsaBlockOffset + 4], kBsaPayloadLength);
+  write_le(image, kBsaBlockOffset + 4, kBsaPayloadLength);
 }
 
 Bytes text_payload(std::string_view text) { return {text.begin(), text.end()}; }
@@ -79,7 +77,7 @@ std::vector<StoreRecord> reference_store_records() {
 std::vector<std::uint8_t> record_store(const std::vector<StoreRecord> &records) {
   Bytes store(kRecordStoreSize, kErased);
   std::memcpy(store.data(), kRecordStoreSignature.data(), 4);
-  put_dword(&store[4], kStoreVersion);
+  write_le(store, 4, kStoreVersion);
   std::uint32_t at = kRecordStoreHeaderSize;
   for (const StoreRecord &record : records) {
     const auto length = static_cast<std::uint32_t>(record.payload.size());
@@ -88,7 +86,7 @@ std::vector<std::uint8_t> record_store(const std::vector<StoreRecord> &records) 
       throw std::length_error("the records do not fit in the record store");
     }
     std::memcpy(&store[at], record.tag.data(), 4);
-    put_dword(&store[at + 4], length);
+    write_le(store, at + 4, length);
     std::ranges::copy(record.payload, store.begin() + at + kRecordHeadSize);
     std::fill(store.begin() + at + kRecordHeadSize + length, store.begin() + at + kRecordHeadSize + padded,
               0);

@@ -1,10 +1,11 @@
 #include "sim/firmware/flash_services.h"
 
 #include <algorithm>
-#include <cstring>
 #include <sstream>
 
+#include "sim/byte_words.h"
 #include "sim/hex.h"
+#include "sim/utf16_name.h"
 
 namespace sim {
 namespace {
@@ -39,16 +40,6 @@ constexpr std::uint8_t kVariableInvalidParameter = 0x82;
 
 constexpr std::uint8_t kAccepted = 0;
 constexpr std::uint8_t kRefused = 1;
-
-std::uint32_t dword(std::span<const std::uint8_t> bytes, std::size_t offset) {
-  std::uint32_t value;
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
-
-void put_dword(std::span<std::uint8_t> bytes, std::size_t offset, std::uint32_t value) {
-  std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
 
 }  // namespace
 
@@ -92,8 +83,8 @@ std::optional<std::span<std::uint8_t>> FlashServices::shared(std::uint64_t addre
 void FlashServices::flash_request(std::uint8_t command, std::uint64_t address) {
   auto request = shared(address, kFlashRequestSize, "flash request");
   if (!request) return;
-  const std::uint32_t offset = dword(*request, 8);
-  const std::uint32_t size = dword(*request, 12);
+  const std::uint32_t offset = read_le<std::uint32_t>(*request, 8);
+  const std::uint32_t size = read_le<std::uint32_t>(*request, 12);
   std::uint8_t status = kAccepted;
   switch (command) {
     case kSmiFlashBegin:
@@ -120,7 +111,8 @@ void FlashServices::flash_request(std::uint8_t command, std::uint64_t address) {
         status = kRefused;
         break;
       }
-      auto data = size <= kFlashDataLimit ? shared(dword(*request, 0), size, "flash data") : std::nullopt;
+      auto data = size <= kFlashDataLimit ? shared(read_le<std::uint32_t>(*request, 0), size, "flash data")
+                                          : std::nullopt;
       if (!data || writes_.next_fails() || !flash_.program(offset, *data)) status = kRefused;
       break;
     }
@@ -131,10 +123,9 @@ void FlashServices::flash_request(std::uint8_t command, std::uint64_t address) {
 void FlashServices::load_chunk(std::uint64_t address) {
   auto header = shared(address, kChunkHeaderSize, "capsule chunk header");
   if (!header) return;
-  std::uint64_t chunk_address;
-  std::memcpy(&chunk_address, header->data(), sizeof chunk_address);
-  const std::uint32_t offset = dword(*header, 8);
-  const std::uint32_t size = dword(*header, 12);
+  const auto chunk_address = read_le<std::uint64_t>(*header, 0);
+  const std::uint32_t offset = read_le<std::uint32_t>(*header, 8);
+  const std::uint32_t size = read_le<std::uint32_t>(*header, 12);
   if (offset == 0) {
     capsule_.clear();
     capsule_in_order_ = true;
@@ -161,8 +152,9 @@ void FlashServices::set_method(std::uint64_t address) {
   if (!request) return;
   const std::uint8_t method = (*request)[0];
   const bool valid = (method == kMethodTwo || method == kMethodFour) &&
-                     dword(*request, kMethodKindOffset) == kMethodKind && capsule_complete() &&
-                     dword(*request, kMethodCapsuleSizeOffset) == capsule_.size();
+                     read_le<std::uint32_t>(*request, kMethodKindOffset) == kMethodKind &&
+                     capsule_complete() &&
+                     read_le<std::uint32_t>(*request, kMethodCapsuleSizeOffset) == capsule_.size();
   if (!valid || refuse_methods_) {
     (*request)[kMethodStatusOffset] = kRefused;
     return;
@@ -174,28 +166,24 @@ void FlashServices::set_method(std::uint64_t address) {
 void FlashServices::variable_request(std::uint64_t address) {
   auto header = shared(address, kVariableHeaderSize, "variable request header");
   if (!header) return;
-  const std::uint32_t word = dword(*header, 0);
-  auto request = shared(dword(*header, kVariableHeaderRequest), kVariableRequestSize, "variable request");
+  const std::uint32_t word = read_le<std::uint32_t>(*header, 0);
+  auto request = shared(read_le<std::uint32_t>(*header, kVariableHeaderRequest), kVariableRequestSize,
+                        "variable request");
   bool done = false;
   if (request && (word >> 8 & 0xFF) == kSetVariable && !variable_failure_) {
     Guid guid;
     std::copy_n(request->begin(), guid.bytes.size(), guid.bytes.begin());
-    auto name_units = shared(dword(*request, 16), kNameUnitLimit * 2, "variable name");
-    auto data = shared(dword(*request, 28), dword(*request, 24), "variable data");
+    auto name_units = shared(read_le<std::uint32_t>(*request, 16), kNameUnitLimit * 2, "variable name");
+    auto data =
+        shared(read_le<std::uint32_t>(*request, 28), read_le<std::uint32_t>(*request, 24), "variable data");
     if (name_units && data) {
-      std::u16string name;
-      for (std::size_t i = 0; i + 1 < name_units->size(); i += 2) {
-        const char16_t unit = static_cast<char16_t>((*name_units)[i] | (*name_units)[i + 1] << 8);
-        if (unit == 0) break;
-        name.push_back(unit);
-      }
-      nvram_.define({name, guid}, {data->begin(), data->end()});
+      nvram_.define({utf16_name(*name_units), guid}, {data->begin(), data->end()});
       done = true;
     }
   }
   const std::uint8_t status = done ? 0 : variable_failure_.value_or(kVariableInvalidParameter);
-  put_dword(*header, 0, std::uint32_t{status} << 8 | kVariableAcknowledged);
-  put_dword(*header, kVariableHeaderResult, done ? 0 : 1);
+  write_le<std::uint32_t>(*header, 0, std::uint32_t{status} << 8 | kVariableAcknowledged);
+  write_le<std::uint32_t>(*header, kVariableHeaderResult, done ? 0 : 1);
 }
 
 void FlashServices::fail_nth_erase(unsigned n) {
@@ -236,7 +224,7 @@ std::vector<std::uint8_t> FlashServices::capsule() const {
 bool FlashServices::capsule_complete() const {
   BoardLock lock(mutex_);
   return capsule_in_order_ && capsule_.size() > kCapsuleImageSizeOffset + 4 &&
-         dword(capsule_, kCapsuleImageSizeOffset) == capsule_.size();
+         read_le<std::uint32_t>(capsule_, kCapsuleImageSizeOffset) == capsule_.size();
 }
 
 std::optional<std::uint8_t> FlashServices::accepted_method() const {

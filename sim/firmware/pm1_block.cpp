@@ -1,5 +1,7 @@
 #include "sim/firmware/pm1_block.h"
 
+#include "sim/byte_words.h"
+
 namespace sim {
 namespace {
 
@@ -39,12 +41,8 @@ void Pm1Block::raise_status(std::uint16_t bits) {
   registers_[kStatusOffset + 1] |= static_cast<std::uint8_t>(bits >> 8);
 }
 
-std::uint16_t Pm1Block::status() const { return word(kStatusOffset); }
+std::uint16_t Pm1Block::status() const { return read_le<std::uint16_t>(registers_, kStatusOffset); }
 
-std::uint16_t Pm1Block::enable() const { return word(kEnableOffset); }
-
-std::uint16_t Pm1Block::word(std::uint16_t offset) const {
-  return static_cast<std::uint16_t>(registers_[offset] | registers_[offset + 1] << 8);
-}
+std::uint16_t Pm1Block::enable() const { return read_le<std::uint16_t>(registers_, kEnableOffset); }
 
 }  // namespace sim

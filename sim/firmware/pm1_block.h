@@ -32,8 +32,6 @@ class Pm1Block : public PortDevice {
   unsigned release_signals() const { return release_signals_; }
 
  private:
-  std::uint16_t word(std::uint16_t offset) const;
-
   std::uint16_t base_;
   std::array<std::uint8_t, kPm1BlockLength> registers_{};
   unsigned release_signals_ = 0;

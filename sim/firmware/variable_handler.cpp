@@ -1,10 +1,11 @@
 #include "sim/firmware/variable_handler.h"
 
 #include <algorithm>
-#include <cstring>
 #include <sstream>
 
+#include "sim/byte_words.h"
 #include "sim/hex.h"
+#include "sim/utf16_name.h"
 
 namespace sim {
 namespace {
@@ -17,26 +18,11 @@ constexpr std::size_t kGuidField = 16;
 constexpr std::size_t kNameField = 32;
 constexpr std::size_t kNameCapacity = (kVariableRequestSize - kNameField) / 2;  // UTF-16 characters
 
-std::uint32_t dword(std::span<const std::uint8_t> request, std::size_t offset) {
-  std::uint32_t value = 0;
-  std::memcpy(&value, request.data() + offset, sizeof value);
-  return value;
-}
-
-void put_dword(std::span<std::uint8_t> request, std::size_t offset, std::uint32_t value) {
-  std::memcpy(request.data() + offset, &value, sizeof value);
-}
-
 // The name up to its first zero character, or the whole name area.
 VariableName variable_of(std::span<const std::uint8_t> request) {
   VariableName variable;
   std::copy_n(request.begin() + kGuidField, variable.guid.bytes.size(), variable.guid.bytes.begin());
-  for (std::size_t i = 0; i < kNameCapacity; ++i) {
-    const auto character =
-        static_cast<char16_t>(request[kNameField + 2 * i] | request[kNameField + 2 * i + 1] << 8);
-    if (character == u'\0') break;
-    variable.name.push_back(character);
-  }
+  variable.name = utf16_name(request.subspan(kNameField, kNameCapacity * sizeof(char16_t)));
   return variable;
 }
 
@@ -58,21 +44,22 @@ std::uint32_t with_garbage_above(std::uint32_t value, std::uint32_t width) {
 
 void handle_variable_request(std::span<std::uint8_t, kVariableRequestSize> request, Nvram &nvram,
                              FirmwareErrors &errors, VariableAnswer answer) {
-  const std::uint32_t offset = dword(request, kOffsetField);
-  const std::uint32_t width = dword(request, kWidthField);
-  const std::uint32_t command = dword(request, kCommandField);
+  const std::uint32_t offset = read_le<std::uint32_t>(request, kOffsetField);
+  const std::uint32_t width = read_le<std::uint32_t>(request, kWidthField);
+  const std::uint32_t command = read_le<std::uint32_t>(request, kCommandField);
   const VariableName variable = variable_of(request);
   switch (command) {
     case kGetVariableCommand: {
       const std::optional<std::uint32_t> value = nvram.read_field(variable, offset, width);
       if (!value) errors.record("variable get refused: " + describe(variable, offset, width));
       const std::uint32_t field = value.value_or(0);
-      put_dword(request, kValueField,
-                answer == VariableAnswer::kGarbageAboveWidth ? with_garbage_above(field, width) : field);
+      write_le<std::uint32_t>(
+          request, kValueField,
+          answer == VariableAnswer::kGarbageAboveWidth ? with_garbage_above(field, width) : field);
       break;
     }
     case kSetVariableCommand:
-      if (!nvram.write_field(variable, offset, width, dword(request, kValueField)))
+      if (!nvram.write_field(variable, offset, width, read_le<std::uint32_t>(request, kValueField)))
         errors.record("variable set refused: " + describe(variable, offset, width));
       break;
     default:
