@@ -13,12 +13,15 @@ Firmware::Firmware(Board &board, FlashDevice &flash, const Scenario &scenario)
           ServiceRecordNames{scenario.flash_record_name, scenario.variable_record_name})),
       pm1_(std::make_shared<Pm1Block>(kPmBase)),
       global_lock_(board.mutex(), board.memory(), board.clock(), *pm1_),
-      flash_services_(board.mutex(), board.memory(), flash, nvram_, errors_) {
+      flash_service_(board.mutex(), SharedMemory(board.memory(), errors_), flash, nvram_, errors_),
+      capsule_service_(board.mutex(), SharedMemory(board.memory(), errors_)),
+      variable_service_(board.mutex(), SharedMemory(board.memory(), errors_), nvram_) {
   board.firmware_table_service().set_provider(acpi_tables_);
   load_board_variables(nvram_);
-  board.ports().attach(kSmiCommandPort, kSmiCommandPort,
-                       std::make_shared<SmiCommandPort>(board.memory(), nvram_, errors_,
-                                                        scenario.variable_answer, flash_services_));
+  board.ports().attach(
+      kSmiCommandPort, kSmiCommandPort,
+      std::make_shared<SmiCommandPort>(board.memory(), nvram_, errors_, scenario.variable_answer,
+                                       SmiServices{flash_service_, capsule_service_, variable_service_}));
   board.ports().attach(kPmBase, kPmBase + kPm1BlockLength - 1, pm1_);
   board.ports().attach(kPmBase + kReleaseSignalOffset, kPmBase + kReleaseSignalOffset, pm1_);
 }

@@ -8,11 +8,13 @@
 
 #include "sim/devices/flash_device.h"
 #include "sim/firmware/acpi_table_image.h"
+#include "sim/firmware/capsule_service.h"
 #include "sim/firmware/firmware_errors.h"
-#include "sim/firmware/flash_services.h"
+#include "sim/firmware/flash_service.h"
 #include "sim/firmware/global_lock_owner.h"
 #include "sim/firmware/nvram.h"
 #include "sim/firmware/pm1_block.h"
+#include "sim/firmware/variable_service.h"
 #include "sim/scenario.h"
 
 namespace sim {
@@ -28,7 +30,9 @@ class Firmware {
   const FirmwareErrors &errors() const { return errors_; }
   Pm1Block &pm1() { return *pm1_; }
   GlobalLockOwner &global_lock() { return global_lock_; }
-  FlashServices &flash_services() { return flash_services_; }
+  FlashService &flash_service() { return flash_service_; }
+  CapsuleService &capsule_service() { return capsule_service_; }
+  VariableService &variable_service() { return variable_service_; }
 
  private:
   Nvram nvram_;
@@ -36,7 +40,9 @@ class Firmware {
   std::shared_ptr<AcpiTableImage> acpi_tables_;
   std::shared_ptr<Pm1Block> pm1_;
   GlobalLockOwner global_lock_;
-  FlashServices flash_services_;
+  FlashService flash_service_;
+  CapsuleService capsule_service_;
+  VariableService variable_service_;
 };
 
 }  // namespace sim

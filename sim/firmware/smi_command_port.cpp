@@ -22,9 +22,12 @@ void SmiCommandPort::write(std::uint16_t, std::uint32_t value, std::uint8_t) {
 
 void SmiCommandPort::write_with_registers(std::uint16_t port, std::uint32_t value, std::uint8_t size,
                                           const SmiRegisters &registers) {
-  if (flash_services_.handle(static_cast<std::uint8_t>(value), registers)) {
-    last_command_ = static_cast<std::uint8_t>(value);
-    return;
+  const auto command = static_cast<std::uint8_t>(value);
+  for (SmiService &service : services_) {
+    if (service.handle(command, registers)) {
+      last_command_ = command;
+      return;
+    }
   }
   write(port, value, size);
 }

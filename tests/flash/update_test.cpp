@@ -221,7 +221,7 @@ TEST_F(UpdateTest, AFailingWriteRunsTheSequenceToItsEndAndIsReported) {
     Start(sim::Scenario{});
     ASSERT_EQ(Check(kModeSetFtmFlag), 0u);
     board().log().clear();
-    c.erase ? services().fail_nth_erase(100) : services().fail_nth_write(5);
+    c.erase ? flash_service().fail_nth_erase(100) : flash_service().fail_nth_write(5);
     EXPECT_EQ(Update(kModeSetFtmFlag), 0x80000030u);
     EXPECT_EQ(library().message(), "BIOS update failed: flash erase or write error.");
     const Bytes post = PortBytes(0x80);

@@ -99,7 +99,7 @@ struct BoardChoice {
 void start_board(const BoardChoice &choice) {
   sim::Board &board = choice.directory ? sim::load_board(*choice.directory) : sim::reset_board();
   if (choice.directory) sim::load_flash_image(*choice.directory, board.devices().flash());
-  if (!choice.capsule_service) board.firmware().flash_services().remove_capsule_service();
+  if (!choice.capsule_service) board.firmware().capsule_service().remove();
 }
 
 void keep_board(const BoardChoice &choice) {
