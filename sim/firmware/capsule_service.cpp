@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/firmware/request_record.h"
+
 namespace sim {
 namespace {
 

@@ -1,5 +1,7 @@
 #include "sim/firmware/flash_service.h"
 
+#include "sim/firmware/request_record.h"
+
 namespace sim {
 namespace {
 

@@ -39,6 +39,7 @@ struct FlashRequest {
   std::uint8_t status;
 } __attribute__((packed));
 static_assert(sizeof(FlashRequest) == 17);
+static_assert(offsetof(FlashRequest, marker) == 4);
 static_assert(offsetof(FlashRequest, offset) == 8);
 static_assert(offsetof(FlashRequest, size) == 12);
 static_assert(offsetof(FlashRequest, status) == 16);

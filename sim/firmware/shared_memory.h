@@ -1,15 +1,12 @@
 // The memory the firmware's SMI services share with their caller: each
 // request record and buffer is a range of RAM at a physical address the
 // caller hands over. A range that does not lie wholly in RAM is recorded as
-// a firmware error, and the request it belongs to goes unanswered. A record
-// is read into the packed struct of its layout and answered in its bytes.
+// a firmware error, and the request it belongs to goes unanswered.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <span>
-#include <type_traits>
 
 #include "sim/firmware/firmware_errors.h"
 #include "sim/memory.h"
@@ -28,13 +25,5 @@ class SharedMemory {
   Memory &memory_;
   FirmwareErrors &errors_;
 };
-
-// The record whose bytes start the span.
-template <typename Record>
-requires std::is_trivially_copyable_v<Record> Record record_of(std::span<const std::uint8_t> bytes) {
-  Record record;
-  std::memcpy(&record, bytes.data(), sizeof record);
-  return record;
-}
 
 }  // namespace sim

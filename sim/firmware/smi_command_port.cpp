@@ -13,8 +13,9 @@ std::uint32_t SmiCommandPort::read(std::uint16_t, std::uint8_t) { return last_co
 void SmiCommandPort::write(std::uint16_t, std::uint32_t value, std::uint8_t) {
   last_command_ = static_cast<std::uint8_t>(value);
   if (last_command_ == kVariableSmi) {
-    handle_variable_request(memory_.ram_bytes(kMailboxAddress, kMailboxSize).first<kVariableRequestSize>(),
-                            nvram_, errors_, variable_answer_);
+    handle_variable_request(
+        memory_.ram_bytes(kMailboxAddress, kMailboxSize).first<sizeof(MailboxVariableRequest)>(), nvram_,
+        errors_, variable_answer_);
     return;
   }
   errors_.record((std::ostringstream() << "no handler for SMI " << Hex{last_command_}).str());

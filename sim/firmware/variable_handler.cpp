@@ -1,28 +1,22 @@
 #include "sim/firmware/variable_handler.h"
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 
 #include "sim/byte_words.h"
+#include "sim/firmware/request_record.h"
 #include "sim/hex.h"
 #include "sim/utf16_name.h"
 
 namespace sim {
 namespace {
 
-constexpr std::size_t kOffsetField = 0;
-constexpr std::size_t kWidthField = 4;
-constexpr std::size_t kValueField = 8;
-constexpr std::size_t kCommandField = 12;
-constexpr std::size_t kGuidField = 16;
-constexpr std::size_t kNameField = 32;
-constexpr std::size_t kNameCapacity = (kVariableRequestSize - kNameField) / 2;  // UTF-16 characters
-
 // The name up to its first zero character, or the whole name area.
-VariableName variable_of(std::span<const std::uint8_t> request) {
+VariableName variable_of(const MailboxVariableRequest &request) {
   VariableName variable;
-  std::copy_n(request.begin() + kGuidField, variable.guid.bytes.size(), variable.guid.bytes.begin());
-  variable.name = utf16_name(request.subspan(kNameField, kNameCapacity * sizeof(char16_t)));
+  std::copy(std::begin(request.guid), std::end(request.guid), variable.guid.bytes.begin());
+  variable.name = utf16_name(request.name);
   return variable;
 }
 
@@ -42,28 +36,27 @@ std::uint32_t with_garbage_above(std::uint32_t value, std::uint32_t width) {
 
 }  // namespace
 
-void handle_variable_request(std::span<std::uint8_t, kVariableRequestSize> request, Nvram &nvram,
+void handle_variable_request(std::span<std::uint8_t, sizeof(MailboxVariableRequest)> bytes, Nvram &nvram,
                              FirmwareErrors &errors, VariableAnswer answer) {
-  const std::uint32_t offset = read_le<std::uint32_t>(request, kOffsetField);
-  const std::uint32_t width = read_le<std::uint32_t>(request, kWidthField);
-  const std::uint32_t command = read_le<std::uint32_t>(request, kCommandField);
+  const auto request = record_of<MailboxVariableRequest>(bytes);
   const VariableName variable = variable_of(request);
-  switch (command) {
+  switch (request.command) {
     case kGetVariableCommand: {
-      const std::optional<std::uint32_t> value = nvram.read_field(variable, offset, width);
-      if (!value) errors.record("variable get refused: " + describe(variable, offset, width));
+      const std::optional<std::uint32_t> value = nvram.read_field(variable, request.offset, request.width);
+      if (!value) errors.record("variable get refused: " + describe(variable, request.offset, request.width));
       const std::uint32_t field = value.value_or(0);
-      write_le<std::uint32_t>(
-          request, kValueField,
-          answer == VariableAnswer::kGarbageAboveWidth ? with_garbage_above(field, width) : field);
+      write_le(
+          bytes, offsetof(MailboxVariableRequest, value),
+          answer == VariableAnswer::kGarbageAboveWidth ? with_garbage_above(field, request.width) : field);
       break;
     }
     case kSetVariableCommand:
-      if (!nvram.write_field(variable, offset, width, read_le<std::uint32_t>(request, kValueField)))
-        errors.record("variable set refused: " + describe(variable, offset, width));
+      if (!nvram.write_field(variable, request.offset, request.width, request.value))
+        errors.record("variable set refused: " + describe(variable, request.offset, request.width));
       break;
     default:
-      errors.record((std::ostringstream() << "variable request with unknown command " << Hex{command}).str());
+      errors.record(
+          (std::ostringstream() << "variable request with unknown command " << Hex{request.command}).str());
   }
 }
 

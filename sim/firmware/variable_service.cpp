@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "sim/byte_words.h"
+#include "sim/firmware/request_record.h"
 #include "sim/utf16_name.h"
 
 namespace sim {

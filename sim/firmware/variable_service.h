@@ -44,6 +44,7 @@ struct VariableRequest {
 } __attribute__((packed));
 static_assert(sizeof(VariableRequest) == 32);
 static_assert(offsetof(VariableRequest, name) == 16);
+static_assert(offsetof(VariableRequest, attributes) == 20);
 static_assert(offsetof(VariableRequest, size) == 24);
 static_assert(offsetof(VariableRequest, data) == 28);
 
