@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim/board_mutex.h"
-#include "sim/cpuid.h"
+#include "sim/cpu/cpuid.h"
 #include "sim/ports.h"
 
 namespace sim {

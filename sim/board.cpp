@@ -4,6 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "sim/cpu/hybrid_desktop_processor.h"
+
 namespace sim {
 
 Board::Board(const Scenario &scenario)
@@ -16,13 +18,21 @@ Board::Board(const Scenario &scenario)
       memory_(mutex_, faults_),
       clock_(mutex_, scenario.start_tick),
       debug_(mutex_, scenario.echo_debug),
-      firmware_tables_(mutex_, scenario.firmware_table_service) {
+      firmware_table_service_(mutex_, scenario.firmware_table_service) {
   for (const PhysicalRange &range : scenario.ram) memory_.add_ram(range.base, range.size);
   if (scenario.allocation_pool.size != 0) {
     memory_.add_allocation_pool(scenario.allocation_pool.base, scenario.allocation_pool.size);
   }
   load_hybrid_desktop_processor(cpuid_);
-  if (scenario.firmware) firmware_ = std::make_unique<Firmware>(*this, scenario);
+  if (scenario.firmware) {
+    devices_ = std::make_unique<Devices>(*this, scenario);
+    firmware_ = std::make_unique<Firmware>(*this, devices_->flash(), scenario);
+  }
+}
+
+Devices &Board::devices() {
+  if (!devices_) throw std::logic_error("the board was built without its devices");
+  return *devices_;
 }
 
 Firmware &Board::firmware() {

@@ -13,14 +13,15 @@
 #include "sim/access_log.h"
 #include "sim/board_mutex.h"
 #include "sim/clock.h"
-#include "sim/cpuid.h"
+#include "sim/cpu/cpuid.h"
+#include "sim/cpu/msrs.h"
 #include "sim/debug_channel.h"
+#include "sim/devices/devices.h"
 #include "sim/faults.h"
-#include "sim/firmware.h"
-#include "sim/firmware_tables.h"
+#include "sim/firmware/firmware.h"
+#include "sim/firmware_table_service.h"
 #include "sim/leak_report.h"
 #include "sim/memory.h"
-#include "sim/msrs.h"
 #include "sim/ports.h"
 #include "sim/scenario.h"
 
@@ -42,8 +43,10 @@ class Board {
   Memory &memory() { return memory_; }
   Clock &clock() { return clock_; }
   DebugChannel &debug() { return debug_; }
-  FirmwareTables &firmware_tables() { return firmware_tables_; }
-  // The board's firmware; a board built without it throws std::logic_error.
+  FirmwareTableService &firmware_table_service() { return firmware_table_service_; }
+  // The board's devices and its firmware; a board built without them
+  // throws std::logic_error.
+  Devices &devices();
   Firmware &firmware();
 
   LeakReport leaks() const;
@@ -59,7 +62,9 @@ class Board {
   Memory memory_;
   Clock clock_;
   DebugChannel debug_;
-  FirmwareTables firmware_tables_;
+  FirmwareTableService firmware_table_service_;
+  // The firmware holds on to the flash chip, so it is destroyed before the devices.
+  std::unique_ptr<Devices> devices_;
   std::unique_ptr<Firmware> firmware_;
 };
 

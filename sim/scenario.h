@@ -49,10 +49,11 @@ struct Scenario {
   std::vector<PhysicalRange> ram{kLowMemory};
   // Size 0: the board has no pool and every allocation fails.
   PhysicalRange allocation_pool = kAllocationPool;
-  // The board's firmware and the chipset devices it sets up: ACPI tables,
-  // SMI handlers, NVRAM, the PM1 block, the global lock owner, CMOS, and
-  // the chipset's PCI window, GPIO pads and graphics registers. Without it
-  // the board is its core alone.
+  // The board's devices and its firmware: the chipset's PCI window, GPIO
+  // pads and graphics registers, CMOS, the SMBus controller and the devices
+  // on its bus, the Super I/O chip, the sensor window and the flash chip;
+  // the ACPI tables, SMI handlers, NVRAM, the PM1 block and the global lock
+  // owner. Without it the board is its core alone.
   bool firmware = true;
   AcpiVariation acpi = AcpiVariation::kAsShipped;
   // The DSDT's names of the firmware's flash-service record ("KSFH") and

@@ -33,7 +33,7 @@ bool names_kernel32(std::string_view name) {
 
 std::uint32_t TAVRIN_STDCALL GetSystemFirmwareTable(std::uint32_t provider, std::uint32_t table_id,
                                                     void *buffer, std::uint32_t size) {
-  return sim::board().firmware_tables().fetch(provider, table_id, buffer, size);
+  return sim::board().firmware_table_service().fetch(provider, table_id, buffer, size);
 }
 
 }  // namespace
@@ -71,7 +71,7 @@ void *TAVRIN_STDCALL LoadLibraryA(const char *name) {
 
 void *TAVRIN_STDCALL GetProcAddress(void *module, const char *name) {
   if (module != &kernel32_module || !name || name != kFirmwareTableFunction) return nullptr;
-  if (!sim::board().firmware_tables().has_service()) return nullptr;
+  if (!sim::board().firmware_table_service().has_service()) return nullptr;
   GET_SYSTEM_FIRMWARE_TABLE_FN function = &GetSystemFirmwareTable;
   return reinterpret_cast<void *>(function);
 }

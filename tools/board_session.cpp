@@ -1,7 +1,7 @@
 #include "tools/board_session.h"
 
 #include "host/item_library.h"
-#include "sim/board_directory.h"
+#include "sim/state/board_directory.h"
 
 namespace tool {
 

@@ -59,7 +59,7 @@ int main() {
   auto update = reinterpret_cast<ImageFn>(dlsym(library, "KAFU_update_bios_firmware"));
   *static_cast<std::uint32_t *>(dlsym(library, "KAFU_caller_id")) = kClassOneCaller;
 
-  const auto flash = sim::board().firmware().flash().bytes();
+  const auto flash = sim::board().devices().flash().bytes();
   std::vector<std::uint8_t> capsule = tavrin_flash::make_capsule(flash);
   if (check(capsule.data(), 0, 0) != 0 || update(capsule.data(), 0, 0) != 0) {
     std::fprintf(stderr, "the first check and update failed\n");

@@ -13,9 +13,11 @@
 
 #include "flash_library.h"
 #include "sim/board.h"
-#include "sim/firmware_image.h"
-#include "sim/flash_device.h"
-#include "sim/flash_services.h"
+#include "sim/devices/flash_device.h"
+#include "sim/firmware/capsule_service.h"
+#include "sim/firmware/firmware_image.h"
+#include "sim/firmware/flash_service.h"
+#include "sim/firmware/variable_service.h"
 #include "tools/flash/capsule_image.h"
 
 namespace flash_test {
@@ -86,8 +88,10 @@ class FlashBoardTest : public testing::Test {
 
   const FlashLibrary &library() const { return *library_; }
   static sim::Board &board() { return sim::board(); }
-  static sim::FlashDevice &flash() { return board().firmware().flash(); }
-  static sim::FlashServices &services() { return board().firmware().flash_services(); }
+  static sim::FlashDevice &flash() { return board().devices().flash(); }
+  static sim::FlashService &flash_service() { return board().firmware().flash_service(); }
+  static sim::CapsuleService &capsule_service() { return board().firmware().capsule_service(); }
+  static sim::VariableService &variable_service() { return board().firmware().variable_service(); }
   static std::vector<std::uint8_t> flash_bytes() { return {flash().bytes().begin(), flash().bytes().end()}; }
 
   std::vector<std::uint8_t> &capsule() { return capsule_; }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "flash_board.h"
-#include "sim/nvram.h"
+#include "sim/firmware/nvram.h"
 
 namespace flash_test {
 namespace {
@@ -93,7 +93,7 @@ TEST_F(FlashProtocolTest, FirmwareStatusCodesMapToTheirResults) {
   };
   for (const auto &[code, result] : cases) {
     SCOPED_TRACE(int{code});
-    services().fail_variable_requests(code);
+    variable_service().fail_requests(code);
     EXPECT_EQ(SetVariable(true, u"Flag", {1}), result);
   }
   EXPECT_TRUE(board().leaks().empty()) << board().leaks();

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "flash_board.h"
-#include "sim/nvram.h"
+#include "sim/firmware/nvram.h"
 
 namespace flash_test {
 namespace {
@@ -33,8 +33,8 @@ TEST_F(FlashRequestsTest, ValidationHandsTheCapsuleOverInChunksAndSendsNoFlashRe
   for (std::uint8_t value = sim::kSmiFlashBegin; value <= sim::kSmiFlashEnd; ++value) {
     EXPECT_EQ(CountSmi(value), 0u) << int{value};
   }
-  EXPECT_EQ(services().capsule(), handed_over) << "as it was before the preserved data was merged in";
-  EXPECT_TRUE(services().capsule_complete());
+  EXPECT_EQ(capsule_service().capsule(), handed_over) << "as it was before the preserved data was merged in";
+  EXPECT_TRUE(capsule_service().capsule_complete());
   // Only the regions report, with the record as it was at load.
   EXPECT_EQ(ProgressRecorder::reports().size(), 8u);
   for (const Progress &report : ProgressRecorder::reports()) EXPECT_EQ(report.request, 0);
@@ -69,7 +69,7 @@ TEST_F(FlashRequestsTest, UpdateWritesBlocksBetweenBeginAndEndEachErasedFirst) {
   }
   EXPECT_THAT(PortBytes(0xE0), testing::Each(testing::AnyOf(0x22, 0x23)));
   EXPECT_EQ(PortBytes(0xE0).size(), 32u);
-  EXPECT_FALSE(services().flash_session_open());
+  EXPECT_FALSE(flash_service().session_open());
   EXPECT_THAT(board().log().of<sim::Fault>(), IsEmpty()) << "every block erased before it is written";
 }
 
@@ -101,14 +101,14 @@ TEST_F(FlashRequestsTest, WithoutACallbackNoProgressIsHandedOver) {
 
 TEST_F(FlashRequestsTest, ClearNvramFollowsTheBeginRequest) {
   ASSERT_EQ(Check(kModeClearNv), 0u);
-  EXPECT_EQ(services().nvram_clears(), 0u) << "not in a validation pass";
+  EXPECT_EQ(flash_service().nvram_clears(), 0u) << "not in a validation pass";
   board().log().clear();
   ASSERT_EQ(Update(kModeClearNv), 0u);
   const std::vector<std::uint8_t> values = SmiValues();
   const auto begin = std::ranges::find(values, sim::kSmiFlashBegin);
   ASSERT_NE(begin, values.end());
   EXPECT_EQ(*std::next(begin), sim::kSmiFlashClearNv);
-  EXPECT_EQ(services().nvram_clears(), 1u);
+  EXPECT_EQ(flash_service().nvram_clears(), 1u);
 }
 
 TEST_F(FlashRequestsTest, CmosFlagsFrameTheSequence) {
@@ -121,7 +121,7 @@ TEST_F(FlashRequestsTest, CmosFlagsFrameTheSequence) {
   for (std::size_t i = 0; i < index.size(); ++i) cmos.emplace_back(index[i], data[i]);
   const std::pair<int, int> frame[] = {{0x6E, 0x5A}, {0x78, 0}, {0x6E, 0}};
   EXPECT_THAT(cmos, ElementsAre(frame[0], frame[1], frame[2], frame[0], frame[1], frame[2]));
-  EXPECT_EQ(board().firmware().cmos().byte(0x6E), 0);
+  EXPECT_EQ(board().devices().cmos().byte(0x6E), 0);
 }
 
 // What outlives a call is the capsule service's, kept for the life of the

@@ -13,7 +13,7 @@ class ReadBackTest : public FlashBoardTest {
   // A board whose firmware has no capsule service.
   void SetUp() override {
     FlashBoardTest::SetUp();
-    services().remove_capsule_service();
+    capsule_service().remove();
   }
   std::vector<std::uint8_t> buffer = std::vector<std::uint8_t>(0x1000000, 0xA5);
   std::uint32_t size = 0x1000000;

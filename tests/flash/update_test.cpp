@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "flash_board.h"
-#include "sim/firmware_image.h"
+#include "sim/firmware/firmware_image.h"
 
 namespace flash_test {
 namespace {
@@ -221,7 +221,7 @@ TEST_F(UpdateTest, AFailingWriteRunsTheSequenceToItsEndAndIsReported) {
     Start(sim::Scenario{});
     ASSERT_EQ(Check(kModeSetFtmFlag), 0u);
     board().log().clear();
-    c.erase ? services().fail_nth_erase(100) : services().fail_nth_write(5);
+    c.erase ? flash_service().fail_nth_erase(100) : flash_service().fail_nth_write(5);
     EXPECT_EQ(Update(kModeSetFtmFlag), 0x80000030u);
     EXPECT_EQ(library().message(), "BIOS update failed: flash erase or write error.");
     const Bytes post = PortBytes(0x80);
@@ -229,7 +229,7 @@ TEST_F(UpdateTest, AFailingWriteRunsTheSequenceToItsEndAndIsReported) {
     EXPECT_EQ(post.back(), 0xFF);
     EXPECT_EQ(CountSmi(sim::kSmiFlashWrite), 100u) << "every block still written";
     EXPECT_EQ(SmiValues().back(), sim::kSmiFlashEnd) << "and no update flag set";
-    EXPECT_EQ(board().firmware().cmos().byte(0x6E), 0);
+    EXPECT_EQ(board().devices().cmos().byte(0x6E), 0);
     EXPECT_EQ(library().block_count(), 0);
   }
 }

@@ -110,7 +110,7 @@ TEST_F(ValidationTest, CallerClassesDecideTheMethodRequestAndTheRegionWrites) {
     }
     board().log().clear();
     EXPECT_EQ(Update(c.mode), 0u);
-    EXPECT_EQ(services().accepted_method(), c.update_method);
+    EXPECT_EQ(capsule_service().accepted_method(), c.update_method);
     EXPECT_EQ(CountSmi(sim::kSmiFlashWrite) > 0, c.update_writes);
     if (!c.update_writes) {
       EXPECT_EQ(library().message(), kIntegrity);
@@ -123,7 +123,7 @@ TEST_F(ValidationTest, CallerZeroUpdatesWithTheModeWordForcedToZero) {
   ASSERT_EQ(Check(kModeMethodFour), 0u);
   library().caller_id() = 0;
   EXPECT_EQ(Update(kModeMethodFour), 0u);
-  EXPECT_EQ(services().accepted_method(), 2) << "method 4 dropped with the flags";
+  EXPECT_EQ(capsule_service().accepted_method(), 2) << "method 4 dropped with the flags";
   EXPECT_EQ(library().message(), kIntegrity) << "and no region written";
 }
 
@@ -213,18 +213,18 @@ TEST_F(ValidationTest, CapsulesOfAnotherKindAreRefused) {
 }
 
 TEST_F(ValidationTest, TheFirmwareCanRefuseTheCapsuleOrTheMethod) {
-  services().refuse_nth_chunk(100);
+  capsule_service().refuse_nth_chunk(100);
   EXPECT_EQ(Check(), 0x80001001u);
   EXPECT_EQ(library().message(), kSecureLoad);
   EXPECT_EQ(CountSmi(sim::kSmiLoadCapsuleChunk), 100u);
 
   Start(sim::Scenario{});
-  services().refuse_methods();
+  capsule_service().refuse_methods();
   EXPECT_EQ(Check(), 0x80001002u);
   EXPECT_EQ(library().message(), "Security verification failed.");
 
   Start(sim::Scenario{});
-  services().remove_capsule_service();
+  capsule_service().remove();
   EXPECT_EQ(Check(), 0x80001002u);
   EXPECT_EQ(library().message(), kIntegrity);
 }

@@ -7,7 +7,7 @@
 
 #include "common/acpi_tables.h"
 #include "items/platform/firmware_mailbox.h"
-#include "sim/acpi_tables.h"
+#include "sim/firmware/acpi_table_image.h"
 #include "tests/items/platform_probe.h"
 
 namespace {

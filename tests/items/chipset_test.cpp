@@ -24,7 +24,7 @@ class Chipset : public testing::Test {
  protected:
   void SetUp() override { sim::reset_board(); }
 
-  static sim::GpioPads &Pads() { return sim::board().firmware().chipset().gpio_pads(); }
+  static sim::GpioPads &Pads() { return sim::board().devices().chipset().gpio_pads(); }
   static std::uint16_t PadLowWord() { return static_cast<std::uint16_t>(Pads().config(kPadOnTheBoard)); }
   static std::vector<sim::MemoryMap> Mappings() { return sim::board().log().of<sim::MemoryMap>(); }
 };

@@ -10,7 +10,7 @@
 
 #include "items/platform/firmware_mailbox.h"
 #include "items/platform/global_lock.h"
-#include "sim/acpi_tables.h"
+#include "sim/firmware/acpi_table_image.h"
 #include "tests/items/platform_probe.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sim/sensor_window_model.h"
+#include "sim/devices/sensor_window_model.h"
 #include "tests/items/loaded_library.h"
 
 namespace {
@@ -15,7 +15,7 @@ constexpr std::uint16_t kSensorWindowEnd = 0xB00;
 
 class HardwareMonitor : public LoadedLibrary {
  protected:
-  static sim::SensorModel &sensors() { return sim::board().firmware().sensors(); }
+  static sim::SensorModel &sensors() { return sim::board().devices().sensors(); }
   static ITEM_STATUS ReadSensor(const char *name) { return catalogue().read(catalogue().position_of(name)); }
   static std::size_t SensorWindowReads() {
     std::size_t count = 0;

@@ -5,7 +5,7 @@
 #include <set>
 #include <utility>
 
-#include "sim/acpi_tables.h"
+#include "sim/firmware/acpi_table_image.h"
 #include "tests/items/loaded_library.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "items/platform/platform_status.h"
 #include "items/platform/smbus.h"
-#include "sim/smbus_controller.h"
+#include "sim/chipset/smbus_controller.h"
 #include "tests/items/platform_probe.h"
 
 namespace {
@@ -17,7 +17,7 @@ constexpr std::uint16_t kDelayPort = 0xED;
 
 class Smbus : public FreshPlatform {
  protected:
-  static sim::SmbusController &controller() { return sim::board().firmware().smbus(); }
+  static sim::SmbusController &controller() { return sim::board().devices().smbus(); }
   static sim::SmbusRegisterFile &regulator() { return controller().device(kRegulator); }
 
   // Writes to the controller's registers, as (offset, value).

@@ -7,8 +7,8 @@
 
 #include "items/settings/stored_item.h"
 #include "items/settings/variable_item.h"
-#include "sim/acpi_tables.h"
 #include "sim/board.h"
+#include "sim/firmware/acpi_table_image.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST_F(StoredItems, AFieldIsNarrowedToItsWidthWhateverTheFirmwareLeavesAboveIt) 
 }
 
 TEST_F(StoredItems, CmosFieldsUseTheBankOfTheirIndex) {
-  sim::Cmos &cmos = sim::board().firmware().cmos();
+  sim::Cmos &cmos = sim::board().devices().cmos();
   cmos.set_byte(0x85, 0xA6);
   cmos.set_byte(0x10, 0x33);
   C_CMOS_ITEM upper({.id = 0x7F060004}, 0x85, 2, 3);

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SuperIo, BankSelectKeepsTheUpperBitsOfTheBankRegister) {
   for (const auto &[held, written] : {std::pair{0x80, 0x8C}, std::pair{0x07, 0x0C}}) {
-    sim::board().firmware().hardware_monitor().set_reg(0, 0x4E, static_cast<std::uint8_t>(held));
+    sim::board().devices().hardware_monitor().set_reg(0, 0x4E, static_cast<std::uint8_t>(held));
     sim::board().log().clear();
     SelectHwmBank(12);
     const std::vector<PortStep> expected = {W(0x295, 0x4E), R(0x296), W(0x295, 0x4E), W(0x296, written)};
@@ -132,10 +132,10 @@ TEST_F(SuperIo, BankSelectKeepsTheUpperBitsOfTheBankRegister) {
 }
 
 TEST_F(SuperIo, HardwareMonitorRegistersAreReadInTheirBank) {
-  sim::board().firmware().hardware_monitor().set_reg(12, 0x2F, 0x5A);
+  sim::board().devices().hardware_monitor().set_reg(12, 0x2F, 0x5A);
   EXPECT_EQ(ReadHwmReg(12, 0x2F), 0x5A);
   WriteHwmReg(1, 0x1D, 0x33);
-  EXPECT_EQ(sim::board().firmware().hardware_monitor().reg(1, 0x1D), 0x33);
+  EXPECT_EQ(sim::board().devices().hardware_monitor().reg(1, 0x1D), 0x33);
 }
 
 TEST_F(SuperIo, GpioPinsFollowTheirConfiguration) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sim/board.h"
-#include "sim/board_directory.h"
+#include "sim/state/board_directory.h"
 
 namespace {
 
@@ -39,6 +39,7 @@ std::vector<std::string> entries(const std::filesystem::path &directory) {
 }
 
 sim::Firmware &firmware() { return sim::board().firmware(); }
+sim::Devices &devices() { return sim::board().devices(); }
 
 // A directory of the test's own that holds nothing yet, and a board as shipped.
 class EmptyBoardDirectory : public testing::Test {
@@ -64,8 +65,8 @@ TEST_F(EmptyBoardDirectory, VariablesAndCmosSurviveAReboot) {
   firmware().nvram().write_field(kSetup, 1, 1, 1);
   firmware().nvram().write_field(kSetup, 3318, 2, 0xBEEF);
   firmware().nvram().define(accented, {0x00, 0x7F, 0xFF});
-  firmware().cmos().set_byte(0x00, 0x12);
-  firmware().cmos().set_byte(0xFF, 0xA5);
+  devices().cmos().set_byte(0x00, 0x12);
+  devices().cmos().set_byte(0xFF, 0xA5);
   const auto saved_variables = firmware().nvram().variables();
   sim::save_board(directory());
 
@@ -74,15 +75,15 @@ TEST_F(EmptyBoardDirectory, VariablesAndCmosSurviveAReboot) {
   EXPECT_EQ(firmware().nvram().variables(), saved_variables);
   EXPECT_EQ(firmware().nvram().read_field(kSetup, 3318, 2), 0xBEEFu);
   EXPECT_EQ(firmware().nvram().bytes(accented), (std::vector<std::uint8_t>{0x00, 0x7F, 0xFF}));
-  EXPECT_EQ(firmware().cmos().byte(0x00), 0x12);
-  EXPECT_EQ(firmware().cmos().byte(0xFF), 0xA5);
-  EXPECT_EQ(firmware().cmos().byte(0x01), 0x00);
+  EXPECT_EQ(devices().cmos().byte(0x00), 0x12);
+  EXPECT_EQ(devices().cmos().byte(0xFF), 0xA5);
+  EXPECT_EQ(devices().cmos().byte(0x01), 0x00);
 }
 
 TEST_F(EmptyBoardDirectory, StateFileNamesEachVariableAndGivesItsBytesInHex) {
   firmware().nvram().write_field(kSetup, 1, 1, 1);
   firmware().nvram().define({u"Caf\u00e9", sim::kGlobalVariableGuid}, {0xAB, 0x01});
-  firmware().cmos().set_byte(0x01, 0xC3);
+  devices().cmos().set_byte(0x01, 0xC3);
   sim::save_board(directory());
 
   const nlohmann::json state = nlohmann::json::parse(contents(state_file()));
@@ -105,12 +106,12 @@ TEST_F(EmptyBoardDirectory, StateFileNamesEachVariableAndGivesItsBytesInHex) {
 TEST_F(EmptyBoardDirectory, NoStateFileGivesTheBoardAsShippedAndSavingWritesIt) {
   const auto shipped = firmware().nvram().variables();
   firmware().nvram().write_field(kSetup, 1, 1, 1);
-  firmware().cmos().set_byte(kMarkedCmosByte, kMark);
+  devices().cmos().set_byte(kMarkedCmosByte, kMark);
 
   const std::filesystem::path nested = directory() / "not" / "there";
   sim::load_board(nested);
   EXPECT_EQ(firmware().nvram().variables(), shipped);
-  EXPECT_EQ(firmware().cmos().byte(kMarkedCmosByte), 0x00);
+  EXPECT_EQ(devices().cmos().byte(kMarkedCmosByte), 0x00);
   EXPECT_FALSE(std::filesystem::exists(nested)) << "loading creates nothing";
 
   sim::save_board(nested);
@@ -128,17 +129,17 @@ TEST_F(EmptyBoardDirectory, VariablesTheFileDoesNotNameKeepTheirDefaults) {
   sim::load_board(directory());
   EXPECT_EQ(firmware().nvram().bytes(kSetup), (std::vector<std::uint8_t>{0x02, 0x03}));
   EXPECT_EQ(firmware().nvram().read_field({u"CpuSetup", sim::kSiliconSetupGuid}, 4095, 1), 0u);
-  EXPECT_EQ(firmware().cmos().byte(0x80), 0xFF);
+  EXPECT_EQ(devices().cmos().byte(0x80), 0xFF);
 }
 
 TEST_F(EmptyBoardDirectory, SavingLeavesOnlyTheStateFile) {
   sim::save_board(directory());
-  firmware().cmos().set_byte(kMarkedCmosByte, kMark);
+  devices().cmos().set_byte(kMarkedCmosByte, kMark);
   sim::save_board(directory());
   EXPECT_EQ(entries(directory()), std::vector<std::string>{std::string(sim::kStateFileName)});
   sim::reset_board();
   sim::load_board(directory());
-  EXPECT_EQ(firmware().cmos().byte(kMarkedCmosByte), kMark);
+  EXPECT_EQ(devices().cmos().byte(kMarkedCmosByte), kMark);
 }
 
 TEST_F(EmptyBoardDirectory, BrokenStateFileIsReportedAtItsLineAndNeverWrittenOver) {
@@ -187,7 +188,7 @@ TEST_F(EmptyBoardDirectory, BrokenStateFileIsReportedAtItsLineAndNeverWrittenOve
     SCOPED_TRACE(c.says);
     write_file(state_file(), c.text);
     sim::reset_board();
-    firmware().cmos().set_byte(kMarkedCmosByte, kMark);
+    devices().cmos().set_byte(kMarkedCmosByte, kMark);
     try {
       sim::load_board(directory());
       ADD_FAILURE() << "loaded";
@@ -196,7 +197,7 @@ TEST_F(EmptyBoardDirectory, BrokenStateFileIsReportedAtItsLineAndNeverWrittenOve
       EXPECT_EQ(message.rfind(state_file().string() + ":" + std::to_string(c.line) + ": ", 0), 0u) << message;
       EXPECT_NE(message.find(c.says), std::string::npos) << message;
     }
-    EXPECT_EQ(firmware().cmos().byte(kMarkedCmosByte), kMark) << "the board is left as it was";
+    EXPECT_EQ(devices().cmos().byte(kMarkedCmosByte), kMark) << "the board is left as it was";
 
     EXPECT_THROW(sim::save_board(directory()), sim::BoardStateError);
     EXPECT_EQ(contents(state_file()), c.text);

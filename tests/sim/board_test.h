@@ -17,7 +17,7 @@
 
 namespace sim_test {
 
-// The board's core alone, without the firmware and the devices it sets up,
+// The board's core alone, without its devices and its firmware,
 // so that every port and byte of memory is the test's own.
 class BoardTest : public ::testing::Test {
  protected:

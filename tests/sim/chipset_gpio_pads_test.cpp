@@ -19,7 +19,7 @@ std::uint64_t pad_address(const sim::GpioGroupLayout &group, unsigned pad) {
 
 class GpioPadsTest : public FirmwareBoardTest {
  protected:
-  static sim::GpioPads &pads() { return board().firmware().chipset().gpio_pads(); }
+  static sim::GpioPads &pads() { return board().devices().chipset().gpio_pads(); }
 };
 
 TEST_F(GpioPadsTest, EveryGroupsPadsFollowItsFirstPadRegisterAsInputsHeldLow) {

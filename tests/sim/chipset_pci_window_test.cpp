@@ -13,7 +13,7 @@ constexpr std::uint64_t kAbsentSpace = kWindow | 1 << 15;  // 0:1.0
 
 class PciWindowTest : public FirmwareBoardTest {
  protected:
-  static sim::PciConfigWindow &pci() { return board().firmware().chipset().pci(); }
+  static sim::PciConfigWindow &pci() { return board().devices().chipset().pci(); }
 };
 
 TEST_F(PciWindowTest, AddressesSelectBusDeviceFunctionAndRegister) {

@@ -55,7 +55,7 @@ TEST_F(ChipsetTest, GraphicsTurnedOffIsReportedByTheHostBridgeAndTheFunctionIsGo
     EXPECT_EQ(read_physical(0xC0000050, 4), c.graphics_control);
     EXPECT_EQ(read_physical(0xC0000054, 4), c.device_enable);
     EXPECT_EQ(read_physical(0xC0010000, 2), c.vendor);
-    EXPECT_EQ(board().firmware().chipset().pci().present(sim::kIntegratedGraphics), c.graphics);
+    EXPECT_EQ(board().devices().chipset().pci().present(sim::kIntegratedGraphics), c.graphics);
   }
 }
 

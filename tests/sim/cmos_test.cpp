@@ -23,7 +23,7 @@ std::uint8_t read_cmos(std::uint16_t index_port, std::uint8_t index) {
 
 class CmosTest : public FirmwareBoardTest {
  protected:
-  static sim::Cmos &cmos() { return board().firmware().cmos(); }
+  static sim::Cmos &cmos() { return board().devices().cmos(); }
 };
 
 TEST_F(CmosTest, EachBankReachesItsHalfOfTheBytes) {

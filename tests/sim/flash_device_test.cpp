@@ -5,15 +5,15 @@
 #include <vector>
 
 #include "board_test.h"
-#include "sim/firmware_image.h"
-#include "sim/flash_device.h"
+#include "sim/devices/flash_device.h"
+#include "sim/firmware/firmware_image.h"
 
 namespace sim_test {
 namespace {
 
 class FlashDeviceTest : public FirmwareBoardTest {
  protected:
-  static sim::FlashDevice &flash() { return board().firmware().flash(); }
+  static sim::FlashDevice &flash() { return board().devices().flash(); }
 
   static std::vector<std::uint8_t> mapped(std::uint64_t physical, std::uint32_t length) {
     XELT_HANDLE handle = nullptr;

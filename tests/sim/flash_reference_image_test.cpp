@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/firmware_image.h"
+#include "sim/firmware/firmware_image.h"
 
 namespace sim_test {
 namespace {

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "board_test.h"
-#include "sim/flash_services.h"
-#include "sim/nvram.h"
+#include "sim/firmware/capsule_service.h"
+#include "sim/firmware/flash_service.h"
+#include "sim/firmware/nvram.h"
+#include "sim/firmware/variable_service.h"
 
 namespace sim_test {
 namespace {
@@ -22,7 +24,8 @@ constexpr std::uint64_t kPolicy = 0x61000;
 
 class FlashServicesTest : public FirmwareBoardTest {
  protected:
-  static sim::FlashServices &services() { return board().firmware().flash_services(); }
+  static sim::FlashService &flash_service() { return board().firmware().flash_service(); }
+  static sim::CapsuleService &capsule_service() { return board().firmware().capsule_service(); }
   static std::span<std::uint8_t> ram(std::uint64_t address, std::size_t length) {
     return board().memory().ram_bytes(address, length);
   }
@@ -83,9 +86,9 @@ TEST_F(FlashServicesTest, EraseAndWriteAreRefusedOutsideAFlashSession) {
       board().firmware().errors().entries(),
       testing::ElementsAre("flash erase outside a flash session", "flash write outside a flash session"));
   EXPECT_EQ(flash_request(sim::kSmiFlashBegin, 0, 0), 0);
-  EXPECT_TRUE(services().flash_session_open());
+  EXPECT_TRUE(flash_service().session_open());
   EXPECT_EQ(flash_request(sim::kSmiFlashEnd, 0, 0), 0);
-  EXPECT_FALSE(services().flash_session_open());
+  EXPECT_FALSE(flash_service().session_open());
 }
 
 TEST_F(FlashServicesTest, ABlockIsErasedThenWrittenFromTheDataBuffer) {
@@ -93,49 +96,49 @@ TEST_F(FlashServicesTest, ABlockIsErasedThenWrittenFromTheDataBuffer) {
   std::fill_n(ram(kData, 0x1000).begin(), 0x1000, 0x5A);
   EXPECT_EQ(flash_request(sim::kSmiFlashErase, 0x200000, 0x1000), 0);
   EXPECT_EQ(flash_request(sim::kSmiFlashWrite, 0x200000, 0x1000), 0);
-  auto block = board().firmware().flash().bytes().subspan(0x200000, 0x1000);
+  auto block = board().devices().flash().bytes().subspan(0x200000, 0x1000);
   EXPECT_TRUE(std::ranges::all_of(block, [](std::uint8_t byte) { return byte == 0x5A; }));
   EXPECT_THAT(board().log().of<sim::Fault>(), testing::IsEmpty());
 }
 
 TEST_F(FlashServicesTest, FailingEraseOrWriteKnobsAnswerWithAStatusAndChangeNothing) {
   flash_request(sim::kSmiFlashBegin, 0, 0);
-  const std::vector<std::uint8_t> before(board().firmware().flash().bytes().begin(),
-                                         board().firmware().flash().bytes().end());
-  services().fail_nth_erase(2);
-  services().fail_nth_write(1);
+  const std::vector<std::uint8_t> before(board().devices().flash().bytes().begin(),
+                                         board().devices().flash().bytes().end());
+  flash_service().fail_nth_erase(2);
+  flash_service().fail_nth_write(1);
   EXPECT_EQ(flash_request(sim::kSmiFlashErase, 0x300000, 0x1000), 0);
   EXPECT_NE(flash_request(sim::kSmiFlashErase, 0x301000, 0x1000), 0);
   EXPECT_NE(flash_request(sim::kSmiFlashWrite, 0x300000, 0x1000), 0);
   EXPECT_EQ(flash_request(sim::kSmiFlashWrite, 0x300000, 0x1000), 0);
-  auto now = board().firmware().flash().bytes();
+  auto now = board().devices().flash().bytes();
   EXPECT_TRUE(std::equal(now.begin() + 0x301000, now.begin() + 0x302000, before.begin() + 0x301000));
 }
 
 TEST_F(FlashServicesTest, CapsuleMustArriveWholeAndInOrder) {
   const std::vector<std::uint8_t> capsule = small_capsule(0x18000);
   EXPECT_EQ(load_chunk(0, {capsule.begin(), capsule.begin() + 0x10000}), 0);
-  EXPECT_FALSE(services().capsule_complete());
+  EXPECT_FALSE(capsule_service().capsule_complete());
   EXPECT_NE(set_method(2, 0x18000), 0) << "no whole capsule yet";
   EXPECT_EQ(load_chunk(0x10000, {capsule.begin() + 0x10000, capsule.end()}), 0);
-  EXPECT_TRUE(services().capsule_complete());
-  EXPECT_EQ(services().capsule(), capsule);
+  EXPECT_TRUE(capsule_service().capsule_complete());
+  EXPECT_EQ(capsule_service().capsule(), capsule);
   EXPECT_EQ(set_method(4, 0x18000), 0);
-  EXPECT_EQ(services().accepted_method(), 4);
+  EXPECT_EQ(capsule_service().accepted_method(), 4);
 
   EXPECT_EQ(load_chunk(0, {capsule.begin(), capsule.begin() + 0x10000}), 0);
   EXPECT_NE(load_chunk(0x8000, {capsule.begin(), capsule.begin() + 0x10000}), 0) << "out of order";
-  EXPECT_FALSE(services().capsule_complete());
+  EXPECT_FALSE(capsule_service().capsule_complete());
 }
 
 TEST_F(FlashServicesTest, RefusalKnobsOfTheCapsuleService) {
   const std::vector<std::uint8_t> capsule = small_capsule(0x8000);
-  services().refuse_nth_chunk(1);
+  capsule_service().refuse_nth_chunk(1);
   EXPECT_NE(load_chunk(0, capsule), 0);
   EXPECT_EQ(load_chunk(0, capsule), 0);
-  services().refuse_methods();
+  capsule_service().refuse_methods();
   EXPECT_NE(set_method(2, 0x8000), 0);
-  EXPECT_EQ(services().accepted_method(), std::nullopt);
+  EXPECT_EQ(capsule_service().accepted_method(), std::nullopt);
 }
 
 TEST_F(FlashServicesTest, PolicyReportsTheCapsuleServiceUnlessItIsRemoved) {
@@ -143,7 +146,7 @@ TEST_F(FlashServicesTest, PolicyReportsTheCapsuleServiceUnlessItIsRemoved) {
   EXPECT_THAT(std::vector<std::uint8_t>(ram(kPolicy, 2).begin(), ram(kPolicy, 2).end()),
               testing::Each(testing::Ne(0)));
   std::fill_n(ram(kPolicy, 2).begin(), 2, 0);
-  services().remove_capsule_service();
+  capsule_service().remove();
   smi(sim::kSmiFlashPolicy, kPolicy);
   EXPECT_THAT(std::vector<std::uint8_t>(ram(kPolicy, 2).begin(), ram(kPolicy, 2).end()), testing::Each(0));
   EXPECT_THAT(board().firmware().errors().entries(), testing::ElementsAre("no handler for SMI 0x1E"));

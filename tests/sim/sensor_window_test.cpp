@@ -38,7 +38,7 @@ const Sensor kSensors[] = {
 
 class SensorWindowTest : public FirmwareBoardTest {
  protected:
-  static sim::SensorModel &sensors() { return board().firmware().sensors(); }
+  static sim::SensorModel &sensors() { return board().devices().sensors(); }
 };
 
 TEST_F(SensorWindowTest, ReadingsStayInASmallBandAndMoveWithTheClock) {

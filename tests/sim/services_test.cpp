@@ -56,7 +56,7 @@ TEST_F(ServicesTest, GetProcAddressFindsOnlyTheFirmwareTableFunction) {
 TEST(FirmwareTableServiceAbsent, GetProcAddressGivesNull) {
   sim::reset_board(sim::Scenario{.firmware_table_service = false});
   EXPECT_EQ(firmware_table_function(), nullptr);
-  sim::board().firmware_tables().set_service(true);
+  sim::board().firmware_table_service().set_service(true);
   EXPECT_NE(firmware_table_function(), nullptr);
 }
 
@@ -78,7 +78,7 @@ class TableMap : public sim::FirmwareTableProvider {
 TEST_F(ServicesTest, ServiceCopiesATableOnlyIntoABufferThatHoldsIt) {
   auto provider = std::make_shared<TableMap>();
   provider->tables[{kAcpiProvider, kFadtSignature}] = std::vector<std::uint8_t>(36, 0xFA);
-  board().firmware_tables().set_provider(provider);
+  board().firmware_table_service().set_provider(provider);
   GET_SYSTEM_FIRMWARE_TABLE_FN fetch = firmware_table_function();
 
   std::array<std::uint8_t, 64> large{};

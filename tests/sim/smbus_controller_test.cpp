@@ -97,7 +97,7 @@ class Host {
 
 class SmbusTest : public FirmwareBoardTest {
  protected:
-  static sim::SmbusController &controller() { return board().firmware().smbus(); }
+  static sim::SmbusController &controller() { return board().devices().smbus(); }
   static Host host() { return Host(controller().base()); }
 };
 
@@ -338,7 +338,7 @@ TEST(SmbusBoardTest, RegulatorsPowerUpInOffsetModeWithTheirLoadLineInTheMiddle) 
   for (const Case &c : cases) {
     SCOPED_TRACE(int{c.address});
     sim::reset_board(sim::Scenario{.strap_code = c.strap_code});
-    sim::SmbusRegisterFile &regulator = sim::board().firmware().smbus().device(c.address);
+    sim::SmbusRegisterFile &regulator = sim::board().devices().smbus().device(c.address);
     EXPECT_EQ(regulator.reg(c.mode_register), 0x00);
     EXPECT_EQ(regulator.reg(c.load_line_register), c.load_line);
   }

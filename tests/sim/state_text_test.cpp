@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "sim/state_text.h"
+#include "sim/state/state_text.h"
 
 namespace {
 

@@ -55,7 +55,7 @@ void write_reg(std::uint8_t device, std::uint8_t reg, std::uint8_t value) {
 
 class SuperIoTest : public FirmwareBoardTest {
  protected:
-  static sim::SuperIo &chip() { return board().firmware().super_io(); }
+  static sim::SuperIo &chip() { return board().devices().super_io(); }
 };
 
 TEST_F(SuperIoTest, IgnoresEveryAccessUntilTheKeyComesTwiceInARow) {
@@ -235,7 +235,7 @@ void select_bank(std::uint8_t bank) {
 
 class HardwareMonitorTest : public FirmwareBoardTest {
  protected:
-  static sim::HardwareMonitor &monitor() { return board().firmware().hardware_monitor(); }
+  static sim::HardwareMonitor &monitor() { return board().devices().hardware_monitor(); }
 };
 
 TEST_F(HardwareMonitorTest, BankSelectKeepsTheHighBits) {
@@ -277,7 +277,7 @@ TEST_F(HardwareMonitorTest, AnswersWithoutTheConfigurationKey) {
   select_bank(1);
   out_byte(kHwmIndex, 0x00);
   EXPECT_EQ(in_byte(kHwmData), 0x10) << "fan 1 follows the CPU package";
-  EXPECT_FALSE(board().firmware().super_io().in_configuration_mode());
+  EXPECT_FALSE(board().devices().super_io().in_configuration_mode());
 }
 
 }  // namespace

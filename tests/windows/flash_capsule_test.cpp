@@ -10,8 +10,8 @@
 
 #include "flash/status_codes.h"
 #include "sim/board.h"
-#include "sim/flash_device.h"
-#include "sim/flash_services.h"
+#include "sim/devices/flash_device.h"
+#include "sim/firmware/capsule_service.h"
 #include "tools/flash/capsule_image.h"
 
 namespace {
@@ -45,7 +45,7 @@ class FlashUnderWindows : public testing::Test {
   }
   std::string message() const { return symbol<char>("KAFU_message"); }
   static std::vector<std::uint8_t> flash_bytes() {
-    const auto bytes = sim::board().firmware().flash().bytes();
+    const auto bytes = sim::board().devices().flash().bytes();
     return {bytes.begin(), bytes.end()};
   }
 
@@ -61,7 +61,7 @@ TEST_F(FlashUnderWindows, ChecksAndWritesACapsuleOfTheBoardsOwnImage) {
 }
 
 TEST_F(FlashUnderWindows, ReadsTheFlashBackWhereTheFirmwareHasNoCapsuleService) {
-  sim::board().firmware().flash_services().remove_capsule_service();
+  sim::board().firmware().capsule_service().remove();
   std::vector<std::uint8_t> buffer(tavrin_flash::kRomImageSize);
   std::uint32_t size = tavrin_flash::kRomImageSize;
   EXPECT_EQ(reinterpret_cast<GetImageFn>(symbol<void>("KAFU_get_bios_image"))(buffer.data(), &size),

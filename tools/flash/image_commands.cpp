@@ -1,7 +1,7 @@
 // make-capsule and make-image: files to experiment with.
 #include <iostream>
 
-#include "sim/firmware_image.h"
+#include "sim/firmware/firmware_image.h"
 #include "tools/flash/capsule_image.h"
 #include "tools/flash/command.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "sim/board.h"
-#include "sim/firmware_image.h"
+#include "sim/firmware/firmware_image.h"
 #include "tools/flash/command.h"
 #include "tools/flash/flash_library.h"
 
@@ -28,7 +28,7 @@ std::string text_at(std::span<const std::uint8_t> bytes, std::size_t offset, std
 }
 
 void print_identification() {
-  std::span<const std::uint8_t> flash = sim::board().firmware().flash().bytes();
+  std::span<const std::uint8_t> flash = sim::board().devices().flash().bytes();
   const auto top = flash.subspan(kTopMegabyte);
   const auto marker =
       std::search(top.begin(), top.end(), sim::kBoardIdMarker.begin(), sim::kBoardIdMarker.end());

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "sim/board.h"
-#include "sim/board_directory.h"
-#include "sim/flash_image_file.h"
+#include "sim/state/board_directory.h"
+#include "sim/state/flash_image_file.h"
 #include "tools/flash/command.h"
 #include "tools/flash/mode_flags.h"
 
@@ -98,14 +98,14 @@ struct BoardChoice {
 
 void start_board(const BoardChoice &choice) {
   sim::Board &board = choice.directory ? sim::load_board(*choice.directory) : sim::reset_board();
-  if (choice.directory) sim::load_flash_image(*choice.directory, board.firmware().flash());
-  if (!choice.capsule_service) board.firmware().flash_services().remove_capsule_service();
+  if (choice.directory) sim::load_flash_image(*choice.directory, board.devices().flash());
+  if (!choice.capsule_service) board.firmware().capsule_service().remove();
 }
 
 void keep_board(const BoardChoice &choice) {
   if (!choice.directory) return;
   sim::save_board(*choice.directory);
-  sim::save_flash_image(*choice.directory, sim::board().firmware().flash());
+  sim::save_flash_image(*choice.directory, sim::board().devices().flash());
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+#include "sim/chipset/chipset.h"
+
+#include <stdexcept>
+
+namespace sim {
+namespace {
+
+constexpr std::uint32_t kHostBridgeClass = 0x06000000;  // bridge, host
+constexpr std::uint32_t kDisplayClass = 0x03000000;     // display, VGA compatible
+constexpr std::uint32_t kSmbusClass = 0x0C050000;       // serial bus, SMBus
+constexpr std::uint16_t kSmbusBaseAlignment = 0x20;
+
+void bring_up_pci(PciConfigWindow &pci, const Scenario &scenario) {
+  const auto identify = [&pci](PciFunction function, std::uint32_t class_code) {
+    pci.add_function(function);
+    pci.set_register(function, kVendorIdRegister, 2, kChipsetVendor);
+    pci.set_register(function, kClassCodeRegister, 4, class_code);
+  };
+  identify(kHostBridge, kHostBridgeClass);
+  pci.set_register(kHostBridge, kGraphicsControlRegister, 4,
+                   scenario.integrated_graphics ? 0 : kGraphicsDisabled);
+  pci.set_register(kHostBridge, kDeviceEnableRegister, 4,
+                   kHostBridgeEnabled | (scenario.integrated_graphics ? kGraphicsDeviceEnabled : 0));
+  if (scenario.integrated_graphics) identify(kIntegratedGraphics, kDisplayClass);
+  identify(kSmbusController, kSmbusClass);
+  pci.set_register(kSmbusController, kSmbusBaseRegister, 4, scenario.smbus_base | kIoSpaceIndicator);
+}
+
+// The code's highest bit goes to the first strap pad.
+void set_straps(GpioPads &pads, std::uint8_t code) {
+  for (std::size_t i = 0; i < kStrapPads.size(); ++i) {
+    const auto bit = static_cast<unsigned>(kStrapPads.size() - 1 - i);
+    pads.set_external_level(kStrapPads[i], (code >> bit & 1) != 0);
+  }
+}
+
+void fill_graphics_registers(Memory &memory, const Scenario &scenario) {
+  memory.add_ram(kGraphicsRegisterPage.base, kGraphicsRegisterPage.size);
+  memory.ram_bytes(kGraphicsRatioLimitAddress, 1)[0] = scenario.graphics_ratio_limit;
+  memory.ram_bytes(kGraphicsRatioCapabilityAddress, 1)[0] = scenario.graphics_ratio_capability;
+}
+
+}  // namespace
+
+Chipset::Chipset(BoardMutex &mutex, Memory &memory, const Scenario &scenario)
+    : pci_(std::make_shared<PciConfigWindow>(mutex)), gpio_pads_(std::make_shared<GpioPads>(mutex)) {
+  if (scenario.strap_code > kHighestStrapCode) throw std::invalid_argument("strap codes go from 0 to 7");
+  if (scenario.smbus_base % kSmbusBaseAlignment != 0)
+    throw std::invalid_argument("the SMBus base is 32-byte aligned");
+  bring_up_pci(*pci_, scenario);
+  set_straps(*gpio_pads_, scenario.strap_code);
+  memory.add_mmio(kPciConfigWindow.base, kPciConfigWindow.size, pci_);
+  memory.add_mmio(kSidebandWindow.base, kSidebandWindow.size, gpio_pads_);
+  fill_graphics_registers(memory, scenario);
+}
+
+}  // namespace sim

@@ -1,0 +1,209 @@
+#include "sim/chipset/smbus_controller.h"
+
+#include <stdexcept>
+#include <utility>
+
+namespace sim {
+
+SmbusController::SmbusController(BoardMutex &mutex, Clock &clock, std::uint16_t base)
+    : mutex_(mutex), clock_(clock), base_(base) {}
+
+std::uint32_t SmbusController::read(std::uint16_t port, std::uint8_t) {
+  BoardLock lock(mutex_);
+  switch (port - base_) {
+    case kSmbusHostStatus: {
+      const std::uint8_t status = status_;
+      status_ |= kSmbusInUse;  // the read that finds the semaphore free takes it
+      return status;
+    }
+    case kSmbusHostControl:
+      return control_;
+    case kSmbusHostCommand:
+      return command_;
+    case kSmbusSlaveAddress:
+      return slave_address_;
+    case kSmbusHostData0:
+      return data0_;
+    case kSmbusHostData1:
+      return data1_;
+    case kSmbusBlockData:
+      return block_data_;
+    case kSmbusAuxControl:
+      return aux_control_;
+    default:
+      return 0;
+  }
+}
+
+void SmbusController::write(std::uint16_t port, std::uint32_t value, std::uint8_t) {
+  BoardLock lock(mutex_);
+  const auto byte = static_cast<std::uint8_t>(value);
+  switch (port - base_) {
+    case kSmbusHostStatus:
+      write_status(byte);
+      break;
+    case kSmbusHostControl:
+      control_ = byte & ~kSmbusStart;
+      if (byte & kSmbusStart) start();
+      break;
+    case kSmbusHostCommand:
+      command_ = byte;
+      break;
+    case kSmbusSlaveAddress:
+      slave_address_ = byte;
+      break;
+    case kSmbusHostData0:
+      data0_ = byte;
+      break;
+    case kSmbusHostData1:
+      data1_ = byte;
+      break;
+    case kSmbusBlockData:
+      block_data_ = byte;
+      break;
+    case kSmbusAuxControl:
+      aux_control_ = byte;
+      break;
+    default:
+      break;
+  }
+}
+
+void SmbusController::write_status(std::uint8_t bits) {
+  const bool byte_done_cleared = (bits & status_ & kSmbusByteDone) != 0;
+  if (bits & kSmbusInUse) foreign_holding_ = false;
+  status_ &= static_cast<std::uint8_t>(~(bits & ~kSmbusBusy));
+  if (byte_done_cleared && block_) next_block_byte();
+}
+
+void SmbusController::start() {
+  if (status_ & kSmbusBusy) return;
+  status_ |= kSmbusBusy;
+  if (hanging_) return;
+  if (bus_error_) return end_transfer(kSmbusBusError);
+  const std::uint8_t address = slave_address_ >> 1;
+  const bool reading = (slave_address_ & 1) != 0;
+  auto found = devices_.find(address);
+  if (found == devices_.end() || naking_.contains(address)) return end_transfer(kSmbusDeviceError);
+  const std::uint8_t protocol = control_ & kSmbusProtocolMask;
+  if (protocol == kSmbusBlockProtocol) return start_block(found->second, reading);
+  end_transfer(run_short(found->second, reading, protocol) ? kSmbusInterrupt : kSmbusDeviceError);
+}
+
+bool SmbusController::run_short(SmbusRegisterFile &device, bool reading, std::uint8_t protocol) {
+  const auto next_command = static_cast<std::uint8_t>(command_ + 1);
+  switch (protocol) {
+    case kSmbusByteProtocol:
+      if (reading) {
+        data0_ = device.receive_byte();
+      } else {
+        device.send_byte(command_);
+      }
+      return true;
+    case kSmbusByteDataProtocol:
+      if (reading) {
+        data0_ = device.read_byte(command_);
+      } else {
+        device.write_byte(command_, data0_);
+      }
+      return true;
+    case kSmbusWordDataProtocol:
+      if (reading) {
+        data0_ = device.read_byte(command_);
+        data1_ = device.read_byte(next_command);
+      } else {
+        device.write_byte(command_, data0_);
+        device.write_byte(next_command, data1_);
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SmbusController::start_block(SmbusRegisterFile &device, bool reading) {
+  Block block{
+      .read = reading, .address = static_cast<std::uint8_t>(slave_address_ >> 1), .command = command_};
+  if (reading) {
+    block.bytes = device.read_block(command_);
+    block.count = block.bytes.size();
+    data0_ = static_cast<std::uint8_t>(block.count);
+  } else {
+    block.count = data0_;
+    if (block.count == 0 || block.count > kSmbusBlockMax) return end_transfer(kSmbusDeviceError);
+  }
+  block_ = std::move(block);
+  next_block_byte();
+}
+
+// Moves the block's next byte and raises byte done, or ends the block when
+// its count is reached or a read has been told its last byte has come.
+void SmbusController::next_block_byte() {
+  Block &block = *block_;
+  const bool last_byte_read = block.read && block.moved > 0 && (control_ & kSmbusLastByte) != 0;
+  if (block.moved == block.count || last_byte_read) return end_transfer(kSmbusInterrupt);
+  if (block.read) {
+    block_data_ = block.bytes[block.moved];
+  } else {
+    devices_.at(block.address)
+        .write_byte(static_cast<std::uint8_t>(block.command + block.moved), block_data_);
+  }
+  ++block.moved;
+  status_ |= kSmbusByteDone;
+}
+
+void SmbusController::end_transfer(std::uint8_t result) {
+  status_ = static_cast<std::uint8_t>((status_ & ~kSmbusBusy) | result);
+  block_.reset();
+}
+
+void SmbusController::add_device(std::uint8_t address, SmbusRegisterFile device) {
+  BoardLock lock(mutex_);
+  devices_.insert_or_assign(address, std::move(device));
+}
+
+SmbusRegisterFile &SmbusController::device(std::uint8_t address) {
+  BoardLock lock(mutex_);
+  auto found = devices_.find(address);
+  if (found == devices_.end()) throw std::out_of_range("no SMBus device at that address");
+  return found->second;
+}
+
+std::uint8_t SmbusController::status() const {
+  BoardLock lock(mutex_);
+  return status_;
+}
+
+void SmbusController::set_naks(std::uint8_t address, bool naks) {
+  BoardLock lock(mutex_);
+  if (naks) {
+    naking_.insert(address);
+  } else {
+    naking_.erase(address);
+  }
+}
+
+void SmbusController::set_bus_error(bool failing) {
+  BoardLock lock(mutex_);
+  bus_error_ = failing;
+}
+
+void SmbusController::hold_semaphore(std::optional<std::uint64_t> ticks) {
+  BoardLock lock(mutex_);
+  status_ |= kSmbusInUse;
+  foreign_holding_ = true;
+  const std::uint64_t hold = ++foreign_hold_;
+  if (!ticks) return;
+  clock_.after(*ticks, [this, hold] {
+    if (!foreign_holding_ || foreign_hold_ != hold) return;
+    foreign_holding_ = false;
+    status_ &= static_cast<std::uint8_t>(~kSmbusInUse);
+  });
+}
+
+void SmbusController::hang_transfers() {
+  BoardLock lock(mutex_);
+  hanging_ = true;
+}
+
+}  // namespace sim

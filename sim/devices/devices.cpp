@@ -1,0 +1,28 @@
+#include "sim/devices/devices.h"
+
+#include "sim/board.h"
+#include "sim/devices/sensor_window.h"
+#include "sim/devices/smbus_devices.h"
+
+namespace sim {
+
+Devices::Devices(Board &board, const Scenario &scenario)
+    : chipset_(board.mutex(), board.memory(), scenario),
+      cmos_(std::make_shared<Cmos>(board.mutex())),
+      smbus_(std::make_shared<SmbusController>(board.mutex(), board.clock(), scenario.smbus_base)),
+      super_io_(std::make_shared<SuperIo>(board.mutex())),
+      hardware_monitor_(std::make_shared<HardwareMonitor>(board.mutex())),
+      sensors_(std::make_shared<SensorModel>(board.mutex(), board.clock())),
+      flash_(board.memory(), board.log()) {
+  board.ports().attach(kCmosLowIndexPort, kCmosHighDataPort, cmos_);
+  board.ports().attach(kSioIndexPort, kSioDataPort, super_io_);
+  board.ports().attach(kHwmIndexPort, kHwmDataPort, hardware_monitor_);
+  board.ports().attach(kSensorWindowBase, kSensorWindowLast, std::make_shared<SensorWindow>(sensors_));
+  board.ports().attach(scenario.smbus_base, scenario.smbus_base + kSmbusIoSize - 1, smbus_);
+  // Strap codes that name no variant leave the regulator where variant 1 has it.
+  const std::uint8_t variant = scenario.strap_code == kVariant0StrapCode ? 0 : 1;
+  smbus_->add_device(kVoltageRegulatorAddress[variant], voltage_regulator(variant));
+  smbus_->add_device(kRailControllerAddress, rail_controller());
+}
+
+}  // namespace sim

@@ -1,0 +1,53 @@
+// The Super I/O chip's configuration space at index port 0x2E and data port
+// 0x2F. The chip ignores every access until the entry key 0x87 has been
+// written to the index port twice in a row; it then answers until 0xAA is
+// written to the index port. In configuration mode the index port selects
+// a register and the data port reads or writes it; register 0x07 selects
+// the logical device whose registers 0x30..0xFF the data port reaches.
+#pragma once
+
+#include <cstdint>
+
+#include "sim/board_mutex.h"
+#include "sim/devices/super_io_gpio.h"
+#include "sim/devices/super_io_registers.h"
+#include "sim/ports.h"
+
+namespace sim {
+
+constexpr std::uint16_t kSioIndexPort = 0x2E;
+constexpr std::uint16_t kSioDataPort = 0x2F;
+constexpr std::uint8_t kSioEntryKey = 0x87;
+constexpr std::uint8_t kSioExitKey = 0xAA;
+
+class SuperIo : public PortDevice {
+ public:
+  explicit SuperIo(BoardMutex &mutex) : mutex_(mutex), gpio_(registers_) {}
+
+  std::uint32_t read(std::uint16_t port, std::uint8_t size) override;
+  void write(std::uint16_t port, std::uint32_t value, std::uint8_t size) override;
+
+  // The chip's side, for tests and scenarios.
+  bool in_configuration_mode() const;
+  std::uint8_t selected_device() const;
+  // A register as the chip holds it (a data register: as last written).
+  std::uint8_t reg(std::uint8_t device, std::uint8_t reg) const;
+  void set_reg(std::uint8_t device, std::uint8_t reg, std::uint8_t value);
+  // The level the board puts on a GPIO pin, and the level on it.
+  void set_pin_level(SioPin pin, bool high);
+  bool pin_level(SioPin pin) const;
+  bool pin_is_output(SioPin pin) const;
+
+ private:
+  enum class Mode { kNormal, kKeyHalfSeen, kConfiguration };
+
+  std::uint8_t selected() const;
+
+  BoardMutex &mutex_;
+  SioRegisters registers_;
+  SioGpio gpio_;
+  Mode mode_ = Mode::kNormal;
+  std::uint8_t index_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,123 @@
+#include "sim/firmware/capsule_service.h"
+
+#include <algorithm>
+
+#include "sim/firmware/request_record.h"
+
+namespace sim {
+namespace {
+
+constexpr std::size_t kAddressLowRegister = 1;
+constexpr std::size_t kAddressHighRegister = 2;
+
+constexpr std::uint8_t kPolicyCapsuleService = 1;
+constexpr std::uint32_t kMethodKind = 7;
+constexpr std::uint8_t kMethodTwo = 2;
+constexpr std::uint8_t kMethodFour = 4;
+
+// The start of the capsule's own header, as far as the firmware reads it.
+struct CapsuleHeader {
+  std::uint8_t guid[16];
+  std::uint32_t header_size;
+  std::uint32_t flags;
+  std::uint32_t image_size;
+} __attribute__((packed));
+static_assert(sizeof(CapsuleHeader) == 28);
+static_assert(offsetof(CapsuleHeader, image_size) == 24);
+
+}  // namespace
+
+bool CapsuleService::handle(std::uint8_t command, const SmiRegisters &registers) {
+  if (command < kSmiLoadCapsuleChunk || command > kSmiFlashMethod) return false;
+  BoardLock lock(mutex_);
+  if (!present_) return false;
+  const std::uint64_t address =
+      std::uint64_t{registers[kAddressHighRegister]} << 32 | registers[kAddressLowRegister];
+  switch (command) {
+    case kSmiLoadCapsuleChunk:
+      load_chunk(address);
+      break;
+    case kSmiFlashPolicy:
+      report_policy(address);
+      break;
+    case kSmiFlashMethod:
+      set_method(address);
+      break;
+  }
+  return true;
+}
+
+void CapsuleService::load_chunk(std::uint64_t address) {
+  auto bytes = memory_.bytes(address, sizeof(CapsuleChunkHeader), "capsule chunk header");
+  if (!bytes) return;
+  const auto header = record_of<CapsuleChunkHeader>(*bytes);
+  if (header.offset == 0) {
+    capsule_.clear();
+    capsule_in_order_ = true;
+  }
+  const bool fits = header.size <= kCapsuleChunkLimit && header.offset == capsule_.size() &&
+                    header.size <= kCapsuleBufferSize - header.offset;
+  auto chunk = fits ? memory_.bytes(header.chunk_buffer, header.size, "capsule chunk") : std::nullopt;
+  std::uint8_t &status = (*bytes)[offsetof(CapsuleChunkHeader, status)];
+  if (!chunk || chunks_.next_fails()) {
+    capsule_in_order_ = false;
+    status = kRequestRefused;
+    return;
+  }
+  capsule_.insert(capsule_.end(), chunk->begin(), chunk->end());
+  status = kRequestAccepted;
+}
+
+void CapsuleService::report_policy(std::uint64_t address) {
+  auto policy = memory_.bytes(address, sizeof(FlashPolicy), "flash policy");
+  if (policy) std::fill(policy->begin(), policy->end(), kPolicyCapsuleService);
+}
+
+void CapsuleService::set_method(std::uint64_t address) {
+  auto bytes = memory_.bytes(address, sizeof(FlashMethodRequest), "flash method request");
+  if (!bytes) return;
+  const auto request = record_of<FlashMethodRequest>(*bytes);
+  const bool valid = (request.method == kMethodTwo || request.method == kMethodFour) &&
+                     request.kind == kMethodKind && capsule_complete() &&
+                     request.capsule_size == capsule_.size();
+  std::uint8_t &status = (*bytes)[offsetof(FlashMethodRequest, status)];
+  if (!valid || refuse_methods_) {
+    status = kRequestRefused;
+    return;
+  }
+  method_ = request.method;
+  status = kRequestAccepted;
+}
+
+void CapsuleService::refuse_nth_chunk(unsigned n) {
+  BoardLock lock(mutex_);
+  chunks_.fail_nth(n);
+}
+
+void CapsuleService::refuse_methods() {
+  BoardLock lock(mutex_);
+  refuse_methods_ = true;
+}
+
+void CapsuleService::remove() {
+  BoardLock lock(mutex_);
+  present_ = false;
+}
+
+std::vector<std::uint8_t> CapsuleService::capsule() const {
+  BoardLock lock(mutex_);
+  return capsule_;
+}
+
+bool CapsuleService::capsule_complete() const {
+  BoardLock lock(mutex_);
+  return capsule_in_order_ && capsule_.size() > sizeof(CapsuleHeader) &&
+         record_of<CapsuleHeader>(capsule_).image_size == capsule_.size();
+}
+
+std::optional<std::uint8_t> CapsuleService::accepted_method() const {
+  BoardLock lock(mutex_);
+  return method_;
+}
+
+}  // namespace sim

@@ -1,0 +1,48 @@
+// The board's firmware as it is when the board starts: the ACPI tables in
+// low memory with the firmware-table provider, the NVRAM variable store, the
+// SMI handlers behind the command port with the flashing services, and the
+// PM1 event block with the firmware's side of the global lock.
+#pragma once
+
+#include <memory>
+
+#include "sim/devices/flash_device.h"
+#include "sim/firmware/acpi_table_image.h"
+#include "sim/firmware/capsule_service.h"
+#include "sim/firmware/firmware_errors.h"
+#include "sim/firmware/flash_service.h"
+#include "sim/firmware/global_lock_owner.h"
+#include "sim/firmware/nvram.h"
+#include "sim/firmware/pm1_block.h"
+#include "sim/firmware/variable_service.h"
+#include "sim/scenario.h"
+
+namespace sim {
+
+class Board;
+
+class Firmware {
+ public:
+  // The flashing services erase and program the board's flash chip.
+  Firmware(Board &board, FlashDevice &flash, const Scenario &scenario);
+
+  Nvram &nvram() { return nvram_; }
+  const FirmwareErrors &errors() const { return errors_; }
+  Pm1Block &pm1() { return *pm1_; }
+  GlobalLockOwner &global_lock() { return global_lock_; }
+  FlashService &flash_service() { return flash_service_; }
+  CapsuleService &capsule_service() { return capsule_service_; }
+  VariableService &variable_service() { return variable_service_; }
+
+ private:
+  Nvram nvram_;
+  FirmwareErrors errors_;
+  std::shared_ptr<AcpiTableImage> acpi_tables_;
+  std::shared_ptr<Pm1Block> pm1_;
+  GlobalLockOwner global_lock_;
+  FlashService flash_service_;
+  CapsuleService capsule_service_;
+  VariableService variable_service_;
+};
+
+}  // namespace sim

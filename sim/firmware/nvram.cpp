@@ -1,0 +1,71 @@
+#include "sim/firmware/nvram.h"
+
+namespace sim {
+namespace {
+
+constexpr std::size_t kSetupVariableSize = 4096;
+constexpr std::size_t kOsIndicationsSize = 8;
+
+bool holds_field(const std::vector<std::uint8_t> &data, std::uint32_t offset, std::uint32_t width) {
+  const bool field_width = width == 1 || width == 2 || width == 4;
+  return field_width && offset <= data.size() && width <= data.size() - offset;
+}
+
+}  // namespace
+
+void Nvram::define(const VariableName &variable, std::vector<std::uint8_t> bytes) {
+  BoardLock lock(mutex_);
+  variables_[variable] = std::move(bytes);
+}
+
+std::optional<std::vector<std::uint8_t>> Nvram::bytes(const VariableName &variable) const {
+  BoardLock lock(mutex_);
+  auto found = variables_.find(variable);
+  if (found == variables_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::map<VariableName, std::vector<std::uint8_t>> Nvram::variables() const {
+  BoardLock lock(mutex_);
+  return variables_;
+}
+
+std::optional<std::uint32_t> Nvram::read_field(const VariableName &variable, std::uint32_t offset,
+                                               std::uint32_t width) const {
+  BoardLock lock(mutex_);
+  auto found = variables_.find(variable);
+  if (found == variables_.end() || !holds_field(found->second, offset, width)) return std::nullopt;
+  std::uint32_t value = 0;
+  for (std::uint32_t i = 0; i < width; ++i)
+    value |= static_cast<std::uint32_t>(found->second[offset + i]) << (8 * i);
+  return value;
+}
+
+bool Nvram::write_field(const VariableName &variable, std::uint32_t offset, std::uint32_t width,
+                        std::uint32_t value) {
+  BoardLock lock(mutex_);
+  auto found = variables_.find(variable);
+  if (found == variables_.end() || !holds_field(found->second, offset, width)) return false;
+  for (std::uint32_t i = 0; i < width; ++i)
+    found->second[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  return true;
+}
+
+void load_board_variables(Nvram &nvram) {
+  const VariableName setup_variables[] = {
+      {u"Setup", kBoardSetupGuid},
+      {u"ZoviBreezoSetupData", kBoardSetupGuid},
+      {u"ZoviFanSetupFeatures", kBoardSetupGuid},
+      {u"SetupLedData", kBoardSetupGuid},
+      {u"VARSTORE_OCMR_SETTINGS_NAME", kOverclockingGuid},
+      {u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME", kOverclockingGuid},
+      {u"CpuSetup", kSiliconSetupGuid},
+      {u"PchSetup", kSiliconSetupGuid},
+      {u"SaSetup", kSiliconSetupGuid},
+  };
+  for (const VariableName &variable : setup_variables)
+    nvram.define(variable, std::vector<std::uint8_t>(kSetupVariableSize, 0));
+  nvram.define({u"OsIndications", kGlobalVariableGuid}, std::vector<std::uint8_t>(kOsIndicationsSize, 0));
+}
+
+}  // namespace sim

@@ -1,0 +1,83 @@
+#include "sim/state/file_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace sim {
+namespace {
+
+// mkstemp replaces these six characters with a unique name.
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+[[noreturn]] void fail(const std::filesystem::path &file, std::string_view doing) {
+  throw std::system_error(errno, std::generic_category(), file.string() + ": " + std::string(doing));
+}
+
+// Closes the descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor &) = delete;
+  Descriptor &operator=(const Descriptor &) = delete;
+
+  int get() const { return fd_; }
+  // Closes now, for a caller that must know whether closing worked.
+  int close() { return ::close(std::exchange(fd_, -1)); }
+
+ private:
+  int fd_;
+};
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> read_file_if_present(const std::filesystem::path &file) {
+  Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    fail(file, "cannot open");
+  }
+  std::string bytes;
+  std::vector<char> chunk(kReadChunk);
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail(file, "cannot read");
+    if (got == 0) return bytes;
+    bytes.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+}
+
+void replace_file(const std::filesystem::path &file, std::string_view bytes) {
+  std::string temporary = file.string() + std::string(kTemporarySuffix);
+  Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (fd.get() < 0) fail(file, "cannot create a file beside it");
+  const bool written = write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close() == 0 &&
+                       ::rename(temporary.c_str(), file.c_str()) == 0;
+  if (!written) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    errno = error;
+    fail(file, "cannot write");
+  }
+}
+
+}  // namespace sim

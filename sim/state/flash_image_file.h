@@ -1,0 +1,21 @@
+// The flash's contents in the board directory: one 16 MB image file beside
+// the state file, so that an update survives until the next run.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "sim/devices/flash_device.h"
+
+namespace sim {
+
+constexpr std::string_view kFlashImageFileName = "flash.bin";
+
+// Loads the directory's flash image into the flash; without a file the
+// flash keeps the reference image. A file of another size throws
+// std::runtime_error naming it.
+void load_flash_image(const std::filesystem::path &directory, FlashDevice &flash);
+// Writes the flash to the directory's image file, replacing it whole.
+void save_flash_image(const std::filesystem::path &directory, const FlashDevice &flash);
+
+}  // namespace sim
