@@ -13,6 +13,7 @@
 #include "sim/access_log.h"
 #include "sim/board_mutex.h"
 #include "sim/clock.h"
+#include "sim/cpu/overclocking_mailbox.h"
 #include "sim/cpuid.h"
 #include "sim/debug_channel.h"
 #include "sim/faults.h"
@@ -38,6 +39,7 @@ class Board {
   PortSpace &ports() { return ports_; }
   MsrFile &msrs() { return msrs_; }
   CpuidTable &cpuid() { return cpuid_; }
+  OverclockingMailbox &oc_mailbox() { return *oc_mailbox_; }
   FaultKnobs &faults() { return faults_; }
   Memory &memory() { return memory_; }
   Clock &clock() { return clock_; }
@@ -55,6 +57,7 @@ class Board {
   PortSpace ports_;
   MsrFile msrs_;
   CpuidTable cpuid_;
+  std::shared_ptr<OverclockingMailbox> oc_mailbox_;
   FaultKnobs faults_;
   Memory memory_;
   Clock clock_;
