@@ -14,6 +14,7 @@ Board::Board(const Scenario &scenario)
       ports_(mutex_),
       msrs_(mutex_),
       cpuid_(mutex_),
+      oc_mailbox_(std::make_shared<OverclockingMailbox>(mutex_, log_, scenario.oc_mailbox)),
       faults_(mutex_),
       memory_(mutex_, faults_),
       clock_(mutex_, scenario.start_tick),
@@ -24,6 +25,7 @@ Board::Board(const Scenario &scenario)
     memory_.add_allocation_pool(scenario.allocation_pool.base, scenario.allocation_pool.size);
   }
   load_hybrid_desktop_processor(cpuid_);
+  msrs_.attach(kOcMailboxMsr, oc_mailbox_);
   if (scenario.firmware) {
     devices_ = std::make_unique<Devices>(*this, scenario);
     firmware_ = std::make_unique<Firmware>(*this, devices_->flash(), scenario);

@@ -15,6 +15,7 @@
 #include "sim/clock.h"
 #include "sim/cpu/cpuid.h"
 #include "sim/cpu/msrs.h"
+#include "sim/cpu/overclocking_mailbox.h"
 #include "sim/debug_channel.h"
 #include "sim/devices/devices.h"
 #include "sim/faults.h"
@@ -39,6 +40,7 @@ class Board {
   PortSpace &ports() { return ports_; }
   MsrFile &msrs() { return msrs_; }
   CpuidTable &cpuid() { return cpuid_; }
+  OverclockingMailbox &oc_mailbox() { return *oc_mailbox_; }
   FaultKnobs &faults() { return faults_; }
   Memory &memory() { return memory_; }
   Clock &clock() { return clock_; }
@@ -58,6 +60,7 @@ class Board {
   PortSpace ports_;
   MsrFile msrs_;
   CpuidTable cpuid_;
+  std::shared_ptr<OverclockingMailbox> oc_mailbox_;
   FaultKnobs faults_;
   Memory memory_;
   Clock clock_;

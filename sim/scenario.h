@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/cpu/overclocking_mailbox_settings.h"
+
 namespace sim {
 
 struct PhysicalRange {
@@ -77,6 +79,8 @@ struct Scenario {
   // graphics registers.
   std::uint8_t graphics_ratio_limit = 0x16;
   std::uint8_t graphics_ratio_capability = 0x16;
+  // The processor's overclocking mailbox: its domains and their records.
+  OcMailboxSettings oc_mailbox{};
   // Whether the operating system offers GetSystemFirmwareTable.
   bool firmware_table_service = true;
   // The system tick count when the board starts.

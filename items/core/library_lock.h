@@ -3,10 +3,12 @@
 // and is always the outermost lock a host call takes.
 #pragma once
 
+#include "items/core/spin_guard.h"
+
 class LibraryLockGuard {
  public:
   LibraryLockGuard();
-  ~LibraryLockGuard();
-  LibraryLockGuard(const LibraryLockGuard &) = delete;
-  LibraryLockGuard &operator=(const LibraryLockGuard &) = delete;
+
+ private:
+  SpinGuard guard_;
 };

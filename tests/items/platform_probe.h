@@ -9,6 +9,7 @@
 
 #include "common/driver.h"
 #include "items/platform/firmware_variables.h"
+#include "items/platform/oc_mailbox.h"
 #include "sim/board.h"
 
 struct PlatformProbe {
@@ -30,6 +31,15 @@ struct PlatformProbe {
                                    const std::uint8_t *buffer);
   std::uint32_t (*SmbusExecute)(std::uint16_t base, std::uint8_t operation, std::uint8_t address,
                                 std::uint8_t command, bool pec, std::uint32_t *count, std::uint8_t *data);
+  std::uint32_t (*OcMailboxRead)(std::uint32_t commandWord, std::uint32_t *data, std::uint32_t *completion);
+  std::uint32_t (*OcMailboxWrite)(std::uint32_t commandWord, std::uint32_t data, std::uint32_t *completion);
+  std::uint32_t (*ReadOcCapability)(OC_CAPABILITY *capability, std::uint32_t *completion);
+  std::uint32_t (*ReadVfItem)(VF_ITEM *item, std::uint32_t *completion);
+  std::uint32_t (*WriteVfItem)(VF_ITEM item, std::uint32_t *completion);
+  std::uint32_t (*ReadGlobalConfig)(GLOBAL_CONFIG *config, std::uint32_t *completion);
+  std::uint32_t (*WriteGlobalConfig)(GLOBAL_CONFIG config, std::uint32_t *completion);
+  std::uint32_t (*ConvertVoltageTarget)(std::uint16_t value, std::uint16_t *result, std::uint8_t direction);
+  std::uint32_t (*ConvertVoltageOffset)(std::int16_t value, std::int16_t *result, std::uint8_t direction);
 };
 
 extern "C" using PlatformProbeFn = const PlatformProbe * ();

@@ -3,6 +3,7 @@
 #include "items/platform/fadt_values.h"
 #include "items/platform/firmware_mailbox.h"
 #include "items/platform/global_lock.h"
+#include "items/platform/oc_mailbox.h"
 #include "items/platform/smbus.h"
 #include "tests/items/platform_probe.h"
 
@@ -22,6 +23,15 @@ constexpr PlatformProbe kProbe{
     .SmbusWriteByte = &SmbusWriteByte,
     .SmbusWriteBlock = &SmbusWriteBlock,
     .SmbusExecute = &SmbusExecute,
+    .OcMailboxRead = &OcMailboxRead,
+    .OcMailboxWrite = &OcMailboxWrite,
+    .ReadOcCapability = &ReadOcCapability,
+    .ReadVfItem = &ReadVfItem,
+    .WriteVfItem = &WriteVfItem,
+    .ReadGlobalConfig = &ReadGlobalConfig,
+    .WriteGlobalConfig = &WriteGlobalConfig,
+    .ConvertVoltageTarget = &ConvertVoltageTarget,
+    .ConvertVoltageOffset = &ConvertVoltageOffset,
 };
 }  // namespace
 

@@ -1,0 +1,185 @@
+#include "sim/cpu/overclocking_mailbox.h"
+
+#include <stdexcept>
+
+namespace sim {
+namespace {
+
+template <typename Domains>
+auto &find_domain(Domains &domains, std::uint8_t number) {
+  auto found = domains.find(number);
+  if (found == domains.end()) throw std::out_of_range("the processor has no such overclocking domain");
+  return found->second;
+}
+
+}  // namespace
+
+std::map<std::uint8_t, OcDomain> unlocked_desktop_oc_domains() {
+  constexpr std::uint32_t kVoltages = kOcVoltageTargetSupported | kOcVoltageOffsetSupported;
+  constexpr std::uint32_t kRatioAndVoltages = kOcRatioOcSupported | kVoltages;
+  return {
+      {kOcDomainCore, {oc_capability(0x50, kRatioAndVoltages), oc_vf_record(0x3A, 0, false, 0)}},
+      {kOcDomainGraphics, {oc_capability(0x50, kRatioAndVoltages), oc_vf_record(0x16, 0, false, 0)}},
+      {kOcDomainRing, {oc_capability(0x50, kRatioAndVoltages), oc_vf_record(0x32, 0, false, 0)}},
+      {kOcDomainSystemAgent, {oc_capability(0, kVoltages), oc_vf_record(0, 0, false, 0)}},
+      {kOcDomainL2, {oc_capability(0, kVoltages), oc_vf_record(0, 0, false, 0)}},
+  };
+}
+
+OverclockingMailbox::OverclockingMailbox(BoardMutex &mutex, AccessLog &log, const OcMailboxSettings &settings)
+    : mutex_(mutex),
+      log_(log),
+      domains_(settings.domains),
+      global_config_(settings.global_config),
+      avx_ratio_offset_(settings.avx_ratio_offset),
+      busy_reads_(settings.busy_reads) {}
+
+std::uint64_t OverclockingMailbox::read(std::uint32_t) {
+  BoardLock lock(mutex_);
+  if (stuck_) return value_ | kOcMailboxBusy;
+  end_command_if_due();
+  if (running_) {
+    --busy_reads_left_;
+    return value_;
+  }
+  return read_back();
+}
+
+void OverclockingMailbox::write(std::uint32_t, std::uint64_t value) {
+  BoardLock lock(mutex_);
+  if (!stuck_) end_command_if_due();
+  if (stuck_ || running_) {
+    log_.add(Fault{"write to the overclocking mailbox while it is busy"});
+    return;
+  }
+  if ((value & kOcMailboxBusy) == 0) return;
+  value_ = value;
+  running_ = true;
+  busy_reads_left_ = busy_reads_;
+}
+
+// A command ends once its busy reads are used up.
+void OverclockingMailbox::end_command_if_due() {
+  if (running_ && busy_reads_left_ == 0) end_command();
+}
+
+void OverclockingMailbox::end_command() {
+  const auto command = static_cast<std::uint8_t>(value_ >> kOcCommandShift & kOcByteMask);
+  const auto domain = static_cast<std::uint8_t>(value_ >> kOcDomainShift & kOcByteMask);
+  const auto data = static_cast<std::uint32_t>(value_ & kOcDataMask);
+  const auto forced = forced_completions_.find(command);
+  const Outcome outcome =
+      forced != forced_completions_.end() ? Outcome{forced->second, data} : run(command, domain, data);
+  const std::uint64_t kept = value_ & ~kOcMailboxBusy & ~(kOcByteMask << kOcCommandShift) & ~kOcDataMask;
+  value_ = kept | std::uint64_t{outcome.completion} << kOcCommandShift | outcome.data;
+  running_ = false;
+  reads_since_end_ = 0;
+}
+
+OverclockingMailbox::Outcome OverclockingMailbox::run(std::uint8_t command, std::uint8_t domain,
+                                                      std::uint32_t data) {
+  switch (command) {
+    case kOcReadCapability:
+    case kOcReadVfRecord:
+    case kOcWriteVfRecord: {
+      auto found = domains_.find(domain);
+      if (found == domains_.end()) return {kOcCompletionUnsupportedDomain, data};
+      return run_for_domain(command, found->second, data);
+    }
+    case kOcReadGlobalConfig:
+      return {kOcCompletionSuccess, global_config_};
+    case kOcWriteGlobalConfig:
+      global_config_ = data;
+      return {kOcCompletionSuccess, data};
+    case kOcReadAvxRatioOffset:
+      return {kOcCompletionSuccess, avx_ratio_offset_};
+    case kOcWriteAvxRatioOffset:
+      avx_ratio_offset_ = data;
+      return {kOcCompletionSuccess, data};
+    default:
+      return {kOcCompletionUnknownCommand, data};
+  }
+}
+
+OverclockingMailbox::Outcome OverclockingMailbox::run_for_domain(std::uint8_t command, OcDomain &domain,
+                                                                 std::uint32_t data) {
+  switch (command) {
+    case kOcReadCapability:
+      return {kOcCompletionSuccess, domain.capability};
+    case kOcReadVfRecord:
+      return {kOcCompletionSuccess, domain.vf_record};
+    default:
+      domain.vf_record = data;
+      return {kOcCompletionSuccess, data};
+  }
+}
+
+std::uint64_t OverclockingMailbox::read_back() {
+  const std::uint64_t number = reads_since_end_++;
+  std::uint64_t value = value_;
+  const bool data_differs =
+      difference_ == OcReadBackDifference::kData || difference_ == OcReadBackDifference::kBoth;
+  const bool command_differs =
+      difference_ == OcReadBackDifference::kCommand || difference_ == OcReadBackDifference::kBoth;
+  if (data_differs) value ^= number & kOcDataMask;
+  if (command_differs) {
+    value = (value & ~(kOcByteMask << kOcParam2Shift)) | (number & kOcByteMask) << kOcParam2Shift;
+  }
+  return value;
+}
+
+bool OverclockingMailbox::busy() const {
+  BoardLock lock(mutex_);
+  return stuck_ || running_;
+}
+
+std::uint32_t OverclockingMailbox::capability(std::uint8_t number) const {
+  BoardLock lock(mutex_);
+  return find_domain(domains_, number).capability;
+}
+
+std::uint32_t OverclockingMailbox::vf_record(std::uint8_t number) const {
+  BoardLock lock(mutex_);
+  return find_domain(domains_, number).vf_record;
+}
+
+void OverclockingMailbox::set_vf_record(std::uint8_t number, std::uint32_t record) {
+  BoardLock lock(mutex_);
+  find_domain(domains_, number).vf_record = record;
+}
+
+std::uint32_t OverclockingMailbox::global_config() const {
+  BoardLock lock(mutex_);
+  return global_config_;
+}
+
+std::uint32_t OverclockingMailbox::avx_ratio_offset() const {
+  BoardLock lock(mutex_);
+  return avx_ratio_offset_;
+}
+
+void OverclockingMailbox::set_busy_reads(unsigned reads) {
+  BoardLock lock(mutex_);
+  busy_reads_ = reads;
+}
+
+void OverclockingMailbox::set_stuck_busy(bool stuck) {
+  BoardLock lock(mutex_);
+  stuck_ = stuck;
+}
+
+void OverclockingMailbox::force_completion(std::uint8_t command, std::uint8_t completion) {
+  BoardLock lock(mutex_);
+  if (completion == kOcCompletionSuccess) {
+    forced_completions_.erase(command);
+  } else {
+    forced_completions_[command] = completion;
+  }
+}
+
+void OverclockingMailbox::set_read_back_difference(OcReadBackDifference difference) {
+  BoardLock lock(mutex_);
+  difference_ = difference;
+}
+
+}  // namespace sim
