@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/driver.h"
+#include "contract/driver.h"
 
 class PhysicalView {
  public:

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "common/abi.h"
+#include "contract/abi.h"
 
 constexpr unsigned kMessageCapacity = 128;
 

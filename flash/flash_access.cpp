@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/driver.h"
+#include "contract/driver.h"
 #include "flash/capsule_service.h"
 #include "flash/exports.h"
 #include "flash/library_state.h"

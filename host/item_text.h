@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "common/host_api.h"
+#include "contract/host_api.h"
 
 namespace host {
 

@@ -1,6 +1,6 @@
 // The host's one export. The item library calls it once per visible item
 // while it is being loaded.
-#include "common/host_api.h"
+#include "contract/host_api.h"
 #include "host/catalogue.h"
 
 namespace {

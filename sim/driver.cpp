@@ -2,7 +2,7 @@
 // records what it was asked in the access log; a request the caller got
 // wrong (a null out-pointer, an access width the driver lacks, a handle that
 // names nothing) is recorded as a fault and does nothing.
-#include "common/driver.h"
+#include "contract/driver.h"
 
 #include <algorithm>
 #include <optional>

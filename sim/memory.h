@@ -20,7 +20,7 @@
 #include <span>
 #include <vector>
 
-#include "common/driver.h"
+#include "contract/driver.h"
 #include "sim/board_mutex.h"
 #include "sim/faults.h"
 #include "sim/page_allocator.h"

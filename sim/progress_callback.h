@@ -3,7 +3,7 @@
 // progress record.
 #pragma once
 
-#include "common/abi.h"
+#include "contract/abi.h"
 
 namespace sim {
 

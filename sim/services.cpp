@@ -2,7 +2,7 @@
 // GetTickCount on its clock, OutputDebugStringA on its debug channel, and
 // GetSystemFirmwareTable, found through LoadLibraryA("kernel32.dll") and
 // GetProcAddress, on its firmware-table service.
-#include "common/os_services.h"
+#include "contract/os_services.h"
 
 #include <algorithm>
 #include <cctype>

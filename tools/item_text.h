@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "common/host_api.h"
+#include "contract/host_api.h"
 
 namespace tool {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/host_api.h"
+#include "contract/host_api.h"
 #include "tools/sensor_text.h"
 
 namespace tool {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "common/host_api.h"
+#include "contract/host_api.h"
 
 namespace tool {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <new>
 
-#include "common/host_api.h"
+#include "contract/host_api.h"
 #include "items/core/arena.h"
 #include "items/core/item_references.h"
 

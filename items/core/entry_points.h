@@ -2,7 +2,7 @@
 // read and write entry points, bound to that slot's reference.
 #pragma once
 
-#include "common/host_api.h"
+#include "contract/host_api.h"
 #include "items/core/item_references.h"
 
 struct ItemEntryPoints {

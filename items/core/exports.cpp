@@ -1,7 +1,7 @@
 // The library's three exports take four words each and do nothing.
 #include <cstdint>
 
-#include "common/abi.h"
+#include "contract/abi.h"
 
 // The C++ name main is reserved for the program's entry, so the export is
 // named LibraryMain here and published as "main" (by its symbol name on

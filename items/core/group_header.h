@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "common/host_api.h"
+#include "contract/host_api.h"
 
 constexpr ITEM_ID kGroupHeaderIdLow = 0x000600A0;
 constexpr unsigned kGroupShift = 24;

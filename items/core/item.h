@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "common/host_api.h"
+#include "contract/host_api.h"
 
 // Virtual operations in slot order: GetInfo, GetItem, SetItem. Items are
 // built in place in the arena and never destroyed.

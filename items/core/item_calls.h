@@ -1,7 +1,7 @@
 // The wrappers behind every read and write callback.
 #pragma once
 
-#include "common/host_api.h"
+#include "contract/host_api.h"
 
 class C_ITEM;
 

@@ -2,7 +2,7 @@
 // is being loaded, on the loading thread.
 #include <cstdint>
 
-#include "common/abi.h"
+#include "contract/abi.h"
 #include "items/core/catalogue.h"
 
 #if defined(_WIN32)

@@ -1,6 +1,6 @@
 #include "items/core/spin_guard.h"
 
-#include "common/os_services.h"
+#include "contract/os_services.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/os_services.h"
+#include "contract/os_services.h"
 
 namespace {
 

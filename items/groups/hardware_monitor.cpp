@@ -1,6 +1,6 @@
 // Group 0x06: the board's temperatures, fan speeds and rail voltages, read on
 // demand from the sensor window under the ACPI global lock.
-#include "common/driver.h"
+#include "contract/driver.h"
 #include "items/core/byte_fields.h"
 #include "items/core/group_header.h"
 #include "items/core/item.h"

@@ -1,6 +1,6 @@
 #include "items/platform/busy_delay.h"
 
-#include "common/os_services.h"
+#include "contract/os_services.h"
 
 void DelayMilliseconds(std::uint32_t milliseconds) {
   const std::uint32_t start = GetTickCount();

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/acpi_tables.h"
+#include "common/acpi_table_search.h"
 #include "common/physical_view.h"
 
 namespace {

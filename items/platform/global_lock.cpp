@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "common/os_services.h"
 #include "common/physical_view.h"
+#include "contract/os_services.h"
 #include "items/core/byte_fields.h"
 #include "items/platform/fadt_values.h"
 #include "items/platform/port_io.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "common/driver.h"
+#include "contract/driver.h"
 #include "items/core/spin_guard.h"
 #include "items/platform/busy_delay.h"
 #include "items/platform/platform_status.h"

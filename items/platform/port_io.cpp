@@ -1,6 +1,6 @@
 #include "items/platform/port_io.h"
 
-#include "common/driver.h"
+#include "contract/driver.h"
 
 namespace {
 constexpr std::uint8_t kByteAccess = 1;

@@ -3,7 +3,7 @@
 // Loaded afresh by each test, like the library.
 #include <cstdint>
 
-#include "common/abi.h"
+#include "contract/abi.h"
 #include "flash/flash_access.h"
 #include "flash/library_state.h"
 #include "flash/variable_service.h"

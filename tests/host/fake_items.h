@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "common/host_api.h"
+#include "contract/host_api.h"
 
 namespace fake {
 

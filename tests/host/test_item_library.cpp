@@ -1,6 +1,6 @@
 // A tiny item library: while it is being loaded it registers two items, and
 // each load starts from fresh static state, as the real item library does.
-#include "common/host_api.h"
+#include "contract/host_api.h"
 
 namespace {
 

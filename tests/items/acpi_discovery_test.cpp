@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/acpi_tables.h"
+#include "common/acpi_table_search.h"
 #include "items/platform/firmware_mailbox.h"
 #include "sim/firmware/acpi_table_image.h"
 #include "tests/items/platform_probe.h"

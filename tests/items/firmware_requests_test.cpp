@@ -2,7 +2,7 @@
 // lock against the board's firmware.
 #include <gtest/gtest.h>
 
-#include "common/driver.h"
+#include "contract/driver.h"
 
 #include <cstring>
 #include <string>

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "common/driver.h"
+#include "contract/driver.h"
 #include "items/platform/firmware_variables.h"
 #include "items/platform/oc_mailbox.h"
 #include "sim/board.h"

@@ -1,5 +1,5 @@
 // Exports the firmware-access functions for the tests, nothing else.
-#include "common/acpi_tables.h"
+#include "common/acpi_table_search.h"
 #include "items/platform/fadt_values.h"
 #include "items/platform/firmware_mailbox.h"
 #include "items/platform/global_lock.h"

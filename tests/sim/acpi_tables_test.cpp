@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "board_test.h"
-#include "common/os_services.h"
+#include "contract/os_services.h"
 
 namespace sim_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "board_test.h"
-#include "common/driver.h"
+#include "contract/driver.h"
 
 namespace sim_test {
 namespace {

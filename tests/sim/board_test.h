@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/driver.h"
+#include "contract/driver.h"
 #include "sim/board.h"
 
 namespace sim_test {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "board_test.h"
-#include "common/driver.h"
-#include "common/os_services.h"
+#include "contract/driver.h"
+#include "contract/os_services.h"
 
 namespace sim_test {
 namespace {

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "board_test.h"
-#include "common/os_services.h"
+#include "contract/os_services.h"
 
 namespace sim_test {
 namespace {

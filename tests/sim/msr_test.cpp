@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "board_test.h"
-#include "common/driver.h"
+#include "contract/driver.h"
 
 namespace sim_test {
 namespace {

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "board_test.h"
-#include "common/driver.h"
+#include "contract/driver.h"
 #include "sim/cpu/overclocking_mailbox.h"
 
 namespace sim_test {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "common/driver.h"
+#include "contract/driver.h"
 
 namespace sim_test {
 

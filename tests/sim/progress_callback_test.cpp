@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "board_test.h"
-#include "common/driver.h"
+#include "contract/driver.h"
 #include "sim/progress_callback.h"
 
 namespace sim_test {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "board_test.h"
-#include "common/os_services.h"
+#include "contract/os_services.h"
 
 namespace sim_test {
 namespace {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "board_test.h"
-#include "common/driver.h"
-#include "common/os_services.h"
+#include "contract/driver.h"
+#include "contract/os_services.h"
 
 namespace sim_test {
 namespace {

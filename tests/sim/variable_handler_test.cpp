@@ -7,7 +7,7 @@
 #include <string>
 
 #include "board_test.h"
-#include "common/driver.h"
+#include "contract/driver.h"
 
 namespace sim_test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "common/driver.h"
+#include "contract/driver.h"
 
 // A table signature compared as a 32-bit little-endian number.
 constexpr std::uint32_t AcpiSignature(const char (&text)[5]) {

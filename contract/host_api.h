@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "common/abi.h"
+#include "contract/abi.h"
 
 // Item identifier: group in bits 31..24, kind in 23..16, index in 15..0.
 using ITEM_ID = std::uint32_t;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "common/abi.h"
+#include "contract/abi.h"
 
 // A physical address has the word size of the library that passes it.
 using XELT_PHYS = std::uintptr_t;

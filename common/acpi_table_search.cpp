@@ -1,9 +1,9 @@
-#include "common/acpi_tables.h"
+#include "common/acpi_table_search.h"
 
 #include <cstring>
 
-#include "common/os_services.h"
 #include "common/physical_view.h"
+#include "contract/os_services.h"
 
 namespace {
 

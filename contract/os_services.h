@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "common/abi.h"
+#include "contract/abi.h"
 
 extern "C" {
 void TAVRIN_STDCALL OutputDebugStringA(const char *text);

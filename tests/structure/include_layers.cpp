@@ -1,0 +1,93 @@
+#include "tests/structure/include_layers.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace structure {
+namespace {
+
+constexpr std::string_view kAnything = "*";
+
+// The folders whose files are sources of ours; everything else (build
+// trees among them) is not read.
+constexpr std::string_view kSourceFolders[] = {"bench", "common", "contract", "flash", "host",
+                                               "items", "sim",    "tests",    "tools"};
+
+bool InFolder(std::string_view path, std::string_view folder) {
+  return path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/';
+}
+
+// The listed layer that holds path, the deepest one when folders nest.
+const Layer *LayerOf(std::string_view path) {
+  const Layer *found = nullptr;
+  for (const Layer &layer : SourceLayers()) {
+    if (InFolder(path, layer.folder) && (found == nullptr || layer.folder.size() > found->folder.size())) {
+      found = &layer;
+    }
+  }
+  return found;
+}
+
+bool IsSource(const std::filesystem::path &file) {
+  const std::string extension = file.extension().string();
+  return extension == ".h" || extension == ".cpp" || extension == ".c";
+}
+
+}  // namespace
+
+const std::vector<Layer> &SourceLayers() {
+  static const std::vector<Layer> layers = {
+      {"contract", {}},
+      {"common", {"contract"}},
+      {"items/core", {"common", "contract"}},
+      {"items/platform", {"items/core", "common", "contract"}},
+      {"items/settings", {"items/platform", "items/core", "common", "contract"}},
+      {"items/groups", {"items/settings", "items/platform", "items/core", "common", "contract"}},
+      {"flash", {"common", "contract"}},
+      {"sim", {"contract"}},
+      {"host", {"contract"}},
+      {"tools/flash", {"sim", "contract"}},
+      {"tools", {"host", "sim", "contract"}},
+      {"tests", {kAnything}},
+      {"bench", {kAnything}},
+  };
+  return layers;
+}
+
+bool MayInclude(std::string_view path, std::string_view target) {
+  if (target.find('/') == std::string_view::npos) return true;
+  const Layer *from = LayerOf(path);
+  const Layer *to = LayerOf(target);
+  if (from == nullptr || to == nullptr) return false;
+  if (from == to) return true;
+  const auto &allowed = from->may_include;
+  return std::find(allowed.begin(), allowed.end(), kAnything) != allowed.end() ||
+         std::find(allowed.begin(), allowed.end(), to->folder) != allowed.end();
+}
+
+std::vector<std::string> LayerViolations(const std::string &root) {
+  static const std::regex quoted_include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<std::string> violations;
+  for (std::string_view folder : kSourceFolders) {
+    const std::filesystem::path top = std::filesystem::path(root) / folder;
+    if (!std::filesystem::is_directory(top)) continue;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(top)) {
+      if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
+      const std::string path = std::filesystem::relative(entry.path(), root).generic_string();
+      std::ifstream source(entry.path());
+      std::string line;
+      for (int number = 1; std::getline(source, line); ++number) {
+        std::smatch include;
+        if (std::regex_search(line, include, quoted_include) && !MayInclude(path, include[1].str())) {
+          violations.push_back(path + ":" + std::to_string(number) + ": includes " + include[1].str());
+        }
+      }
+    }
+  }
+  std::sort(violations.begin(), violations.end());
+  return violations;
+}
+
+}  // namespace structure
