@@ -1,4 +1,4 @@
-#include "sim/devices/devices.h"
+#include "sim/board_devices.h"
 
 #include "sim/board.h"
 #include "sim/devices/sensor_window.h"
@@ -6,7 +6,7 @@
 
 namespace sim {
 
-Devices::Devices(Board &board, const Scenario &scenario)
+BoardDevices::BoardDevices(Board &board, const Scenario &scenario)
     : chipset_(board.mutex(), board.memory(), scenario),
       cmos_(std::make_shared<Cmos>(board.mutex())),
       smbus_(std::make_shared<SmbusController>(board.mutex(), board.clock(), scenario.smbus_base)),
