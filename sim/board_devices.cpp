@@ -3,6 +3,7 @@
 #include "sim/board.h"
 #include "sim/devices/sensor_window.h"
 #include "sim/devices/smbus_devices.h"
+#include "sim/firmware/firmware_image.h"
 
 namespace sim {
 
@@ -13,7 +14,7 @@ BoardDevices::BoardDevices(Board &board, const Scenario &scenario)
       super_io_(std::make_shared<SuperIo>(board.mutex())),
       hardware_monitor_(std::make_shared<HardwareMonitor>(board.mutex())),
       sensors_(std::make_shared<SensorModel>(board.mutex(), board.clock())),
-      flash_(board.memory(), board.log()) {
+      flash_(board.memory(), board.log(), reference_firmware_image()) {
   board.ports().attach(kCmosLowIndexPort, kCmosHighDataPort, cmos_);
   board.ports().attach(kSioIndexPort, kSioDataPort, super_io_);
   board.ports().attach(kHwmIndexPort, kHwmDataPort, hardware_monitor_);
