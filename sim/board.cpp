@@ -27,12 +27,12 @@ Board::Board(const Scenario &scenario)
   load_hybrid_desktop_processor(cpuid_);
   msrs_.attach(kOcMailboxMsr, oc_mailbox_);
   if (scenario.firmware) {
-    devices_ = std::make_unique<Devices>(*this, scenario);
+    devices_ = std::make_unique<BoardDevices>(*this, scenario);
     firmware_ = std::make_unique<Firmware>(*this, devices_->flash(), scenario);
   }
 }
 
-Devices &Board::devices() {
+BoardDevices &Board::devices() {
   if (!devices_) throw std::logic_error("the board was built without its devices");
   return *devices_;
 }

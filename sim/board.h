@@ -11,13 +11,13 @@
 #include <memory>
 
 #include "sim/access_log.h"
+#include "sim/board_devices.h"
 #include "sim/board_mutex.h"
 #include "sim/clock.h"
 #include "sim/cpu/cpuid.h"
 #include "sim/cpu/msrs.h"
 #include "sim/cpu/overclocking_mailbox.h"
 #include "sim/debug_channel.h"
-#include "sim/devices/devices.h"
 #include "sim/faults.h"
 #include "sim/firmware/firmware.h"
 #include "sim/firmware_table_service.h"
@@ -48,7 +48,7 @@ class Board {
   FirmwareTableService &firmware_table_service() { return firmware_table_service_; }
   // The board's devices and its firmware; a board built without them
   // throws std::logic_error.
-  Devices &devices();
+  BoardDevices &devices();
   Firmware &firmware();
 
   LeakReport leaks() const;
@@ -67,7 +67,7 @@ class Board {
   DebugChannel debug_;
   FirmwareTableService firmware_table_service_;
   // The firmware holds on to the flash chip, so it is destroyed before the devices.
-  std::unique_ptr<Devices> devices_;
+  std::unique_ptr<BoardDevices> devices_;
   std::unique_ptr<Firmware> firmware_;
 };
 

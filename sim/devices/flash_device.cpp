@@ -5,15 +5,14 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "sim/firmware/firmware_image.h"
 #include "sim/hex.h"
 
 namespace sim {
 
-FlashDevice::FlashDevice(Memory &memory, AccessLog &log) : log_(log) {
+FlashDevice::FlashDevice(Memory &memory, AccessLog &log, std::span<const std::uint8_t> image) : log_(log) {
   memory.add_ram(kFlashBase, kFlashSize);
   bytes_ = memory.ram_bytes(kFlashBase, kFlashSize);
-  load(reference_firmware_image());
+  load(image);
 }
 
 void FlashDevice::load(std::span<const std::uint8_t> image) {

@@ -24,8 +24,8 @@ constexpr std::uint8_t kErasedByte = 0xFF;
 
 class FlashDevice {
  public:
-  // Adds the flash to the board's memory, holding the reference image.
-  FlashDevice(Memory &memory, AccessLog &log);
+  // Adds the flash to the board's memory, holding the image (16 MB).
+  FlashDevice(Memory &memory, AccessLog &log, std::span<const std::uint8_t> image);
 
   // The chip's bytes, flash offset 0 first.
   std::span<std::uint8_t> bytes() const { return bytes_; }

@@ -39,7 +39,7 @@ std::vector<std::string> entries(const std::filesystem::path &directory) {
 }
 
 sim::Firmware &firmware() { return sim::board().firmware(); }
-sim::Devices &devices() { return sim::board().devices(); }
+sim::BoardDevices &devices() { return sim::board().devices(); }
 
 // A directory of the test's own that holds nothing yet, and a board as shipped.
 class EmptyBoardDirectory : public testing::Test {

@@ -1,19 +1,20 @@
-#include "sim/devices/devices.h"
+#include "sim/board_devices.h"
 
 #include "sim/board.h"
 #include "sim/devices/sensor_window.h"
 #include "sim/devices/smbus_devices.h"
+#include "sim/firmware/firmware_image.h"
 
 namespace sim {
 
-Devices::Devices(Board &board, const Scenario &scenario)
+BoardDevices::BoardDevices(Board &board, const Scenario &scenario)
     : chipset_(board.mutex(), board.memory(), scenario),
       cmos_(std::make_shared<Cmos>(board.mutex())),
       smbus_(std::make_shared<SmbusController>(board.mutex(), board.clock(), scenario.smbus_base)),
       super_io_(std::make_shared<SuperIo>(board.mutex())),
       hardware_monitor_(std::make_shared<HardwareMonitor>(board.mutex())),
       sensors_(std::make_shared<SensorModel>(board.mutex(), board.clock())),
-      flash_(board.memory(), board.log()) {
+      flash_(board.memory(), board.log(), reference_firmware_image()) {
   board.ports().attach(kCmosLowIndexPort, kCmosHighDataPort, cmos_);
   board.ports().attach(kSioIndexPort, kSioDataPort, super_io_);
   board.ports().attach(kHwmIndexPort, kHwmDataPort, hardware_monitor_);

@@ -21,9 +21,9 @@ namespace sim {
 
 class Board;
 
-class Devices {
+class BoardDevices {
  public:
-  Devices(Board &board, const Scenario &scenario);
+  BoardDevices(Board &board, const Scenario &scenario);
 
   Chipset &chipset() { return chipset_; }
   Cmos &cmos() { return *cmos_; }
