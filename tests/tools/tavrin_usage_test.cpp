@@ -28,7 +28,7 @@ TEST(TavrinUsageTest, HelpGoesToStandardOutput) {
       {{"--help"}, "Usage: tavrin COMMAND", "\n  ratios "},
       {{"--help"}, "Usage: tavrin COMMAND", "\n  set-ratio "},
       {{"ratios", "--help"}, "Usage: tavrin ratios", "--json"},
-      {{"set-ratio", "--help"}, "Usage: tavrin set-ratio CORE RATIO", "staged"},
+      {{"set-ratio", "--help"}, "Usage: tavrin set-ratio CORE RATIO", "stage the ratio"},
   };
   for (const auto &c : cases) {
     auto run = run_tavrin(c.arguments);
