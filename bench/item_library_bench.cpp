@@ -1,5 +1,6 @@
 // The cost of loading the item library on the virtual board, of one read
-// callback of a constant item next to a plain virtual call, and of a sensor reading.
+// callback of a constant item next to a plain virtual call, of a sensor
+// reading, and of an overclocking mailbox transaction.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -56,6 +57,32 @@ void ReadCallbackOfASensor(benchmark::State &state) {
   }
 }
 BENCHMARK(ReadCallbackOfASensor);
+
+// "AVX Offset" reads its word with one mailbox transaction: a busy poll, the
+// command, a poll, two read-backs 10 ms apart. The board's clock counts the
+// waits (each 1 ms wait reads the tick count twice); CPU time is measured as
+// usual.
+void ReadCallbackOfAMailboxItem(benchmark::State &state) {
+  sim::reset_board();
+  host::ItemLibrary library(TAVRIN32_PATH);
+  host::Catalogue &catalogue = host::Catalogue::instance();
+  const ITEM_ACCESS_FN read = catalogue.callbacks(catalogue.position_of("AVX Offset")).read;
+  ITEM_STATUS record{};
+  std::size_t sinceCleared = 0;
+  const std::uint64_t start = sim::board().clock().now();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(read(&record));
+    if (++sinceCleared == kReadsBetweenLogClears) {
+      state.PauseTiming();
+      sim::board().log().clear();
+      sinceCleared = 0;
+      state.ResumeTiming();
+    }
+  }
+  state.counters["board_ms"] = benchmark::Counter(static_cast<double>(sim::board().clock().now() - start),
+                                                  benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(ReadCallbackOfAMailboxItem);
 
 // The same shape of work without the library: one call through a vtable.
 struct Constant {

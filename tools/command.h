@@ -32,5 +32,7 @@ extern const Command kListCommand;
 extern const Command kGetCommand;
 extern const Command kSetCommand;
 extern const Command kSensorsCommand;
+extern const Command kRatiosCommand;
+extern const Command kSetRatioCommand;
 
 }  // namespace tool

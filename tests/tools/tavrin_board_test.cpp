@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "own_board.h"
 #include "tool_run.h"
 
 namespace {
@@ -19,37 +20,12 @@ namespace {
 using tool_test::run_tavrin;
 using tool_test::with_item_library;
 
-constexpr const char *kStateFile = "nvram.json";
-
 std::string contents(const std::filesystem::path &file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
 }
-
-// A board directory of the test's own, not there yet.
-class TavrinOnItsOwnBoard : public testing::Test {
- protected:
-  void SetUp() override {
-    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    directory_ =
-        std::filesystem::path(testing::TempDir()) / ("tavrin-board-" + std::to_string(getpid()) + "-" + test);
-    std::filesystem::remove_all(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  // The arguments with --board and the item library under test.
-  std::vector<std::string> on_board(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.end(), {"--board", directory_.string()});
-    return with_item_library(arguments);
-  }
-  const std::filesystem::path &directory() const { return directory_; }
-  std::filesystem::path state_file() const { return directory_ / kStateFile; }
-
- private:
-  std::filesystem::path directory_;
-};
 
 TEST_F(TavrinOnItsOwnBoard, SavedSettingIsReadBackByTheNextRun) {
   auto set = run_tavrin(on_board({"set", "Fast Boot", "1", "--save"}));

@@ -25,6 +25,10 @@ TEST(TavrinUsageTest, HelpGoesToStandardOutput) {
       {{"get", "--help"}, "Usage: tavrin get ID|NAME", "eight hex digits"},
       {{"set", "--help"}, "Usage: tavrin set ID|NAME VALUE", "--save"},
       {{"set", "Item flag", "--help"}, "Usage: tavrin set", "one of its labels"},
+      {{"--help"}, "Usage: tavrin COMMAND", "\n  ratios "},
+      {{"--help"}, "Usage: tavrin COMMAND", "\n  set-ratio "},
+      {{"ratios", "--help"}, "Usage: tavrin ratios", "--json"},
+      {{"set-ratio", "--help"}, "Usage: tavrin set-ratio CORE RATIO", "stage the ratio"},
   };
   for (const auto &c : cases) {
     auto run = run_tavrin(c.arguments);

@@ -1,0 +1,114 @@
+// tavrin set-ratio: one core's turbo ratio, selected, staged and committed
+// in one load of the item library.
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "host/item_text.h"
+#include "tools/board_command_options.h"
+#include "tools/board_option.h"
+#include "tools/board_session.h"
+#include "tools/command.h"
+#include "tools/core_ratios.h"
+#include "tools/item_text.h"
+#include "tools/library_option.h"
+#include "tools/option_parser.h"
+#include "tools/whole_number.h"
+
+namespace tool {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: tavrin set-ratio CORE RATIO [--apply] [--save] [--board DIR] [--library PATH]\n"
+    "Load the item library on the virtual board and set one core's turbo ratio:\n"
+    "select the core, stage the ratio, select all cores and commit. Prints the\n"
+    "core, the ratio and the status the commit answered:\n"
+    "  P2  55  (status 1: success)\n"
+    "\n"
+    "CORE is P0 to P7 for a performance core or E0 to E7 for an efficient core.\n"
+    "RATIO is the turbo ratio itself, within the range that 'tavrin list' shows\n"
+    "for \"Performance Core Ratio\" or \"Efficient Core Ratio\".\n"
+    "\n"
+    "Exit status: 0 when the commit succeeded, 1 when a write did not, the\n"
+    "processor has no such core, the ratio is outside its range or the board's\n"
+    "state cannot be loaded or saved, 2 for a wrong command line.\n"
+    "\n"
+    "Options (at least one):\n"
+    "  --apply         program the processor now (ITEM_REQ_APPLY)\n"
+    "  --save          store the ratio in the firmware's overclocking settings,\n"
+    "                  which it applies at the next boot (ITEM_REQ_SAVE);\n"
+    "                  with --apply, the ratio is saved first, then applied\n";
+
+struct RatioRequest {
+  CoreName core;
+  std::int32_t ratio;
+};
+
+RatioRequest parse_operands(const std::vector<std::string_view> &operands) {
+  if (operands.empty()) throw UsageError("missing the core and the ratio");
+  if (operands.size() == 1) throw UsageError("missing the ratio for '" + std::string(operands[0]) + "'");
+  if (operands.size() > 2) throw UsageError("unexpected argument '" + std::string(operands[2]) + "'");
+  const std::optional<CoreName> core = parse_core_name(operands[0]);
+  if (!core) throw UsageError("invalid core '" + std::string(operands[0]) + "': give P0 to P7 or E0 to E7");
+  const std::optional<std::uint8_t> ratio = whole_number<std::uint8_t>(operands[1], kDecimalBase);
+  if (!ratio) {
+    throw UsageError("invalid ratio '" + std::string(operands[1]) + "': give a whole number from 0 to 255");
+  }
+  return {*core, static_cast<std::int32_t>(*ratio)};
+}
+
+// The processor has the core and the ratio is in its range. The ratio items
+// are marked read-only for the host's editors, whatever the processor; the
+// staging protocol writes them all the same.
+void check_core(const host::Catalogue &catalogue, const RatioRequest &request) {
+  const std::string core = core_name_text(request.core);
+  if (request.core.index >= core_count(catalogue, *request.core.kind)) {
+    throw std::runtime_error("the processor has no core " + core);
+  }
+  const RatioRange range = ratio_range(catalogue, *request.core.kind);
+  if (request.ratio < range.lowest || request.ratio > range.highest) {
+    throw std::runtime_error("ratio " + std::to_string(request.ratio) + " is outside " + core + "'s range " +
+                             std::to_string(range.lowest) + " to " + std::to_string(range.highest));
+  }
+}
+
+int run(std::span<const std::string_view> arguments) {
+  BoardCommandOptions common;
+  bool apply = false;
+  bool save = false;
+  OptionParser options;
+  common.add_to(options);
+  options.flag("--apply", apply);
+  options.flag("--save", save);
+  std::vector<std::string_view> operands = options.parse(arguments);
+  if (common.help) {
+    std::cout << kHelp << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
+    return kExitSuccess;
+  }
+  const RatioRequest request = parse_operands(operands);
+  if (!apply && !save) throw UsageError("give --apply, --save or both");
+
+  return on_loaded_board(board_directory(common.board), item_library_path(common.library),
+                         [&](const host::Catalogue &catalogue) {
+                           check_core(catalogue, request);
+                           std::int32_t status = STS_SUCCESS;
+                           if (save)
+                             status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_SAVE);
+                           if (apply && host::is_success(status)) {
+                             status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_APPLY);
+                           }
+                           std::cout << core_name_text(request.core) << "  " << request.ratio << "  ("
+                                     << status_words(status) << ")\n";
+                           return host::is_success(status) ? kExitSuccess : kExitFailure;
+                         });
+}
+
+}  // namespace
+
+extern const Command kSetRatioCommand{"set-ratio", "set one core's turbo ratio, staged and committed", run};
+
+}  // namespace tool
