@@ -15,6 +15,19 @@ enum CatalogueSlot : ItemSlot {
   // group headers
   kOverclockingHeaderSlot,
   kFanControlHeaderSlot,
+  // group 0x04: fan control
+  kCpuFanControlSlot,
+  kSysFanControlSlot,
+  kAux1FanControlSlot,
+  kCpuFanPwmDcSlot,
+  kSysFanPwmDcSlot,
+  kAux1FanPwmDcSlot,
+  kSysFanLowSpeedSwitchSlot,
+  kAux1FanLowSpeedSwitchSlot,
+  kMultiSourceSwitchSlot,
+  kFanSourceListFirstSlot,  // sixteen lists, one per fan number
+  kFanSourceListLastSlot = kFanSourceListFirstSlot + 15,
+  kGpuTemperatureSlot,
   kHardwareMonitorHeaderSlot,
   // group 0x06: hardware monitor readings
   kCpuTemperatureSlot,
