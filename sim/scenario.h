@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/cpu/overclocking_mailbox_settings.h"
+#include "sim/devices/fan_header_settings.h"
 
 namespace sim {
 
@@ -81,6 +82,9 @@ struct Scenario {
   std::uint8_t graphics_ratio_capability = 0x16;
   // The processor's overclocking mailbox: its domains and their records.
   OcMailboxSettings oc_mailbox{};
+  // The fans on the controlled headers: the drive the firmware detected and
+  // the lowest speeds in the fan setup variable.
+  FanHeaderSettings fans{};
   // Whether the operating system offers GetSystemFirmwareTable.
   bool firmware_table_service = true;
   // The system tick count when the board starts.
