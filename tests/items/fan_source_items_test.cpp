@@ -179,9 +179,10 @@ TEST_F(MultiSource, AReadThatDoesNotFitLeavesTheBufferUntouched) {
 }
 
 TEST_F(MultiSource, AWriteReadsOnlyWholeEntriesInsideItsBuffer) {
-  BufferAtPageEnd buffer(10);  // the fan, a source and half an entry
+  BufferAtPageEnd buffer(12);  // data_size 10: the fan, a source and half an entry
   buffer.words()[0] = 1;
   buffer.words()[1] = kBoard;
+  buffer.words()[2] = kCpu;
   EXPECT_EQ(Write(kSwitch, 0, buffer.words(), 10).status, STS_SUCCESS);
   EXPECT_EQ(ReadList(1), (std::vector<std::uint32_t>{kBoard, kEnd}));
   EXPECT_EQ(monitor().reg(1, 0x00) & 0x1F, 0x01);
