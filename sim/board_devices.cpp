@@ -24,6 +24,8 @@ BoardDevices::BoardDevices(Board &board, const Scenario &scenario)
   const std::uint8_t variant = scenario.strap_code == kVariant0StrapCode ? 0 : 1;
   smbus_->add_device(kVoltageRegulatorAddress[variant], voltage_regulator(variant));
   smbus_->add_device(kRailControllerAddress, rail_controller());
+  fan_headers_ = std::make_unique<FanHeaders>(board.mutex(), board.log(), *super_io_, *hardware_monitor_,
+                                              *sensors_, chipset_.gpio_pads());
 }
 
 }  // namespace sim

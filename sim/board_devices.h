@@ -1,8 +1,8 @@
 // The board's devices as they are when the board starts: the chipset (its
 // PCI window, GPIO pads and graphics registers), CMOS RAM, the SMBus host
 // controller with the voltage regulator and the rail controller on its bus,
-// the Super I/O chip with its hardware monitor, the sensor window with the
-// readings behind it, and the flash chip holding the reference image. Each
+// the Super I/O chip with its hardware monitor, the fan headers it controls,
+// the sensor window with the readings behind it, and the flash chip holding the reference image. Each
 // device claims its ports or its range of the board's memory.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "sim/chipset/chipset.h"
 #include "sim/chipset/cmos.h"
 #include "sim/chipset/smbus_controller.h"
+#include "sim/devices/fan_headers.h"
 #include "sim/devices/flash_device.h"
 #include "sim/devices/sensor_window_model.h"
 #include "sim/devices/super_io.h"
@@ -32,6 +33,7 @@ class BoardDevices {
   HardwareMonitor &hardware_monitor() { return *hardware_monitor_; }
   SensorModel &sensors() { return *sensors_; }
   FlashDevice &flash() { return flash_; }
+  FanHeaders &fan_headers() { return *fan_headers_; }
 
  private:
   Chipset chipset_;
@@ -41,6 +43,7 @@ class BoardDevices {
   std::shared_ptr<HardwareMonitor> hardware_monitor_;
   std::shared_ptr<SensorModel> sensors_;
   FlashDevice flash_;
+  std::unique_ptr<FanHeaders> fan_headers_;
 };
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 
 #include "sim/cpu/overclocking_mailbox_settings.h"
 #include "sim/cpu/processor_description.h"
+#include "sim/devices/fan_header_settings.h"
 
 namespace sim {
 
@@ -86,6 +87,9 @@ struct Scenario {
   ProcessorDescription processor{};
   // The processor's overclocking mailbox: its domains and their records.
   OcMailboxSettings oc_mailbox{};
+  // The fans on the controlled headers: the drive the firmware detected and
+  // the lowest speeds in the fan setup variable.
+  FanHeaderSettings fans{};
   // Whether the operating system offers GetSystemFirmwareTable.
   bool firmware_table_service = true;
   // The system tick count when the board starts.

@@ -11,6 +11,7 @@
 #include "tools/board_option.h"
 #include "tools/board_session.h"
 #include "tools/command.h"
+#include "tools/fan_sources.h"
 #include "tools/item_argument.h"
 #include "tools/item_text.h"
 #include "tools/library_option.h"
@@ -23,10 +24,14 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage: tavrin set ID|NAME VALUE [--save] [--apply] [--board DIR] [--library PATH]\n"
+    "       tavrin set ID|NAME --fan N SOURCE... [--board DIR] [--library PATH]\n"
     "Load the item library on the virtual board, write VALUE to one item and\n"
     "print its ITEM_ID, name, the value written (with its label, for a list\n"
     "item) and the status the item answered, in words next to its code:\n"
     "  00060001  Item flag  5  (status 2: not implemented)\n"
+    "With --fan, write the fan's sources to the multi-source switch and print them:\n"
+    "  tavrin set \"BREEZO Multi Source Switch\" --fan 1 CPU \"GPU Temperature\"\n"
+    "  040D002B  BREEZO Multi Source Switch  fan 1: CPU, GPU Temperature  (status 1: success)\n"
     "\n";
 
 constexpr std::string_view kExitHelp =
@@ -52,6 +57,21 @@ std::string bad_value_message(std::string_view operand, const ITEM_INFO &info) {
          (has_labels(info) ? " or one of its labels (see 'tavrin list')" : "");
 }
 
+int set_fan_sources(const BoardCommandOptions &common, std::uint32_t fan,
+                    std::span<const std::string_view> operands) {
+  if (operands.size() == 1) throw UsageError("missing the sources of fan " + std::to_string(fan));
+  return on_loaded_board(board_directory(common.board), item_library_path(common.library),
+                         [&](const host::Catalogue &catalogue) {
+                           std::size_t position = find_item(catalogue, operands[0]);
+                           std::vector<ITEM_ID> sources = source_ids(catalogue, operands.subspan(1));
+                           ITEM_STATUS status = write_fan_sources(catalogue, position, fan, sources);
+                           std::cout << item_line(catalogue.describe(position),
+                                                  fan_sources_text(catalogue, fan, sources), status.status)
+                                     << '\n';
+                           return host::is_success(status.status) ? kExitSuccess : kExitFailure;
+                         });
+}
+
 int run(std::span<const std::string_view> arguments) {
   BoardCommandOptions common;
   bool save = false;
@@ -60,13 +80,16 @@ int run(std::span<const std::string_view> arguments) {
   common.add_to(options);
   options.flag("--save", save);
   options.flag("--apply", apply);
+  std::string fan;
+  options.value(kFanOption, fan);
   std::vector<std::string_view> operands = options.parse(arguments);
   if (common.help) {
-    std::cout << kHelp << kItemOperandHelp << kValueOperandHelp << kExitHelp << kOptionsHelp
+    std::cout << kHelp << kItemOperandHelp << kValueOperandHelp << kExitHelp << kOptionsHelp << kFanOptionHelp
               << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
     return kExitSuccess;
   }
   if (operands.empty()) throw UsageError("missing the item and the value");
+  if (!fan.empty()) return set_fan_sources(common, fan_number(fan), operands);
   if (operands.size() == 1) throw UsageError("missing the value for '" + std::string(operands[0]) + "'");
   if (operands.size() > 2) throw UsageError("unexpected argument '" + std::string(operands[2]) + "'");
 

@@ -61,6 +61,19 @@ enum CatalogueSlot : ItemSlot {
   kAvxOffsetSlot,
   // group headers
   kFanControlHeaderSlot,
+  // group 0x04: fan control
+  kCpuFanControlSlot,
+  kSysFanControlSlot,
+  kAux1FanControlSlot,
+  kCpuFanPwmDcSlot,
+  kSysFanPwmDcSlot,
+  kAux1FanPwmDcSlot,
+  kSysFanLowSpeedSwitchSlot,
+  kAux1FanLowSpeedSwitchSlot,
+  kMultiSourceSwitchSlot,
+  kFanSourceListFirstSlot,  // sixteen lists, one per fan number
+  kFanSourceListLastSlot = kFanSourceListFirstSlot + 15,
+  kGpuTemperatureSlot,
   kHardwareMonitorHeaderSlot,
   // group 0x06: hardware monitor readings
   kCpuTemperatureSlot,

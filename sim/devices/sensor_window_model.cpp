@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -37,18 +38,20 @@ constexpr Reading kReadings[] = {
     {kDramVoltageOffset, Encoding::kCount, 75.2, 0.45, 23000},      // about 1.20 V
 };
 
-long value_at(const Reading &reading, std::uint64_t now) {
+double wobble(const Reading &reading, std::uint64_t now) {
   const double phase = 2 * std::numbers::pi * static_cast<double>(now) / reading.period_ms;
-  return std::lround(reading.rest + reading.swing * std::sin(phase));
+  return reading.swing * std::sin(phase);
 }
 
 }  // namespace
 
-std::uint8_t SensorModel::live_byte(std::uint8_t offset, std::uint64_t now) {
+std::uint8_t SensorModel::live_byte(std::uint8_t offset, std::uint64_t now) const {
   for (const Reading &reading : kReadings) {
-    const bool low_byte = reading.encoding == Encoding::kHighByteFirst && offset == reading.offset + 1;
+    const bool fan = reading.encoding == Encoding::kHighByteFirst;
+    const bool low_byte = fan && offset == reading.offset + 1;
     if (offset != reading.offset && !low_byte) continue;
-    const long value = value_at(reading, now);
+    const double factor = fan && fan_speed_factor_ ? fan_speed_factor_(reading.offset) : 1.0;
+    const long value = std::lround((reading.rest + wobble(reading, now)) * factor);
     if (reading.encoding == Encoding::kHighByteFirst)
       return static_cast<std::uint8_t>(low_byte ? value & 0xFF : value >> 8);
     return static_cast<std::uint8_t>(value);  // keeps a negative temperature's two's complement
@@ -64,6 +67,22 @@ std::uint8_t SensorModel::byte(std::uint8_t offset) const {
 void SensorModel::pin(std::uint8_t offset, std::uint8_t value) {
   BoardLock lock(mutex_);
   pinned_[offset] = value;
+}
+
+std::optional<std::uint8_t> SensorModel::pinned(std::uint8_t offset) const {
+  BoardLock lock(mutex_);
+  return pinned_[offset];
+}
+
+double SensorModel::resting_value(std::uint8_t offset) {
+  for (const Reading &reading : kReadings)
+    if (reading.offset == offset) return reading.rest;
+  return 0;
+}
+
+void SensorModel::set_fan_speed_factor(std::function<double(std::uint8_t)> factor) {
+  BoardLock lock(mutex_);
+  fan_speed_factor_ = std::move(factor);
 }
 
 void SensorModel::unpin(std::uint8_t offset) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "sim/board_mutex.h"
@@ -42,14 +43,22 @@ class SensorModel {
   // The byte at the offset reads `value` until it is unpinned.
   void pin(std::uint8_t offset, std::uint8_t value);
   void unpin(std::uint8_t offset);
+  // The byte pinned at the offset, if any.
+  std::optional<std::uint8_t> pinned(std::uint8_t offset) const;
+  // The resting value of the reading at the offset (degrees, RPM or counts), 0 for none.
+  static double resting_value(std::uint8_t offset);
+  // What the fans' speeds follow: the factor on each fan's resting speed,
+  // by the fan's offset. Without it the fans turn at their resting speed.
+  void set_fan_speed_factor(std::function<double(std::uint8_t fan_offset)> factor);
 
  private:
   // The byte the readings give at the offset at this time.
-  static std::uint8_t live_byte(std::uint8_t offset, std::uint64_t now);
+  std::uint8_t live_byte(std::uint8_t offset, std::uint64_t now) const;
 
   BoardMutex &mutex_;
   const Clock &clock_;
   std::array<std::optional<std::uint8_t>, kSensorWindowSize> pinned_{};
+  std::function<double(std::uint8_t)> fan_speed_factor_;
 };
 
 }  // namespace sim

@@ -1,5 +1,7 @@
 #include "sim/devices/super_io.h"
 
+#include <utility>
+
 namespace sim {
 namespace {
 
@@ -39,7 +41,17 @@ void SuperIo::write(std::uint16_t port, std::uint32_t value, std::uint8_t) {
     }
   } else {
     registers_.write(selected(), index_, byte);
+    changed();
   }
+}
+
+void SuperIo::on_change(std::function<void()> listener) {
+  BoardLock lock(mutex_);
+  listeners_.push_back(std::move(listener));
+}
+
+void SuperIo::changed() {
+  for (const auto &listener : listeners_) listener();
 }
 
 bool SuperIo::in_configuration_mode() const {
@@ -62,11 +74,13 @@ std::uint8_t SuperIo::reg(std::uint8_t device, std::uint8_t reg) const {
 void SuperIo::set_reg(std::uint8_t device, std::uint8_t reg, std::uint8_t value) {
   BoardLock lock(mutex_);
   registers_.write(device, reg, value);
+  changed();
 }
 
 void SuperIo::set_pin_level(SioPin pin, bool high) {
   BoardLock lock(mutex_);
   gpio_.set_external_level(pin, high);
+  changed();
 }
 
 bool SuperIo::pin_level(SioPin pin) const {

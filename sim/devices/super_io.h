@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "sim/board_mutex.h"
 #include "sim/devices/super_io_gpio.h"
@@ -37,17 +39,22 @@ class SuperIo : public PortDevice {
   void set_pin_level(SioPin pin, bool high);
   bool pin_level(SioPin pin) const;
   bool pin_is_output(SioPin pin) const;
+  // Called, under the board's lock, after every change to the chip's
+  // registers or pins, so that what hangs on its pins can follow them.
+  void on_change(std::function<void()> listener);
 
  private:
   enum class Mode { kNormal, kKeyHalfSeen, kConfiguration };
 
   std::uint8_t selected() const;
+  void changed();
 
   BoardMutex &mutex_;
   SioRegisters registers_;
   SioGpio gpio_;
   Mode mode_ = Mode::kNormal;
   std::uint8_t index_ = 0;
+  std::vector<std::function<void()>> listeners_;
 };
 
 }  // namespace sim

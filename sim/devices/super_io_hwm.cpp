@@ -1,6 +1,7 @@
 #include "sim/devices/super_io_hwm.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace sim {
 namespace {
@@ -8,10 +9,10 @@ namespace {
 // Bit 7 of the bank select is set at power-on; bank 0 is selected.
 constexpr std::uint8_t kBankSelectDefault = 0x80;
 
-// Both fans' temperature source starts on the CPU package reading.
+// Every fan's temperature source starts on the CPU package reading.
 constexpr std::uint8_t kFanSourceRegister = 0x00;
 constexpr std::uint8_t kCpuPackageSource = 0x10;
-constexpr std::uint8_t kFanBanks[] = {1, 8};
+constexpr std::uint8_t kFanBanks[] = {1, 2, 8};
 
 void check_bank(std::uint8_t bank) {
   if (bank >= kHwmBankCount) throw std::out_of_range("hardware-monitor banks are 0..15");
@@ -40,6 +41,8 @@ void HardwareMonitor::write(std::uint16_t port, std::uint32_t value, std::uint8_
     index_ = byte;
   } else {
     cell(bank_select_ & kHwmBankMask, index_) = byte;
+    if (index_ != kHwmBankSelectRegister && write_listener_)
+      write_listener_(bank_select_ & kHwmBankMask, index_);
   }
 }
 
@@ -52,6 +55,11 @@ std::uint8_t HardwareMonitor::reg(std::uint8_t bank, std::uint8_t reg) const {
 void HardwareMonitor::set_reg(std::uint8_t bank, std::uint8_t reg, std::uint8_t value) {
   BoardLock lock(mutex_);
   cell(bank, reg) = value;
+}
+
+void HardwareMonitor::on_write(std::function<void(std::uint8_t, std::uint8_t)> listener) {
+  BoardLock lock(mutex_);
+  write_listener_ = std::move(listener);
 }
 
 std::uint8_t HardwareMonitor::bank() const {

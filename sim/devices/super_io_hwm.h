@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "sim/board_mutex.h"
 #include "sim/ports.h"
@@ -31,6 +32,9 @@ class HardwareMonitor : public PortDevice {
   std::uint8_t reg(std::uint8_t bank, std::uint8_t reg) const;
   void set_reg(std::uint8_t bank, std::uint8_t reg, std::uint8_t value);
   std::uint8_t bank() const;
+  // Called, under the board's lock, after software writes a register
+  // other than the bank select through the data port.
+  void on_write(std::function<void(std::uint8_t bank, std::uint8_t reg)> listener);
 
  private:
   std::uint8_t &cell(std::uint8_t bank, std::uint8_t reg);
@@ -39,6 +43,7 @@ class HardwareMonitor : public PortDevice {
   std::array<std::array<std::uint8_t, 256>, kHwmBankCount> banks_{};
   std::uint8_t bank_select_;
   std::uint8_t index_ = 0;
+  std::function<void(std::uint8_t, std::uint8_t)> write_listener_;
 };
 
 }  // namespace sim

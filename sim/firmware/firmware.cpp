@@ -1,6 +1,7 @@
 #include "sim/firmware/firmware.h"
 
 #include "sim/board.h"
+#include "sim/firmware/fan_setup_variables.h"
 #include "sim/firmware/smi_command_port.h"
 
 namespace sim {
@@ -18,6 +19,7 @@ Firmware::Firmware(Board &board, FlashDevice &flash, const Scenario &scenario)
       variable_service_(board.mutex(), SharedMemory(board.memory(), errors_), nvram_) {
   board.firmware_table_service().set_provider(acpi_tables_);
   load_board_variables(nvram_, scenario);
+  load_fan_setup(nvram_, scenario.fans);
   board.ports().attach(
       kSmiCommandPort, kSmiCommandPort,
       std::make_shared<SmiCommandPort>(board.memory(), nvram_, errors_, scenario.variable_answer,

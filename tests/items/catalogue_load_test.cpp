@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,7 +44,8 @@ const std::vector<ITEM_ID> kRegistrationOrder = {
     0x000600A0, 0x00060001, 0x00060008, 0x00060009, 0x00070005, 0x0006000C,  // library information
     0x030600A0, 0x03010011, 0x03010060, 0x030600F0, 0x030600F5, 0x030600F9,  // overclocking
     0x03060013, 0x03060015, 0x030600FD, 0x03060F0A,                          //
-    0x040600A0,                                                              // fan control
+    0x040600A0, 0x04070010, 0x04070070, 0x04070060, 0x04060018, 0x04070078,  // fan control
+    0x04070068, 0x040D007D, 0x040D006D, 0x040D002B, 0x0406002C,              //
     0x060600A0, 0x06030012, 0x06030015, 0x06030014, 0x06040013, 0x06040023,  // hardware monitor
     0x06040073, 0x06040083, 0x06020011, 0x06020061, 0x06020062, 0x06020063,  //
     0x06020064,                                                              //
@@ -131,12 +133,16 @@ TEST_F(CatalogueOnLoad, ItemsAreFoundByIdAndName) {
   EXPECT_EQ(catalogue().read(catalogue().position_of("New CPU Installed")).value, 0);
 }
 
-TEST_F(CatalogueOnLoad, CallbacksOutsideTheRatioItemsAddNoTraces) {
+// The fan mode and source items trace their operations, and so do the
+// overclocking items; no other item does.
+const std::set<ITEM_ID> kTracingItems = {0x04060018, 0x04070078, 0x04070068,
+                                         0x040D007D, 0x040D006D, 0x040D002B};
+
+TEST_F(CatalogueOnLoad, CallbacksOutsideTheRatioAndFanItemsAddNoTraces) {
   sim::board().debug().clear();
   for (std::size_t position = 0; position < catalogue().size(); ++position) {
-    if (IsOverclockingItem(catalogue().describe(position).id)) {
-      continue;
-    }
+    const ITEM_ID id = catalogue().describe(position).id;
+    if (IsOverclockingItem(id) || kTracingItems.contains(id)) continue;
     catalogue().describe(position);
     catalogue().read(position);
     catalogue().write(position, 1, ITEM_REQ_SAVE);

@@ -2,6 +2,7 @@
 // board's sensor window with pinned bytes.
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
 #include "sim/devices/sensor_window_model.h"
@@ -16,7 +17,18 @@ constexpr std::uint16_t kSensorWindowEnd = 0xB00;
 class HardwareMonitor : public LoadedLibrary {
  protected:
   static sim::SensorModel &sensors() { return sim::board().devices().sensors(); }
-  static ITEM_STATUS ReadSensor(const char *name) { return catalogue().read(catalogue().position_of(name)); }
+  // The reading of that name: the fan control settings share some names with the fans.
+  static std::size_t SensorPosition(const char *name) {
+    for (std::size_t position = 0; position < catalogue().size(); ++position) {
+      const ITEM_INFO info = catalogue().describe(position);
+      if ((info.flags & ITEM_FLAG_MONITOR) != 0 && info.name != nullptr &&
+          std::string_view(info.name) == name) {
+        return position;
+      }
+    }
+    throw host::ItemNotFound(name);
+  }
+  static ITEM_STATUS ReadSensor(const char *name) { return catalogue().read(SensorPosition(name)); }
   static std::size_t SensorWindowReads() {
     std::size_t count = 0;
     for (const sim::PortRead &read : sim::board().log().of<sim::PortRead>()) {
@@ -69,9 +81,7 @@ TEST_F(HardwareMonitor, FanMinimumsComeFromTheFanSetupBytesAtLoad) {
   sim::board().firmware().nvram().write_field(kFanSetup, 31, 1, 0);
   sim::board().firmware().nvram().write_field(kFanSetup, 55, 1, 1);
   Reload();
-  const auto minimum = [](const char *name) {
-    return catalogue().describe(catalogue().position_of(name)).minimum;
-  };
+  const auto minimum = [](const char *name) { return catalogue().describe(SensorPosition(name)).minimum; };
   EXPECT_EQ(minimum("CPU Fan"), 400u);
   EXPECT_EQ(minimum("CPU OPT Fan"), 400u);
   EXPECT_EQ(minimum("Chassis Fan 1"), 0u);
@@ -100,7 +110,7 @@ TEST_F(HardwareMonitor, ALockTheFirmwareNeverReleasesEndsTheReadWithoutTouchingT
 TEST_F(HardwareMonitor, SensorsCannotBeWrittenAndAWriteTouchesNoPort) {
   sim::board().log().clear();
   for (const char *name : {"CPU", "CPU Fan", "DRAM Voltage"}) {
-    EXPECT_EQ(catalogue().write(catalogue().position_of(name), 1, ITEM_REQ_SAVE | ITEM_REQ_APPLY).status,
+    EXPECT_EQ(catalogue().write(SensorPosition(name), 1, ITEM_REQ_SAVE | ITEM_REQ_APPLY).status,
               STS_NOT_IMPLEMENTED);
   }
   EXPECT_TRUE(sim::board().log().of<sim::PortRead>().empty());

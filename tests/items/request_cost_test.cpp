@@ -12,11 +12,18 @@ namespace {
 
 // The stored settings of the catalogue, as (variable, offset) fields.
 const std::set<std::pair<std::u16string, std::uint32_t>> kStoredFields = {
-    {u"Setup", 1},     // Fast Boot
-    {u"Setup", 3318},  // Boot mode afer G3
+    {u"Setup", 1},                 // Fast Boot
+    {u"Setup", 3318},              // Boot mode afer G3
+    {u"ZoviBreezoSetupData", 0},   // CPU Fan
+    {u"ZoviBreezoSetupData", 24},  // SYS Fan
+    {u"ZoviBreezoSetupData", 48},  // AUX1 Fan
     // Default Performance Core Ratio of core 0, the selected core
     {u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME", 2},
 };
+
+// Items that are no stored settings but read the firmware on every request:
+// the PWM-DC items derive the drive mode from the fan setup variables each time.
+const std::set<ITEM_ID> kLiveItems = {0x04060018, 0x04070078, 0x04070068};
 
 using RequestCost = LoadedLibrary;
 
@@ -32,7 +39,7 @@ TEST_F(RequestCost, ReadingEveryItemTwiceAsksForEachStoredFieldOnce) {
   sim::board().log().clear();
   for (int pass = 0; pass < 2; ++pass) {
     for (std::size_t position = 0; position < catalogue().size(); ++position) {
-      catalogue().read(position);
+      if (!kLiveItems.contains(catalogue().describe(position).id)) catalogue().read(position);
     }
   }
   EXPECT_EQ(Smis(), kStoredFields.size());

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "board_test.h"
@@ -70,7 +71,15 @@ class VariableHandlerTest : public FirmwareBoardTest {
 };
 
 // The overclocking variables describe the processor (processor_test.cpp).
-TEST_F(VariableHandlerTest, BoardShipsItsSetupVariablesZeroed) {
+
+// The bytes a shipped board sets in its setup variables: the fans' lowest-speed
+// codes (CPU 3, SYS and AUX1 1) and the drive detected on each fan (PWM, 1).
+const std::map<sim::VariableName, std::map<std::size_t, std::uint8_t>> kShippedBytes = {
+    {{u"ZoviBreezoSetupData", sim::kBoardSetupGuid}, {{7, 3}, {31, 1}, {55, 1}}},
+    {{u"ZoviFanSetupFeatures", sim::kBoardSetupGuid}, {{0, 1}, {1, 1}, {3, 1}}},
+};
+
+TEST_F(VariableHandlerTest, BoardShipsItsSetupVariablesZeroedButForTheFanSetup) {
   const std::pair<sim::VariableName, std::size_t> variables[] = {
       {{u"Setup", sim::kBoardSetupGuid}, 4096},
       {{u"ZoviBreezoSetupData", sim::kBoardSetupGuid}, 4096},
@@ -85,7 +94,11 @@ TEST_F(VariableHandlerTest, BoardShipsItsSetupVariablesZeroed) {
     SCOPED_TRACE(std::string(variable.name.begin(), variable.name.end()));
     std::optional<std::vector<std::uint8_t>> bytes = nvram().bytes(variable);
     ASSERT_TRUE(bytes.has_value());
-    EXPECT_EQ(*bytes, std::vector<std::uint8_t>(size, 0));
+    std::vector<std::uint8_t> expected(size, 0);
+    if (auto set = kShippedBytes.find(variable); set != kShippedBytes.end()) {
+      for (const auto &[offset, value] : set->second) expected[offset] = value;
+    }
+    EXPECT_EQ(*bytes, expected);
   }
 }
 

@@ -9,17 +9,20 @@ namespace {
 
 using SensorsWithoutAcpi = LoadedLibrary;
 
+// "CPU", "CPU Fan" (the reading, not the fan control setting of that name), "+12V", "DRAM Voltage".
+constexpr ITEM_ID kSensors[] = {0x06030012, 0x06040013, 0x06020061, 0x06020064};
+
 TEST_F(SensorsWithoutAcpi, AReadingEndsWithoutAStatus) {
-  for (const char *name : {"CPU", "CPU Fan", "+12V", "DRAM Voltage"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(catalogue().read(catalogue().position_of(name)).status, STS_NOT_SET);
+  for (const ITEM_ID sensor : kSensors) {
+    SCOPED_TRACE(sensor);
+    EXPECT_EQ(catalogue().read(catalogue().position_of(sensor)).status, STS_NOT_SET);
   }
 }
 
 TEST_F(SensorsWithoutAcpi, AWriteIsNotImplemented) {
-  for (const char *name : {"CPU", "CPU Fan", "+12V", "DRAM Voltage"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(catalogue().write(catalogue().position_of(name), 1, ITEM_REQ_SAVE | ITEM_REQ_APPLY).status,
+  for (const ITEM_ID sensor : kSensors) {
+    SCOPED_TRACE(sensor);
+    EXPECT_EQ(catalogue().write(catalogue().position_of(sensor), 1, ITEM_REQ_SAVE | ITEM_REQ_APPLY).status,
               STS_NOT_IMPLEMENTED);
   }
 }

@@ -1,0 +1,44 @@
+// The fan sources of a list item such as "BREEZO Multi Source Switch": a fan
+// number and the readings whose temperatures drive that fan, exchanged with
+// the item through its buffer of 32-bit entries, named by item on the command
+// line and printed by name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "contract/host_api.h"
+#include "host/catalogue.h"
+
+namespace tool {
+
+constexpr std::string_view kFanOption = "--fan";
+constexpr std::string_view kFanOptionHelp =
+    "  --fan N         for the multi-source switch: the fan number (1 chassis fan 1,\n"
+    "                  2 chassis fan 2); with set, the values are the fan's sources,\n"
+    "                  each an ITEM_ID or a reading's exact name\n";
+
+// The fan number the --fan value spells; throws UsageError when it is none.
+std::uint32_t fan_number(std::string_view text);
+
+// The ITEM_IDs that the operands name: eight hex digits as they stand,
+// anything else the exact name of a registered item. Throws host::ItemNotFound.
+std::vector<ITEM_ID> source_ids(const host::Catalogue &catalogue, std::span<const std::string_view> operands);
+
+// Writes [fan, sources..., terminator] to the item.
+ITEM_STATUS write_fan_sources(const host::Catalogue &catalogue, std::size_t position, std::uint32_t fan,
+                              const std::vector<ITEM_ID> &sources);
+// Reads the fan's sources into `sources`.
+ITEM_STATUS read_fan_sources(const host::Catalogue &catalogue, std::size_t position, std::uint32_t fan,
+                             std::vector<ITEM_ID> &sources);
+
+// "fan 1: CPU, GPU Temperature"; a source without a registered name is its
+// ITEM_ID, and a fan without sources reads "fan 1: none".
+std::string fan_sources_text(const host::Catalogue &catalogue, std::uint32_t fan,
+                             const std::vector<ITEM_ID> &sources);
+
+}  // namespace tool
