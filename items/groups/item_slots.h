@@ -14,6 +14,12 @@ enum CatalogueSlot : ItemSlot {
   kLibraryConstant0CSlot,
   // group headers
   kOverclockingHeaderSlot,
+  // group 0x03: processor overclocking
+  kApEfficientCoreCountSlot,
+  kOcmrVoltageModeSlot,
+  kCpuCoreVoltageAdaptiveSlot,
+  kCpuSystemAgentVoltageAdaptiveSlot,
+  kCpuL2VoltageAdaptiveSlot,
   kFanControlHeaderSlot,
   kHardwareMonitorHeaderSlot,
   // group 0x06: hardware monitor readings

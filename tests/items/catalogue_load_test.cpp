@@ -2,6 +2,7 @@
 // receives, in which order, and what each item answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,7 +41,7 @@ const std::vector<ExpectedItem> kConstantItems = {
 // Every registered item in chain order.
 const std::vector<ITEM_ID> kRegistrationOrder = {
     0x000600A0, 0x00060001, 0x00060008, 0x00060009, 0x00070005, 0x0006000C,  // library information
-    0x030600A0,                                                              // overclocking
+    0x030600A0, 0x030D0012, 0x030D0022,                                      // overclocking
     0x040600A0,                                                              // fan control
     0x060600A0, 0x06030012, 0x06030015, 0x06030014, 0x06040013, 0x06040023,  // hardware monitor
     0x06040073, 0x06040083, 0x06020011, 0x06020061, 0x06020062, 0x06020063,  //
@@ -52,6 +53,14 @@ const std::vector<ITEM_ID> kRegistrationOrder = {
     0x110600A0,                                                              // watchdog
 };
 
+// The board has no efficient cores, so the L2 voltage hides itself after
+// the system-agent voltage.
+constexpr ITEM_ID kHiddenL2Voltage = 0x030D0023;
+constexpr ITEM_ID kSystemAgentVoltage = 0x030D0022;
+
+// Items whose reads and writes trace their steps.
+const std::vector<ITEM_ID> kTracingItems = {0x030D0012, 0x030D0022};
+
 bool IsGroupHeader(ITEM_ID id) { return (id & 0x00FFFFFF) == 0x000600A0; }
 
 std::vector<std::string> ExpectedLoadTraces() {
@@ -59,6 +68,10 @@ std::vector<std::string> ExpectedLoadTraces() {
   for (const ITEM_ID id : kRegistrationOrder) {
     lines.push_back("to initialize item " + host::id_text(id) + "\r\n");
     lines.push_back("register item " + host::id_text(id) + "\r\n");
+    if (id == kSystemAgentVoltage) {
+      lines.push_back("to initialize item " + host::id_text(kHiddenL2Voltage) + "\r\n");
+      lines.push_back("register internal item " + host::id_text(kHiddenL2Voltage) + "\r\n");
+    }
   }
   return lines;
 }
@@ -116,7 +129,8 @@ TEST_F(CatalogueOnLoad, ItemsAreFoundByIdAndName) {
 TEST_F(CatalogueOnLoad, CallbacksAddNoTraces) {
   sim::board().debug().clear();
   for (std::size_t position = 0; position < catalogue().size(); ++position) {
-    catalogue().describe(position);
+    const ITEM_ID id = catalogue().describe(position).id;
+    if (std::find(kTracingItems.begin(), kTracingItems.end(), id) != kTracingItems.end()) continue;
     catalogue().read(position);
     catalogue().write(position, 1, ITEM_REQ_SAVE);
   }
@@ -130,7 +144,7 @@ TEST_F(CatalogueOnLoad, UnloadingAndLoadingAgainGivesAFreshCatalogue) {
       << "a second load builds every item again from fresh static state";
 }
 
-TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimums) {
+TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsAndTheVoltageHiding) {
   std::size_t smis = 0;
   for (const sim::Access &access : sim::board().log().entries()) {
     if (const auto *write = std::get_if<sim::PortWrite>(&access)) {
@@ -138,7 +152,7 @@ TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimums) {
       ++smis;
     }
   }
-  EXPECT_EQ(smis, 4u) << "one setup byte per fan sensor";
+  EXPECT_EQ(smis, 6u) << "one setup byte per fan sensor, the voltage mode and the efficient-core count";
   EXPECT_TRUE(sim::board().leaks().empty());
 }
 
