@@ -88,14 +88,15 @@ class AdaptiveVoltages : public LoadedLibrary {
     return *catalogue().callbacks(catalogue().position_of(id)).write(&record);
   }
 
+  // Through the catalogue's buffer form, which passes an empty list as no buffer.
   static ITEM_STATUS Write(ITEM_ID id, std::vector<std::uint32_t> pairs) {
-    return Write(id, pairs.data(), static_cast<std::uint32_t>(pairs.size() * 4));
+    return catalogue().write(catalogue().position_of(id), 0, 0, pairs);
   }
 
   // The sub-values a read hands the host.
   static std::vector<std::int32_t> SubValues(ITEM_ID id) {
     std::vector<std::uint32_t> table(kTableWords, kUntouched);
-    const ITEM_STATUS read = Read(id, table.data(), kTableBytes);
+    const ITEM_STATUS read = catalogue().read(catalogue().position_of(id), table);
     EXPECT_EQ(read.status, STS_SUCCESS);
     return {static_cast<std::int32_t>(table[1]), static_cast<std::int32_t>(table[8]),
             static_cast<std::int32_t>(table[15])};
@@ -257,6 +258,7 @@ TEST_F(AdaptiveVoltages, ABufferSmallerThanTheTableGetsNothing) {
 TEST_F(AdaptiveVoltages, AWriteWithoutABufferWritesTheSettingsBackAsRead) {
   mailbox().set_vf_record(sim::kOcDomainL2, sim::oc_vf_record(0, 973, true, 20));
   EXPECT_EQ(Write(kL2, nullptr, 16).status, STS_SUCCESS);
+  EXPECT_EQ(Write(kL2, {}).status, STS_SUCCESS);
   EXPECT_EQ(mailbox().vf_record(sim::kOcDomainL2), sim::oc_vf_record(0, 973, true, 20));
 }
 
