@@ -15,6 +15,7 @@
 
 #include "host/item_text.h"
 #include "sim/cpu/overclocking_mailbox.h"
+#include "sim/scenarios.h"
 #include "tests/items/loaded_library.h"
 
 namespace {
@@ -27,10 +28,6 @@ constexpr std::uint32_t kTableBytes = 88;
 constexpr std::uint32_t kTableWords = kTableBytes / 4;
 constexpr std::uint32_t kEnd = 0xFFFFFFFF;
 constexpr std::uint32_t kUntouched = 0xDEADBEEF;
-
-constexpr std::uint32_t kFlexRatioMsr = 0x194;
-constexpr std::uint64_t kFullyUnlocked = 7ull << 17;
-constexpr std::uint64_t kFourBinsUnlocked = 4ull << 17;
 
 const sim::VariableName kOcmrSettings{u"VARSTORE_OCMR_SETTINGS_NAME", sim::kOverclockingGuid};
 const sim::VariableName kOcmrApData{u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME", sim::kOverclockingGuid};
@@ -61,17 +58,10 @@ std::ostream &operator<<(std::ostream &out, const VfFields &fields) {
              << ", offset 0x" << std::hex << fields.offset_field << std::dec << "}";
 }
 
-// A fully unlocked processor with the three voltages registered: 8
-// efficient cores, and the voltage mode byte at 0.
+// The board as shipped: a fully unlocked processor with 8 efficient cores
+// and the voltage mode byte at 0, so all three voltages are registered.
 class AdaptiveVoltages : public LoadedLibrary {
  protected:
-  void SetUp() override {
-    LoadedLibrary::SetUp();
-    sim::board().firmware().nvram().write_field(kOcmrApData, kEfficientCoreCountOffset, 1, 8);
-    Reload();
-    sim::board().msrs().set(kFlexRatioMsr, kFullyUnlocked);
-  }
-
   static sim::OverclockingMailbox &mailbox() { return sim::board().oc_mailbox(); }
 
   static ITEM_STATUS Read(ITEM_ID id, std::uint32_t *data, std::uint32_t size) {
@@ -187,8 +177,12 @@ TEST_F(AdaptiveVoltages, WritesMapSubValuesToTheDomainsSettings) {
   }
 }
 
-TEST_F(AdaptiveVoltages, AProcessorNotFullyUnlockedDropsAnAdaptiveTarget) {
-  sim::board().msrs().set(kFlexRatioMsr, kFourBinsUnlocked);
+class LockedProcessorVoltages : public AdaptiveVoltages {
+ protected:
+  sim::Scenario BoardScenario() const override { return sim::locked_processor(); }
+};
+
+TEST_F(LockedProcessorVoltages, AnAdaptiveTargetIsDropped) {
   const struct {
     const char *what;
     std::vector<std::uint32_t> pairs;

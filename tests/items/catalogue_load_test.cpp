@@ -41,7 +41,7 @@ const std::vector<ExpectedItem> kConstantItems = {
 // Every registered item in chain order.
 const std::vector<ITEM_ID> kRegistrationOrder = {
     0x000600A0, 0x00060001, 0x00060008, 0x00060009, 0x00070005, 0x0006000C,  // library information
-    0x030600A0, 0x030D0012, 0x030D0022,                                      // overclocking
+    0x030600A0, 0x030D0012, 0x030D0022, 0x030D0023,                          // overclocking
     0x040600A0,                                                              // fan control
     0x060600A0, 0x06030012, 0x06030015, 0x06030014, 0x06040013, 0x06040023,  // hardware monitor
     0x06040073, 0x06040083, 0x06020011, 0x06020061, 0x06020062, 0x06020063,  //
@@ -53,13 +53,8 @@ const std::vector<ITEM_ID> kRegistrationOrder = {
     0x110600A0,                                                              // watchdog
 };
 
-// The board has no efficient cores, so the L2 voltage hides itself after
-// the system-agent voltage.
-constexpr ITEM_ID kHiddenL2Voltage = 0x030D0023;
-constexpr ITEM_ID kSystemAgentVoltage = 0x030D0022;
-
 // Items whose reads and writes trace their steps.
-const std::vector<ITEM_ID> kTracingItems = {0x030D0012, 0x030D0022};
+const std::vector<ITEM_ID> kTracingItems = {0x030D0012, 0x030D0022, 0x030D0023};
 
 bool IsGroupHeader(ITEM_ID id) { return (id & 0x00FFFFFF) == 0x000600A0; }
 
@@ -68,10 +63,6 @@ std::vector<std::string> ExpectedLoadTraces() {
   for (const ITEM_ID id : kRegistrationOrder) {
     lines.push_back("to initialize item " + host::id_text(id) + "\r\n");
     lines.push_back("register item " + host::id_text(id) + "\r\n");
-    if (id == kSystemAgentVoltage) {
-      lines.push_back("to initialize item " + host::id_text(kHiddenL2Voltage) + "\r\n");
-      lines.push_back("register internal item " + host::id_text(kHiddenL2Voltage) + "\r\n");
-    }
   }
   return lines;
 }
