@@ -91,11 +91,11 @@ std::int32_t InternalValue(ItemSlot slot) {
 
 bool Hidden(ITEM_ID id) {
   if (id == kCoreVoltageId) {
-    const std::int32_t mode = InternalValue(kOcmrVoltageModeSlot);
+    const std::int32_t mode = InternalValue(kVoltageModeSlot);
     return mode == kCoreVoltageModeHidden1 || mode == kCoreVoltageModeHidden2;
   }
   if (id == kL2VoltageId) {
-    return InternalValue(kApEfficientCoreCountSlot) == 0;
+    return InternalValue(kEfficientCoreCountSlot) == 0;
   }
   return false;
 }
