@@ -19,6 +19,15 @@ ITEM_STATUS returned_record(const ITEM_STATUS *record, std::size_t position) {
   return *record;
 }
 
+ITEM_STATUS record_with(std::span<std::uint32_t> data) {
+  ITEM_STATUS record{};
+  if (!data.empty()) {
+    record.data = data.data();
+    record.data_size = static_cast<std::uint32_t>(data.size_bytes());
+  }
+  return record;
+}
+
 ITEM_INFO describe_item(const ItemCallbacks &item) {
   ITEM_INFO info{};
   item.describe(&info);
@@ -86,15 +95,22 @@ ITEM_INFO Catalogue::describe(std::size_t position) const {
   return describe_item(at(position));
 }
 
-ITEM_STATUS Catalogue::read(std::size_t position) const {
+ITEM_STATUS Catalogue::read(std::size_t position) const { return read(position, {}); }
+
+ITEM_STATUS Catalogue::write(std::size_t position, std::int32_t value, std::uint32_t request) const {
+  return write(position, value, request, {});
+}
+
+ITEM_STATUS Catalogue::read(std::size_t position, std::span<std::uint32_t> data) const {
   std::shared_lock lock(mutex_);
-  ITEM_STATUS record{};
+  ITEM_STATUS record = record_with(data);
   return returned_record(at(position).read(&record), position);
 }
 
-ITEM_STATUS Catalogue::write(std::size_t position, std::int32_t value, std::uint32_t request) const {
+ITEM_STATUS Catalogue::write(std::size_t position, std::int32_t value, std::uint32_t request,
+                             std::span<std::uint32_t> data) const {
   std::shared_lock lock(mutex_);
-  ITEM_STATUS record{};
+  ITEM_STATUS record = record_with(data);
   record.value = value;
   record.request = request;
   return returned_record(at(position).write(&record), position);

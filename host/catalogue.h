@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <shared_mutex>
+#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,13 @@ class Catalogue {
   ItemCallbacks callbacks(std::size_t position) const;
   ITEM_STATUS read(std::size_t position) const;
   ITEM_STATUS write(std::size_t position, std::int32_t value, std::uint32_t request) const;
+  // The same, lending the item a buffer of 32-bit entries through the
+  // record's data and data_size (size in bytes; an empty buffer is passed as
+  // none). Compound and list-valued items exchange their tables there; the
+  // returned data_size is what the item says it filled.
+  ITEM_STATUS read(std::size_t position, std::span<std::uint32_t> data) const;
+  ITEM_STATUS write(std::size_t position, std::int32_t value, std::uint32_t request,
+                    std::span<std::uint32_t> data) const;
 
  private:
   Catalogue() = default;

@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "tools/item_text.h"
 #include "tools/library_option.h"
 #include "tools/option_parser.h"
+#include "tools/sub_values.h"
 
 namespace tool {
 
@@ -27,8 +29,13 @@ constexpr std::string_view kHelp =
     "ITEM_ID, name, value (with its label, for a list item) and the status the\n"
     "item answered, in words next to its code:\n"
     "  00060001  Item flag  64  (status 1: success)\n"
-    "The value is '-' when the read did not succeed. With --fan N, read the\n"
-    "sources of fan N from the multi-source switch and print them by name:\n"
+    "The value is '-' when the read did not succeed. A compound item, whose\n"
+    "value is a table of sub-values, prints each sub-value by name with its\n"
+    "range of values, and --json gives them under \"sub_values\":\n"
+    "  030D0012  CPU Core Voltage(Adaptive)  offset=949 (0..1998) target=700 (0..1670) mode=1 (0..1)  "
+    "(status 1: success)\n"
+    "With --fan N, read the sources of fan N from the multi-source switch and\n"
+    "print them by name:\n"
     "  040D002B  BREEZO Multi Source Switch  fan 1: none  (status 1: success)\n"
     "The switch keeps its lists while the library is loaded; a new run starts empty.\n"
     "\n";
@@ -46,17 +53,39 @@ constexpr std::string_view kOptionsHelp =
 
 constexpr std::string_view kNoValue = "-";
 
-std::string value_text(const ITEM_INFO &info, const ITEM_STATUS &status) {
+using SubValues = std::optional<std::vector<SubValue>>;
+
+std::string value_text(const ITEM_INFO &info, const ITEM_STATUS &status, const SubValues &sub_values) {
+  if (sub_values) return sub_values_text(*sub_values);
   return host::is_success(status.status) ? labelled_value(info, status.value) : std::string(kNoValue);
 }
 
-nlohmann::ordered_json item_json(const ITEM_INFO &info, const ITEM_STATUS &status) {
+nlohmann::ordered_json sub_values_json(const std::vector<SubValue> &table) {
+  nlohmann::ordered_json values = nlohmann::ordered_json::array();
+  for (const SubValue &sub : table) {
+    values.push_back({{"name", sub_value_name(sub.index)},
+                      {"index", sub.index},
+                      {"value", sub.value},
+                      {"default", sub.default_value},
+                      {"minimum", sub.minimum},
+                      {"step", sub.step},
+                      {"count", sub.count}});
+  }
+  return values;
+}
+
+nlohmann::ordered_json item_json(const ITEM_INFO &info, const ITEM_STATUS &status,
+                                 const SubValues &sub_values) {
   bool success = host::is_success(status.status);
   nlohmann::ordered_json item{
       {"id", host::id_text(info.id)},
       {"name", info.name != nullptr ? nlohmann::ordered_json(info.name) : nlohmann::ordered_json()},
-      {"value", success ? nlohmann::ordered_json(status.value) : nlohmann::ordered_json()},
   };
+  if (sub_values) {
+    item["sub_values"] = sub_values_json(*sub_values);
+  } else {
+    item["value"] = success ? nlohmann::ordered_json(status.value) : nlohmann::ordered_json();
+  }
   if (const char *label = success ? label_of(info, status.value) : nullptr; label != nullptr) {
     item["label"] = label;
   }
@@ -87,16 +116,21 @@ int run(std::span<const std::string_view> arguments) {
       [&](const host::Catalogue &catalogue) {
         std::size_t position = find_item(catalogue, operands.front());
         ITEM_INFO info = catalogue.describe(position);
-        ITEM_STATUS status = catalogue.read(position);
         if (!fan.empty()) {
           std::vector<ITEM_ID> sources;
-          status = read_fan_sources(catalogue, position, fan_number(fan), sources);
+          const ITEM_STATUS status = read_fan_sources(catalogue, position, fan_number(fan), sources);
           std::cout << item_line(info, fan_sources_text(catalogue, fan_number(fan), sources), status.status)
                     << '\n';
-        } else if (json) {
-          std::cout << item_json(info, status).dump(2) << '\n';
+          return host::is_success(status.status) ? kExitSuccess : kExitFailure;
+        }
+        std::vector<std::uint32_t> buffer(kItemBufferEntries);
+        ITEM_STATUS status = catalogue.read(position, buffer);
+        SubValues sub_values =
+            host::is_success(status.status) ? sub_value_table(buffer, status.data_size) : std::nullopt;
+        if (json) {
+          std::cout << item_json(info, status, sub_values).dump(2) << '\n';
         } else {
-          std::cout << item_line(info, value_text(info, status), status.status) << '\n';
+          std::cout << item_line(info, value_text(info, status, sub_values), status.status) << '\n';
         }
         return host::is_success(status.status) ? kExitSuccess : kExitFailure;
       });

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <iostream>
 #include <optional>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "tools/item_text.h"
 #include "tools/library_option.h"
 #include "tools/option_parser.h"
+#include "tools/sub_values.h"
 #include "tools/value_argument.h"
 
 namespace tool {
@@ -24,11 +27,16 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage: tavrin set ID|NAME VALUE [--save] [--apply] [--board DIR] [--library PATH]\n"
+    "       tavrin set ID|NAME SUB=VALUE... [--save] [--apply] [--board DIR] [--library PATH]\n"
     "       tavrin set ID|NAME --fan N SOURCE... [--board DIR] [--library PATH]\n"
     "Load the item library on the virtual board, write VALUE to one item and\n"
     "print its ITEM_ID, name, the value written (with its label, for a list\n"
     "item) and the status the item answered, in words next to its code:\n"
     "  00060001  Item flag  5  (status 2: not implemented)\n"
+    "A compound item takes its sub-values by name instead, those not named\n"
+    "staying as they are (see 'tavrin get' for their names and ranges):\n"
+    "  tavrin set \"CPU Core Voltage(Adaptive)\" offset=949 mode=1\n"
+    "  030D0012  CPU Core Voltage(Adaptive)  offset=949 mode=1  (status 1: success)\n"
     "With --fan, write the fan's sources to the multi-source switch and print them:\n"
     "  tavrin set \"BREEZO Multi Source Switch\" --fan 1 CPU \"GPU Temperature\"\n"
     "  040D002B  BREEZO Multi Source Switch  fan 1: CPU, GPU Temperature  (status 1: success)\n"
@@ -39,7 +47,8 @@ constexpr std::string_view kExitHelp =
     "Exit status: 0 when the write succeeded, 1 when it did not, there is no\n"
     "such item or the board's state cannot be loaded or saved, 2 for a wrong\n"
     "command line, a VALUE that is neither a number nor one of the item's labels\n"
-    "included.\n";
+    "included, and a sub-value the item does not have or a value outside its\n"
+    "range.\n";
 
 constexpr std::string_view kOptionsHelp =
     "\n"
@@ -55,6 +64,25 @@ std::string bad_value_message(std::string_view operand, const ITEM_INFO &info) {
   return "invalid value '" + std::string(operand) + "' for " + host::id_text(info.id) +
          ": give a decimal or 0x-hex integer" +
          (has_labels(info) ? " or one of its labels (see 'tavrin list')" : "");
+}
+
+// Reads the compound item's table, then writes the named sub-values as pairs.
+int write_sub_values(const host::Catalogue &catalogue, std::size_t position,
+                     std::span<const std::string_view> operands, std::uint32_t request) {
+  ITEM_INFO info = catalogue.describe(position);
+  std::vector<std::uint32_t> buffer(kItemBufferEntries);
+  ITEM_STATUS read = catalogue.read(position, buffer);
+  if (!host::is_success(read.status)) {
+    throw std::runtime_error("cannot read the sub-values of " + host::id_text(info.id) + " (" +
+                             status_words(read.status) + ")");
+  }
+  std::optional<std::vector<SubValue>> table = sub_value_table(buffer, read.data_size);
+  if (!table) throw UsageError(host::id_text(info.id) + " has no sub-values: give one VALUE");
+  std::vector<SubValueAssignment> assignments = sub_value_assignments(operands, *table);
+  std::vector<std::uint32_t> pairs = sub_value_pairs(assignments);
+  ITEM_STATUS status = catalogue.write(position, 0, request, pairs);
+  std::cout << item_line(info, assignments_text(assignments), status.status) << '\n';
+  return host::is_success(status.status) ? kExitSuccess : kExitFailure;
 }
 
 int set_fan_sources(const BoardCommandOptions &common, std::uint32_t fan,
@@ -91,11 +119,17 @@ int run(std::span<const std::string_view> arguments) {
   if (operands.empty()) throw UsageError("missing the item and the value");
   if (!fan.empty()) return set_fan_sources(common, fan_number(fan), operands);
   if (operands.size() == 1) throw UsageError("missing the value for '" + std::string(operands[0]) + "'");
-  if (operands.size() > 2) throw UsageError("unexpected argument '" + std::string(operands[2]) + "'");
+  bool sub_values = sub_value_operand(operands[1]).has_value();
+  if (!sub_values && operands.size() > 2)
+    throw UsageError("unexpected argument '" + std::string(operands[2]) + "'");
 
   return on_loaded_board(board_directory(common.board), item_library_path(common.library),
                          [&](const host::Catalogue &catalogue) {
                            std::size_t position = find_item(catalogue, operands[0]);
+                           if (sub_values) {
+                             return write_sub_values(catalogue, position, std::span(operands).subspan(1),
+                                                     request_bits(save, apply));
+                           }
                            ITEM_INFO info = catalogue.describe(position);
                            std::optional<std::int32_t> value = parse_value(operands[1], info);
                            if (!value) throw UsageError(bad_value_message(operands[1], info));

@@ -59,6 +59,10 @@ enum CatalogueSlot : ItemSlot {
   kEfficientCoreRatioSlot,
   kCacheRatioSlot,
   kAvxOffsetSlot,
+  // group 0x03: adaptive voltages
+  kCpuCoreVoltageAdaptiveSlot,
+  kCpuSystemAgentVoltageAdaptiveSlot,
+  kCpuL2VoltageAdaptiveSlot,
   // group headers
   kFanControlHeaderSlot,
   // group 0x04: fan control

@@ -3,6 +3,7 @@
 // are built.
 #include "items/core/group_header.h"
 #include "items/core/item.h"
+#include "items/groups/adaptive_voltage_items.h"
 #include "items/groups/chains.h"
 #include "items/groups/core_ratio_items.h"
 #include "items/groups/item_slots.h"
@@ -49,6 +50,10 @@ constexpr ItemSlot Slot(CatalogueSlot first, std::int32_t core) {
 constexpr std::uint32_t kGraphicsRatioMinimum = 0x02000001;  // display-scale code 2, minimum 1
 constexpr std::uint32_t kBclkMinimum = 0xFF009C40;
 constexpr std::uint32_t kLowestCoreRatio = 8;
+
+constexpr ITEM_INFO AdaptiveVoltage(ITEM_ID id, const char *name) {
+  return {.id = id, .name = name, .flags = ITEM_FLAG_ATTRIBUTE27};
+}
 
 constexpr Step kOverclockingSteps[] = {
     VisibleItem<C_CONSTANT_ITEM>(kOverclockingHeaderSlot, GroupHeader(kOverclockingGroup, 0)),
@@ -130,6 +135,13 @@ constexpr Step kOverclockingSteps[] = {
     VisibleItem<C_AVX_OFFSET_ITEM>(
         kAvxOffsetSlot,
         {.id = 0x03060F0A, .name = "AVX Offset", .flags = ITEM_FLAG_ATTRIBUTE27, .step = 1, .count = 31}),
+    VisibleItem<C_GROUP3_CPU_INTERNAL_VOLTAGE>(kCpuCoreVoltageAdaptiveSlot,
+                                               AdaptiveVoltage(0x030D0012, "CPU Core Voltage(Adaptive)")),
+    VisibleItem<C_GROUP3_CPU_INTERNAL_VOLTAGE>(
+        kCpuSystemAgentVoltageAdaptiveSlot,
+        AdaptiveVoltage(0x030D0022, "CPU System Agent Voltage(Adaptive)")),
+    VisibleItem<C_GROUP3_CPU_INTERNAL_VOLTAGE>(kCpuL2VoltageAdaptiveSlot,
+                                               AdaptiveVoltage(0x030D0023, "CPU L2 Voltage(Adaptive)")),
 };
 
 }  // namespace

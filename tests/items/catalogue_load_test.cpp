@@ -43,7 +43,8 @@ const std::vector<ExpectedItem> kConstantItems = {
 const std::vector<ITEM_ID> kRegistrationOrder = {
     0x000600A0, 0x00060001, 0x00060008, 0x00060009, 0x00070005, 0x0006000C,  // library information
     0x030600A0, 0x03010011, 0x03010060, 0x030600F0, 0x030600F5, 0x030600F9,  // overclocking
-    0x03060013, 0x03060015, 0x030600FD, 0x03060F0A,                          //
+    0x03060013, 0x03060015, 0x030600FD, 0x03060F0A, 0x030D0012, 0x030D0022,  //
+    0x030D0023,                                                              //
     0x040600A0, 0x04070010, 0x04070070, 0x04070060, 0x04060018, 0x04070078,  // fan control
     0x04070068, 0x040D007D, 0x040D006D, 0x040D002B, 0x0406002C,              //
     0x060600A0, 0x06030012, 0x06030015, 0x06030014, 0x06040013, 0x06040023,  // hardware monitor
@@ -157,7 +158,7 @@ TEST_F(CatalogueOnLoad, UnloadingAndLoadingAgainGivesAFreshCatalogue) {
       << "a second load builds every item again from fresh static state";
 }
 
-TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsAndTheCoreFacts) {
+TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsTheCoreFactsAndTheVoltageMode) {
   std::size_t smis = 0;
   for (const sim::Access &access : sim::board().log().entries()) {
     if (const auto *write = std::get_if<sim::PortWrite>(&access)) {
@@ -165,7 +166,8 @@ TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsAndTheCoreFac
       ++smis;
     }
   }
-  EXPECT_EQ(smis, 7u) << "one setup byte per fan sensor; the two core counts and the efficient-core minimum";
+  EXPECT_EQ(smis, 8u) << "one setup byte per fan sensor; the two core counts, the efficient-core minimum and "
+                         "the voltage mode";
   EXPECT_TRUE(sim::board().leaks().empty());
 }
 

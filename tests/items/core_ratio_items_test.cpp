@@ -114,7 +114,8 @@ TEST_F(RatioItems, DescriptorsFollowTheProcessor) {
   };
   const std::vector<ITEM_ID> all = {0x030600A0,       kBclk,         kGraphicsRatio,    kPerformanceSelect,
                                     kEfficientSelect, kDefaultRatio, kPerformanceRatio, kEfficientRatio,
-                                    kCacheRatio,      kAvxOffset};
+                                    kCacheRatio,      kAvxOffset,    0x030D0012,        0x030D0022,
+                                    0x030D0023};
   std::vector<ITEM_ID> without_cache = all;
   std::erase(without_cache, kCacheRatio);
   std::vector<ITEM_ID> without_graphics = all;

@@ -14,9 +14,12 @@
 class LoadedLibrary : public testing::Test {
  protected:
   void SetUp() override {
-    sim::reset_board();
+    sim::reset_board(BoardScenario());
     library_.emplace(TAVRIN32_PATH);
   }
+
+  // The board the library loads on; the board as shipped unless a fixture names another.
+  virtual sim::Scenario BoardScenario() const { return {}; }
 
   void Reload() {
     library_.reset();

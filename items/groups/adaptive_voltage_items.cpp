@@ -1,0 +1,256 @@
+#include "items/groups/adaptive_voltage_items.h"
+
+#include <cstring>
+
+#include "contract/driver.h"
+#include "items/core/trace.h"
+#include "items/groups/item_slots.h"
+#include "items/platform/platform_status.h"
+
+// One voltage's domain, the sub-value ranges it offers and how a sub-value
+// maps to its V/F settings. Offsets read as millivolts above offsetBias
+// below 0; targets as millivolts above targetBase, 0 meaning no target.
+struct InternalVoltageDomain {
+  ITEM_ID id;
+  std::uint8_t domain;
+  std::int32_t offsetBias;
+  std::int32_t targetBase;
+  struct Range {
+    std::int32_t defaultValue;
+    std::uint32_t minimum;
+    std::int32_t count;
+  } ranges[kSubItemCount];
+  const char *pairTrace;
+};
+
+namespace {
+
+constexpr ITEM_ID kCoreVoltageId = 0x030D0012;
+constexpr ITEM_ID kSystemAgentVoltageId = 0x030D0022;
+constexpr ITEM_ID kL2VoltageId = 0x030D0023;
+
+constexpr std::int32_t kSignedOffsetBias = 999;
+constexpr std::uint32_t kLowestSignedOffset = 0xFFFC19;  // -999 in the signed 24-bit form
+constexpr std::int32_t kCoreTargetBase = 250;
+constexpr std::int32_t kUncoreTargetBase = 700;
+
+constexpr const char *kPairTrace = "*ptr  : 0x%X, *(ptr + 1)  : 0x%X\n";
+constexpr const char *kSystemAgentPairTrace = "*ptr  : 0x%X, *(ptr + 1) : 0x%X\n";
+
+constexpr InternalVoltageDomain kDomains[] = {
+    {kCoreVoltageId,
+     OC_DOMAIN_CORE,
+     kSignedOffsetBias,
+     kCoreTargetBase,
+     {{0, kLowestSignedOffset, 1999}, {750, 250, 1671}, {0, 0, 2}},
+     kPairTrace},
+    {kSystemAgentVoltageId,
+     OC_DOMAIN_SYSTEM_AGENT,
+     0,
+     kUncoreTargetBase,
+     {{0, 0, 1000}, {300, 700, 901}, {0, 0, 2}},
+     kSystemAgentPairTrace},
+    {kL2VoltageId,
+     OC_DOMAIN_L2,
+     kSignedOffsetBias,
+     kUncoreTargetBase,
+     {{0, kLowestSignedOffset, 1999}, {750, 700, 1101}, {0, 0, 2}},
+     kPairTrace},
+};
+
+constexpr std::uint32_t kSubFlags = ITEM_FLAG_ATTRIBUTE27;
+constexpr std::int32_t kSubStep = 1;
+
+// The voltage mode byte values under which the core voltage is not offered.
+constexpr std::int32_t kCoreVoltageModeHidden1 = 1;
+constexpr std::int32_t kCoreVoltageModeHidden2 = 2;
+
+// MSR 0x194: bits 19..17 count the overclocking bins; all set is fully unlocked.
+constexpr std::uint32_t kFlexRatioMsr = 0x194;
+constexpr unsigned kOverclockingBinsShift = 17;
+constexpr std::uint32_t kOverclockingBinsMask = 0x7;
+constexpr std::uint32_t kFullyUnlockedBins = 0x7;
+
+constexpr std::uint8_t kModeByteMask = 0xFF;
+constexpr std::uint32_t kPairWords = sizeof(SUB_ITEM_VALUE) / sizeof(std::uint32_t);
+
+const InternalVoltageDomain *DomainOf(ITEM_ID id) {
+  for (const InternalVoltageDomain &domain : kDomains) {
+    if (domain.id == id) {
+      return &domain;
+    }
+  }
+  return nullptr;
+}
+
+std::int32_t InternalValue(ItemSlot slot) {
+  ITEM_STATUS status{};
+  ItemReference(slot)->GetItem(&status);
+  return status.value;
+}
+
+bool Hidden(ITEM_ID id) {
+  if (id == kCoreVoltageId) {
+    const std::int32_t mode = InternalValue(kVoltageModeSlot);
+    return mode == kCoreVoltageModeHidden1 || mode == kCoreVoltageModeHidden2;
+  }
+  if (id == kL2VoltageId) {
+    return InternalValue(kEfficientCoreCountSlot) == 0;
+  }
+  return false;
+}
+
+bool FullyUnlocked() {
+  std::uint32_t value[2] = {};
+  Xelt_ReadMSR(kFlexRatioMsr, value);
+  return (value[0] >> kOverclockingBinsShift & kOverclockingBinsMask) == kFullyUnlockedBins;
+}
+
+bool Succeeded(std::uint32_t status, std::uint32_t completion) {
+  return status == kStatusSuccess && completion == 0;
+}
+
+// A null buffer holds nothing, whatever its size word says.
+std::uint32_t BufferBytes(const ITEM_STATUS *status) {
+  return status->data == nullptr ? 0 : status->data_size;
+}
+
+bool ReadSettings(std::uint8_t domain, VF_ITEM *item) {
+  *item = VF_ITEM{};
+  item->DomainId = domain;
+  std::uint32_t completion = 0;
+  const std::uint32_t status = ReadVfItem(item, &completion);
+  return Succeeded(status, completion);
+}
+
+// The four settings' trace lines, for the settings as read and as to be written.
+struct SettingsTrace {
+  const char *mode;
+  const char *target;
+  const char *ratio;
+  const char *offset;
+};
+
+constexpr SettingsTrace kCurrentSettingsTrace = {"CurrentVfItem.VfSettings.VoltageTargetMode  = 0x%X\n",
+                                                 "CurrentVfItem.VfSettings.VoltageTarget  = 0x%X\n",
+                                                 "CurrentVfItem.VfSettings.MaxOcRatio  = 0x%X\n",
+                                                 "CurrentVfItem.VfSettings.VoltageOffset  = 0x%X\n"};
+constexpr SettingsTrace kNewSettingsTrace = {
+    "VfItem.VfSettings.VoltageTargetMode  = 0x%X\n", "VfItem.VfSettings.VoltageTarget  = 0x%X\n",
+    "VfItem.VfSettings.MaxOcRatio  = 0x%X\n", "VfItem.VfSettings.VoltageOffset  = 0x%X\n"};
+
+// The offset is traced sign-extended.
+void TraceSettings(const SettingsTrace &lines, const VF_SETTINGS &settings) {
+  Trace(lines.mode, settings.VoltageTargetMode);
+  Trace(lines.target, settings.VoltageTarget);
+  Trace(lines.ratio, settings.MaxOcRatio);
+  Trace(lines.offset, static_cast<std::int32_t>(settings.VoltageOffset));
+}
+
+}  // namespace
+
+C_GROUP3_CPU_INTERNAL_VOLTAGE::C_GROUP3_CPU_INTERNAL_VOLTAGE(const ITEM_INFO &descriptor)
+    : C_ITEM(descriptor), domain_(DomainOf(descriptor.id)), table_{} {
+  if (domain_ != nullptr) {
+    for (std::uint32_t sub = 0; sub < kSubItemCount; ++sub) {
+      const InternalVoltageDomain::Range &range = domain_->ranges[sub];
+      table_.SubItems[sub] = {sub, 0, kSubFlags, range.defaultValue, range.minimum, kSubStep, range.count};
+    }
+  }
+  table_.Terminator = kSubItemEnd;
+  if (Hidden(descriptor.id)) {
+    info_.flags |= ITEM_FLAG_HIDDEN;
+  }
+}
+
+void C_GROUP3_CPU_INTERNAL_VOLTAGE::GetItem(ITEM_STATUS *status) {
+  if (domain_ == nullptr) {
+    status->status = STS_NOT_SUPPORT;
+    return;
+  }
+  GetInternalVoltage(status);
+  Trace("C_GROUP3_CPU_INTERNAL_VOLTAGE::GetItem case 0x%08X\n", info_.id);
+}
+
+void C_GROUP3_CPU_INTERNAL_VOLTAGE::SetItem(ITEM_STATUS *status) {
+  if (domain_ == nullptr) {
+    status->status = STS_NOT_SUPPORT;
+    return;
+  }
+  SetInternalVoltage(status);
+  Trace("C_GROUP3_CPU_INTERNAL_VOLTAGE::SetItem case 0x%08X\n", info_.id);
+}
+
+void C_GROUP3_CPU_INTERNAL_VOLTAGE::GetInternalVoltage(ITEM_STATUS *status) {
+  Trace("C_GROUP3_CPU_INTERNAL_VOLTAGE::GetInternalVoltage\n");
+  VF_ITEM item;
+  if (!ReadSettings(domain_->domain, &item)) {
+    status->status = STS_NOT_SUPPORT;
+    return;
+  }
+  Refresh(item.VfSettings);
+  if (BufferBytes(status) < sizeof table_) {
+    status->status = STS_BUFFER_TOO_SMALL;
+  } else {
+    std::memcpy(status->data, &table_, sizeof table_);
+    status->data_size = sizeof table_;
+    status->status = STS_SUCCESS;
+  }
+  TraceSettings(kCurrentSettingsTrace, item.VfSettings);
+}
+
+void C_GROUP3_CPU_INTERNAL_VOLTAGE::SetInternalVoltage(ITEM_STATUS *status) {
+  Trace("C_GROUP3_CPU_INTERNAL_VOLTAGE::SetInternalVoltage\n");
+  std::uint32_t completion = 0;
+  GLOBAL_CONFIG config{};
+  if (Succeeded(ReadGlobalConfig(&config, &completion), completion)) {
+    config.ConfigBit3 = 0;
+    WriteGlobalConfig(config, &completion);
+  }
+  VF_ITEM item;
+  if (!ReadSettings(domain_->domain, &item)) {
+    status->status = STS_NOT_SUPPORT;
+    return;
+  }
+  // Whole pairs only: the walk ends at the terminator or at the buffer's end.
+  const std::uint32_t pairs = BufferBytes(status) / sizeof(SUB_ITEM_VALUE);
+  for (std::uint32_t pair = 0; pair < pairs; ++pair) {
+    const std::uint32_t *words = status->data + pair * kPairWords;
+    if (words[0] == kSubItemEnd) {
+      break;
+    }
+    Trace(domain_->pairTrace, words[0], words[1]);
+    Apply({words[0], static_cast<std::int32_t>(words[1])}, &item.VfSettings);
+  }
+  item.Param2 = 0;
+  TraceSettings(kNewSettingsTrace, item.VfSettings);
+  if (!FullyUnlocked() && item.VfSettings.VoltageTargetMode == 0) {
+    item.VfSettings.VoltageTarget = 0;
+  }
+  const std::uint32_t written = WriteVfItem(item, &completion);
+  status->status = Succeeded(written, completion) ? STS_SUCCESS : STS_NOT_SUPPORT;
+}
+
+void C_GROUP3_CPU_INTERNAL_VOLTAGE::Refresh(const VF_SETTINGS &settings) {
+  const std::int32_t target = settings.VoltageTarget;
+  table_.SubItems[kSubOffset].SubValue = settings.VoltageOffset + domain_->offsetBias;
+  table_.SubItems[kSubTarget].SubValue = target > domain_->targetBase ? target - domain_->targetBase : 0;
+  table_.SubItems[kSubMode].SubValue = settings.VoltageTargetMode;
+}
+
+void C_GROUP3_CPU_INTERNAL_VOLTAGE::Apply(const SUB_ITEM_VALUE &pair, VF_SETTINGS *settings) const {
+  switch (pair.SubIndex) {
+    case kSubOffset:
+      settings->VoltageOffset = static_cast<std::int16_t>(pair.Value - domain_->offsetBias);
+      break;
+    case kSubTarget:
+      settings->VoltageTarget =
+          static_cast<std::uint16_t>(pair.Value != 0 ? pair.Value + domain_->targetBase : 0);
+      break;
+    case kSubMode:
+      settings->VoltageTargetMode = static_cast<std::uint8_t>(pair.Value & kModeByteMask);
+      break;
+    default:
+      break;
+  }
+}
