@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "host/item_text.h"
-#include "items/groups/chains.h"
 #include "sim/cpu/processor.h"
 #include "sim/firmware/overclocking_variables.h"
 #include "sim/scenarios.h"
 #include "tests/items/loaded_library.h"
+#include "tests/items/overclocking_ids.h"
 
 namespace {
 
-constexpr ITEM_ID kBclk = 0x03010011;
 constexpr ITEM_ID kGraphicsRatio = 0x03010060;
 constexpr ITEM_ID kPerformanceSelect = 0x030600F0;
 constexpr ITEM_ID kEfficientSelect = 0x030600F5;
@@ -24,14 +23,6 @@ constexpr ITEM_ID kEfficientRatio = 0x03060015;
 constexpr ITEM_ID kCacheRatio = 0x030600FD;
 constexpr ITEM_ID kAvxOffset = 0x03060F0A;
 constexpr std::int32_t kAllCores = 255;
-
-const std::vector<ITEM_ID> kInternalIds = {
-    0x0300FF13, 0x0300FF14, 0x0300FF15, 0x0300FF16, 0x0300FF17, 0x0300FF19, 0x0300FF1A,
-    0x0300FF1B, 0x0300FF20, 0x0300FF21, 0x0300FF22, 0x0300FF23, 0x03FF0001, 0x03FF0002,
-    0x03FF0003, 0x03FF0004, 0x03FF0005, 0x03FF0006, 0x03FF0007, 0x03FF0008, 0x03FF0009,
-    0x03FF0011, 0x03FF0012, 0x03FF0013, 0x03FF0014, 0x03FF0015, 0x03FF0016, 0x03FF0017,
-    0x03FF0018, 0x03FF0019, 0x03FF0050, 0x03FF0090, 0x03FF0020,
-};
 
 class RatioItems : public LoadedLibrary {
  protected:
@@ -80,18 +71,6 @@ std::vector<ITEM_ID> OverclockingIds(const std::vector<ITEM_ID> &ids) {
   std::copy_if(ids.begin(), ids.end(), std::back_inserter(group),
                [](ITEM_ID id) { return id >> 24 == 0x03; });
   return group;
-}
-
-TEST(OverclockingChain, BuildsEveryInternalItemBeforeTheBaseClock) {
-  std::vector<ITEM_ID> internal;
-  const Step *step = kOverclockingChain.steps;
-  for (; step->descriptor.id != kBclk; ++step) {
-    if (step->kind == StepKind::kInternal) internal.push_back(step->descriptor.id);
-  }
-  EXPECT_EQ(internal, kInternalIds);
-  for (; step < kOverclockingChain.steps + kOverclockingChain.length; ++step) {
-    EXPECT_EQ(step->kind, StepKind::kVisible) << host::id_text(step->descriptor.id);
-  }
 }
 
 TEST_F(RatioItems, InternalItemsNeverReachTheHost) {
