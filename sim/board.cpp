@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "sim/cpu/hybrid_desktop_processor.h"
+#include "sim/cpu/processor.h"
 
 namespace sim {
 
@@ -24,7 +25,8 @@ Board::Board(const Scenario &scenario)
   if (scenario.allocation_pool.size != 0) {
     memory_.add_allocation_pool(scenario.allocation_pool.base, scenario.allocation_pool.size);
   }
-  load_hybrid_desktop_processor(cpuid_);
+  load_hybrid_desktop_processor(cpuid_, scenario.processor);
+  load_processor_msrs(msrs_, log_, scenario.processor);
   msrs_.attach(kOcMailboxMsr, oc_mailbox_);
   if (scenario.firmware) {
     devices_ = std::make_unique<BoardDevices>(*this, scenario);

@@ -8,7 +8,7 @@
 namespace sim {
 
 BoardDevices::BoardDevices(Board &board, const Scenario &scenario)
-    : chipset_(board.mutex(), board.memory(), scenario),
+    : chipset_(board.mutex(), board.log(), board.memory(), scenario),
       cmos_(std::make_shared<Cmos>(board.mutex())),
       smbus_(std::make_shared<SmbusController>(board.mutex(), board.clock(), scenario.smbus_base)),
       super_io_(std::make_shared<SuperIo>(board.mutex())),

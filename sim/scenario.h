@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/cpu/overclocking_mailbox_settings.h"
+#include "sim/cpu/processor_description.h"
 
 namespace sim {
 
@@ -79,6 +80,10 @@ struct Scenario {
   // graphics registers.
   std::uint8_t graphics_ratio_limit = 0x16;
   std::uint8_t graphics_ratio_capability = 0x16;
+  // The processor: its cores, ratios and ratio registers, and the
+  // firmware's overclocking variables that describe it. with_processor
+  // (sim/scenarios.h) makes the mailbox's domains follow it as well.
+  ProcessorDescription processor{};
   // The processor's overclocking mailbox: its domains and their records.
   OcMailboxSettings oc_mailbox{};
   // Whether the operating system offers GetSystemFirmwareTable.

@@ -12,8 +12,54 @@ enum CatalogueSlot : ItemSlot {
   kItemControlSlot,
   kNewCpuInstalledSlot,
   kLibraryConstant0CSlot,
-  // group headers
+  // group 0x03: processor overclocking
   kOverclockingHeaderSlot,
+  // group 0x03, internal: the overclocking AP data, one byte each
+  kDefaultPerformanceRatio0Slot,  // default ratios of performance cores 0 to 7
+  kDefaultPerformanceRatio1Slot,
+  kDefaultPerformanceRatio2Slot,
+  kDefaultPerformanceRatio3Slot,
+  kDefaultPerformanceRatio4Slot,
+  kDefaultPerformanceRatio5Slot,
+  kDefaultPerformanceRatio6Slot,
+  kDefaultPerformanceRatio7Slot,
+  kPerformanceCoreCountSlot,
+  kEfficientCoreCountSlot,
+  kApDataByte10Slot,
+  kEfficientMinRatioSlot,
+  // group 0x03, internal: the overclocking settings, one byte each
+  kPerformanceRatioModeSlot,
+  kSavedPerformanceRatio0Slot,  // saved ratios of performance cores 0 to 7
+  kSavedPerformanceRatio1Slot,
+  kSavedPerformanceRatio2Slot,
+  kSavedPerformanceRatio3Slot,
+  kSavedPerformanceRatio4Slot,
+  kSavedPerformanceRatio5Slot,
+  kSavedPerformanceRatio6Slot,
+  kSavedPerformanceRatio7Slot,
+  kEfficientRatioModeSlot,
+  kSavedEfficientRatio0Slot,  // saved ratios of efficient cores 0 to 7
+  kSavedEfficientRatio1Slot,
+  kSavedEfficientRatio2Slot,
+  kSavedEfficientRatio3Slot,
+  kSavedEfficientRatio4Slot,
+  kSavedEfficientRatio5Slot,
+  kSavedEfficientRatio6Slot,
+  kSavedEfficientRatio7Slot,
+  kSavedGraphicsRatioSlot,
+  kVoltageModeSlot,
+  kOcSettingsByte347Slot,
+  // group 0x03: base clock and ratios
+  kBclkFrequencySlot,
+  kGraphicsRatioSlot,
+  kPerformanceCoreSelectSlot,
+  kEfficientCoreSelectSlot,
+  kDefaultPerformanceRatioSlot,
+  kPerformanceCoreRatioSlot,
+  kEfficientCoreRatioSlot,
+  kCacheRatioSlot,
+  kAvxOffsetSlot,
+  // group headers
   kFanControlHeaderSlot,
   kHardwareMonitorHeaderSlot,
   // group 0x06: hardware monitor readings

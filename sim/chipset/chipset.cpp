@@ -34,16 +34,13 @@ void set_straps(GpioPads &pads, std::uint8_t code) {
   }
 }
 
-void fill_graphics_registers(Memory &memory, const Scenario &scenario) {
-  memory.add_ram(kGraphicsRegisterPage.base, kGraphicsRegisterPage.size);
-  memory.ram_bytes(kGraphicsRatioLimitAddress, 1)[0] = scenario.graphics_ratio_limit;
-  memory.ram_bytes(kGraphicsRatioCapabilityAddress, 1)[0] = scenario.graphics_ratio_capability;
-}
-
 }  // namespace
 
-Chipset::Chipset(BoardMutex &mutex, Memory &memory, const Scenario &scenario)
-    : pci_(std::make_shared<PciConfigWindow>(mutex)), gpio_pads_(std::make_shared<GpioPads>(mutex)) {
+Chipset::Chipset(BoardMutex &mutex, AccessLog &log, Memory &memory, const Scenario &scenario)
+    : pci_(std::make_shared<PciConfigWindow>(mutex)),
+      gpio_pads_(std::make_shared<GpioPads>(mutex)),
+      graphics_ratios_(std::make_shared<GraphicsRatioRegisters>(mutex, log, scenario.graphics_ratio_limit,
+                                                                scenario.graphics_ratio_capability)) {
   if (scenario.strap_code > kHighestStrapCode) throw std::invalid_argument("strap codes go from 0 to 7");
   if (scenario.smbus_base % kSmbusBaseAlignment != 0)
     throw std::invalid_argument("the SMBus base is 32-byte aligned");
@@ -51,7 +48,7 @@ Chipset::Chipset(BoardMutex &mutex, Memory &memory, const Scenario &scenario)
   set_straps(*gpio_pads_, scenario.strap_code);
   memory.add_mmio(kPciConfigWindow.base, kPciConfigWindow.size, pci_);
   memory.add_mmio(kSidebandWindow.base, kSidebandWindow.size, gpio_pads_);
-  fill_graphics_registers(memory, scenario);
+  memory.add_mmio(kGraphicsRegisterPage.base, kGraphicsRegisterPage.size, graphics_ratios_);
 }
 
 }  // namespace sim

@@ -1,7 +1,7 @@
 // The chipset as the firmware leaves it at start: the PCI configuration
 // window with the host bridge, the integrated graphics and the SMBus
 // controller; the GPIO pads with the board-variant straps; and the page of
-// the processor's graphics registers with the graphics ratio bytes.
+// the processor's graphics ratio registers, which the firmware maps there.
 #pragma once
 
 #include <array>
@@ -11,6 +11,7 @@
 #include "sim/board_mutex.h"
 #include "sim/chipset/gpio_pads.h"
 #include "sim/chipset/pci_window.h"
+#include "sim/cpu/graphics_ratio_registers.h"
 #include "sim/memory.h"
 #include "sim/scenario.h"
 
@@ -35,22 +36,20 @@ constexpr std::uint32_t kIoSpaceIndicator = 0x01;       // bit 0 of an I/O base 
 // The strap pads, from the code's highest bit to its lowest.
 constexpr std::array<GpioPadId, 3> kStrapPads{{{7, 0x13}, {7, 0x14}, {7, 0x15}}};
 
-constexpr PhysicalRange kGraphicsRegisterPage{0xFEDC5000, 0x1000};
-constexpr std::uint64_t kGraphicsRatioLimitAddress = 0xFEDC5994;
-constexpr std::uint64_t kGraphicsRatioCapabilityAddress = 0xFEDC5998;
-
 class Chipset {
  public:
   // A strap code above 7 or an SMBus base that is not 32-byte aligned
   // throws std::invalid_argument.
-  Chipset(BoardMutex &mutex, Memory &memory, const Scenario &scenario);
+  Chipset(BoardMutex &mutex, AccessLog &log, Memory &memory, const Scenario &scenario);
 
   PciConfigWindow &pci() { return *pci_; }
   GpioPads &gpio_pads() { return *gpio_pads_; }
+  GraphicsRatioRegisters &graphics_ratios() { return *graphics_ratios_; }
 
  private:
   std::shared_ptr<PciConfigWindow> pci_;
   std::shared_ptr<GpioPads> gpio_pads_;
+  std::shared_ptr<GraphicsRatioRegisters> graphics_ratios_;
 };
 
 }  // namespace sim

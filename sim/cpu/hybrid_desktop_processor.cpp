@@ -7,10 +7,7 @@
 namespace sim {
 namespace {
 
-constexpr std::uint32_t kPerformanceCores = 8;
 constexpr std::uint32_t kThreadsPerPerformanceCore = 2;
-constexpr std::uint32_t kEfficientCores = 16;
-constexpr std::uint32_t kLogicalProcessors = kPerformanceCores * kThreadsPerPerformanceCore + kEfficientCores;
 
 constexpr std::uint32_t kHighestBasicLeaf = 0x20;
 constexpr std::uint32_t kHighestExtendedLeaf = 0x80000008;
@@ -24,7 +21,7 @@ constexpr std::uint32_t kClflushLineQwords = 8;
 constexpr std::uint32_t kAddressableLogicalIds = 64;
 
 constexpr std::uint32_t kThermalPowerTurboAvailable = 1u << 1;
-constexpr std::uint32_t kThermalPowerFeatures = 0x00DFCFF5 | kThermalPowerTurboAvailable;
+constexpr std::uint32_t kThermalPowerFeatures = 0x00DFCFF5;  // every feature but turbo
 
 constexpr std::uint32_t kStructuredHybrid = 1u << 15;
 
@@ -62,14 +59,18 @@ void load_brand(CpuidTable &table) {
 
 }  // namespace
 
-void load_hybrid_desktop_processor(CpuidTable &table) {
+void load_hybrid_desktop_processor(CpuidTable &table, const ProcessorDescription &processor) {
+  const std::uint32_t logical_processors =
+      processor.performance_cores * kThreadsPerPerformanceCore + processor.efficient_cores;
+  const std::uint32_t thermal_power =
+      kThermalPowerFeatures | (processor.turbo_disabled ? 0 : kThermalPowerTurboAvailable);
   table.set(0, {kHighestBasicLeaf, kVendorEbx, kVendorEcx, kVendorEdx});
   table.set(1,
             {kSignature, (kAddressableLogicalIds << 16) | (kClflushLineQwords << 8), 0x7FFAFBFF, 0xBFEBFBFF});
-  table.set(6, {kThermalPowerFeatures, 0x00000002, 0x00000409, 0x00010003});
+  table.set(6, {thermal_power, 0x00000002, 0x00000409, 0x00010003});
   table.set(7, 0, {2, 0x239C27EB, 0x98C007BC, 0xFC1CC410 | kStructuredHybrid});
   table.set(0xB, 0, {kSmtIdShift, kThreadsPerPerformanceCore, kTopologyLevelSmt << 8, 0});
-  table.set(0xB, 1, {kPackageIdShift, kLogicalProcessors, (kTopologyLevelCore << 8) | 1, 0});
+  table.set(0xB, 1, {kPackageIdShift, logical_processors, (kTopologyLevelCore << 8) | 1, 0});
   table.set(0x16, {kBaseMhz, kMaximumMhz, kBusMhz, 0});
   table.set(0x1A, {(kCoreTypePerformance << 24) | kNativeModelId, 0, 0, 0});
   table.set(0x80000000, {kHighestExtendedLeaf, 0, 0, 0});

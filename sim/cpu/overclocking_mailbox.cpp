@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "sim/cpu/processor.h"
+
 namespace sim {
 namespace {
 
@@ -15,15 +17,7 @@ auto &find_domain(Domains &domains, std::uint8_t number) {
 }  // namespace
 
 std::map<std::uint8_t, OcDomain> unlocked_desktop_oc_domains() {
-  constexpr std::uint32_t kVoltages = kOcVoltageTargetSupported | kOcVoltageOffsetSupported;
-  constexpr std::uint32_t kRatioAndVoltages = kOcRatioOcSupported | kVoltages;
-  return {
-      {kOcDomainCore, {oc_capability(0x50, kRatioAndVoltages), oc_vf_record(0x3A, 0, false, 0)}},
-      {kOcDomainGraphics, {oc_capability(0x50, kRatioAndVoltages), oc_vf_record(0x16, 0, false, 0)}},
-      {kOcDomainRing, {oc_capability(0x50, kRatioAndVoltages), oc_vf_record(0x32, 0, false, 0)}},
-      {kOcDomainSystemAgent, {oc_capability(0, kVoltages), oc_vf_record(0, 0, false, 0)}},
-      {kOcDomainL2, {oc_capability(0, kVoltages), oc_vf_record(0, 0, false, 0)}},
-  };
+  return oc_domains_for(ProcessorDescription{});
 }
 
 OverclockingMailbox::OverclockingMailbox(BoardMutex &mutex, AccessLog &log, const OcMailboxSettings &settings)

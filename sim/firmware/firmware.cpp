@@ -13,11 +13,11 @@ Firmware::Firmware(Board &board, FlashDevice &flash, const Scenario &scenario)
           ServiceRecordNames{scenario.flash_record_name, scenario.variable_record_name})),
       pm1_(std::make_shared<Pm1Block>(kPmBase)),
       global_lock_(board.mutex(), board.memory(), board.clock(), *pm1_),
-      flash_service_(board.mutex(), SharedMemory(board.memory(), errors_), flash, nvram_, errors_),
+      flash_service_(board.mutex(), SharedMemory(board.memory(), errors_), flash, nvram_, errors_, scenario),
       capsule_service_(board.mutex(), SharedMemory(board.memory(), errors_)),
       variable_service_(board.mutex(), SharedMemory(board.memory(), errors_), nvram_) {
   board.firmware_table_service().set_provider(acpi_tables_);
-  load_board_variables(nvram_);
+  load_board_variables(nvram_, scenario);
   board.ports().attach(
       kSmiCommandPort, kSmiCommandPort,
       std::make_shared<SmiCommandPort>(board.memory(), nvram_, errors_, scenario.variable_answer,

@@ -47,8 +47,8 @@ static_assert(offsetof(FlashRequest, status) == 16);
 class FlashService : public SmiService {
  public:
   FlashService(BoardMutex &mutex, SharedMemory memory, FlashDevice &flash, Nvram &nvram,
-               FirmwareErrors &errors)
-      : mutex_(mutex), memory_(memory), flash_(flash), nvram_(nvram), errors_(errors) {}
+               FirmwareErrors &errors, const Scenario &scenario)
+      : mutex_(mutex), memory_(memory), flash_(flash), nvram_(nvram), errors_(errors), scenario_(scenario) {}
 
   bool handle(std::uint8_t command, const SmiRegisters &registers) override;
 
@@ -71,6 +71,8 @@ class FlashService : public SmiService {
   FlashDevice &flash_;
   Nvram &nvram_;
   FirmwareErrors &errors_;
+  // What a cleared NVRAM is filled from again.
+  Scenario scenario_;
   RequestCounter erases_;
   RequestCounter writes_;
   bool session_open_ = false;

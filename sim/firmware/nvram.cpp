@@ -1,5 +1,7 @@
 #include "sim/firmware/nvram.h"
 
+#include "sim/firmware/overclocking_variables.h"
+
 namespace sim {
 namespace {
 
@@ -51,20 +53,21 @@ bool Nvram::write_field(const VariableName &variable, std::uint32_t offset, std:
   return true;
 }
 
-void load_board_variables(Nvram &nvram) {
+void load_board_variables(Nvram &nvram, const Scenario &scenario) {
   const VariableName setup_variables[] = {
       {u"Setup", kBoardSetupGuid},
       {u"ZoviBreezoSetupData", kBoardSetupGuid},
       {u"ZoviFanSetupFeatures", kBoardSetupGuid},
       {u"SetupLedData", kBoardSetupGuid},
-      {u"VARSTORE_OCMR_SETTINGS_NAME", kOverclockingGuid},
-      {u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME", kOverclockingGuid},
       {u"CpuSetup", kSiliconSetupGuid},
       {u"PchSetup", kSiliconSetupGuid},
       {u"SaSetup", kSiliconSetupGuid},
   };
   for (const VariableName &variable : setup_variables)
     nvram.define(variable, std::vector<std::uint8_t>(kSetupVariableSize, 0));
+  nvram.define(kOverclockingApData, overclocking_ap_data(scenario.processor));
+  nvram.define(kOverclockingSettings,
+               overclocking_settings(scenario.processor, scenario.graphics_ratio_limit));
   nvram.define({u"OsIndications", kGlobalVariableGuid}, std::vector<std::uint8_t>(kOsIndicationsSize, 0));
 }
 

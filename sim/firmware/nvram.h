@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/board_mutex.h"
+#include "sim/scenario.h"
 
 namespace sim {
 
@@ -75,7 +76,8 @@ constexpr Guid kSiliconSetupGuid =
 constexpr Guid kGlobalVariableGuid =
     make_guid(0x8BE4DF61, 0x93CA, 0x11D2, {0xAA, 0x0D, 0x00, 0xE0, 0x98, 0x03, 0x2B, 0x8C});
 
-// Fills the store with the variables the board ships with.
-void load_board_variables(Nvram &nvram);
+// Fills the store with the variables the board ships with; the
+// overclocking variables describe the scenario's processor.
+void load_board_variables(Nvram &nvram, const Scenario &scenario);
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 // receives, in which order, and what each item answers.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -40,7 +41,8 @@ const std::vector<ExpectedItem> kConstantItems = {
 // Every registered item in chain order.
 const std::vector<ITEM_ID> kRegistrationOrder = {
     0x000600A0, 0x00060001, 0x00060008, 0x00060009, 0x00070005, 0x0006000C,  // library information
-    0x030600A0,                                                              // overclocking
+    0x030600A0, 0x03010011, 0x03010060, 0x030600F0, 0x030600F5, 0x030600F9,  // overclocking
+    0x03060013, 0x03060015, 0x030600FD, 0x03060F0A,                          //
     0x040600A0,                                                              // fan control
     0x060600A0, 0x06030012, 0x06030015, 0x06030014, 0x06040013, 0x06040023,  // hardware monitor
     0x06040073, 0x06040083, 0x06020011, 0x06020061, 0x06020062, 0x06020063,  //
@@ -52,12 +54,28 @@ const std::vector<ITEM_ID> kRegistrationOrder = {
     0x110600A0,                                                              // watchdog
 };
 
+// The lines that constructors of the default board trace between an item's two load lines.
+const std::map<ITEM_ID, std::vector<std::string>> kConstructorTraces = {
+    {0x03010011, {"C_OCMR_ITEM_BCLK::C_OCMR_ITEM_BCLK"}},
+    {0x03010060,
+     {"GT_RATIO_ITEM::Constructor Start...\r\n", "Reg50 = 0x0.\r\n", "Reg54 = 0x11.\r\n",
+      "IGD Present = 0x8086.\r\n", "GT_RATIO_ITEM::Constructor End...\r\n"}},
+    {0x030600FD,
+     {"C_RING_RATIO_ITEM::Constructor Start...\r\n", "C_RING_RATIO_ITEM::Constructor End...\r\n"}},
+};
+
 bool IsGroupHeader(ITEM_ID id) { return (id & 0x00FFFFFF) == 0x000600A0; }
+
+// Group 0x03's ratio items trace their reads and writes and ask the processor.
+bool IsOverclockingItem(ITEM_ID id) { return id >> 24 == 0x03 && !IsGroupHeader(id); }
 
 std::vector<std::string> ExpectedLoadTraces() {
   std::vector<std::string> lines;
   for (const ITEM_ID id : kRegistrationOrder) {
     lines.push_back("to initialize item " + host::id_text(id) + "\r\n");
+    if (auto traces = kConstructorTraces.find(id); traces != kConstructorTraces.end()) {
+      lines.insert(lines.end(), traces->second.begin(), traces->second.end());
+    }
     lines.push_back("register item " + host::id_text(id) + "\r\n");
   }
   return lines;
@@ -67,7 +85,7 @@ using CatalogueOnLoad = LoadedLibrary;
 
 TEST_F(CatalogueOnLoad, RegistersEveryItemInChainOrder) { EXPECT_EQ(RegisteredIds(), kRegistrationOrder); }
 
-TEST_F(CatalogueOnLoad, TracesTwoLinesPerRegisteredItemAndNothingElse) {
+TEST_F(CatalogueOnLoad, TracesTwoLinesPerRegisteredItemAndWhatTheirConstructorsSay) {
   EXPECT_EQ(sim::board().debug().lines(), ExpectedLoadTraces());
 }
 
@@ -113,9 +131,12 @@ TEST_F(CatalogueOnLoad, ItemsAreFoundByIdAndName) {
   EXPECT_EQ(catalogue().read(catalogue().position_of("New CPU Installed")).value, 0);
 }
 
-TEST_F(CatalogueOnLoad, CallbacksAddNoTraces) {
+TEST_F(CatalogueOnLoad, CallbacksOutsideTheRatioItemsAddNoTraces) {
   sim::board().debug().clear();
   for (std::size_t position = 0; position < catalogue().size(); ++position) {
+    if (IsOverclockingItem(catalogue().describe(position).id)) {
+      continue;
+    }
     catalogue().describe(position);
     catalogue().read(position);
     catalogue().write(position, 1, ITEM_REQ_SAVE);
@@ -130,7 +151,7 @@ TEST_F(CatalogueOnLoad, UnloadingAndLoadingAgainGivesAFreshCatalogue) {
       << "a second load builds every item again from fresh static state";
 }
 
-TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimums) {
+TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsAndTheCoreFacts) {
   std::size_t smis = 0;
   for (const sim::Access &access : sim::board().log().entries()) {
     if (const auto *write = std::get_if<sim::PortWrite>(&access)) {
@@ -138,7 +159,7 @@ TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimums) {
       ++smis;
     }
   }
-  EXPECT_EQ(smis, 4u) << "one setup byte per fan sensor";
+  EXPECT_EQ(smis, 7u) << "one setup byte per fan sensor; the two core counts and the efficient-core minimum";
   EXPECT_TRUE(sim::board().leaks().empty());
 }
 

@@ -14,6 +14,8 @@ namespace {
 const std::set<std::pair<std::u16string, std::uint32_t>> kStoredFields = {
     {u"Setup", 1},     // Fast Boot
     {u"Setup", 3318},  // Boot mode afer G3
+    // Default Performance Core Ratio of core 0, the selected core
+    {u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME", 2},
 };
 
 using RequestCost = LoadedLibrary;

@@ -34,7 +34,7 @@ TEST_F(CpuidTest, DefaultProcessorIsAHybridIntelDesktopPartWithTurbo) {
   EXPECT_TRUE(cpuid(6).eax & (1u << 1)) << "turbo available";
   EXPECT_TRUE(cpuid(7).edx & (1u << 15)) << "hybrid";
   EXPECT_EQ(cpuid(0x1A).eax >> 24, 0x40u) << "answers as a performance core";
-  EXPECT_EQ(cpuid(0xB, 1).ebx, 32u) << "8 two-thread performance cores and 16 efficient cores";
+  EXPECT_EQ(cpuid(0xB, 1).ebx, 24u) << "8 two-thread performance cores and 8 efficient cores";
 
   std::string brand;
   for (std::uint32_t leaf = 0x80000002; leaf <= 0x80000004; ++leaf) {

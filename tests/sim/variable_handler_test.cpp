@@ -69,14 +69,13 @@ class VariableHandlerTest : public FirmwareBoardTest {
   static std::vector<std::string> errors() { return board().firmware().errors().entries(); }
 };
 
+// The overclocking variables describe the processor (processor_test.cpp).
 TEST_F(VariableHandlerTest, BoardShipsItsSetupVariablesZeroed) {
   const std::pair<sim::VariableName, std::size_t> variables[] = {
       {{u"Setup", sim::kBoardSetupGuid}, 4096},
       {{u"ZoviBreezoSetupData", sim::kBoardSetupGuid}, 4096},
       {{u"ZoviFanSetupFeatures", sim::kBoardSetupGuid}, 4096},
       {{u"SetupLedData", sim::kBoardSetupGuid}, 4096},
-      {{u"VARSTORE_OCMR_SETTINGS_NAME", sim::kOverclockingGuid}, 4096},
-      {{u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME", sim::kOverclockingGuid}, 4096},
       {{u"CpuSetup", sim::kSiliconSetupGuid}, 4096},
       {{u"PchSetup", sim::kSiliconSetupGuid}, 4096},
       {{u"SaSetup", sim::kSiliconSetupGuid}, 4096},
