@@ -77,6 +77,28 @@ enum CatalogueSlot : ItemSlot {
   kDramVoltageSlot,
   kTuningPresetHeaderSlot,
   kPowerHeaderSlot,
+  // group 0x0B: performance and power
+  kTurboProfileNumberSlot,
+  kTurboProfileIsDefaultSlot,
+  kSystemPerformanceSlot,
+  kTurboProfileSlot,
+  kSpeedStepSlot,
+  kCpuCStatesSlot,
+  kPackageCStateLimitSlot,
+  kPcieNativePowerSlot,
+  kNativeAspmSlot,
+  kPchDmiAspmSlot,
+  kPchAspmSlot,
+  kDmiAspmSlot,
+  kDmiGen3AspmSlot,
+  kPegAspmSlot,
+  kHotPlug1Slot,
+  kHotPlug2Slot,
+  kHotPlug3Slot,
+  kHotPlug4Slot,
+  kHotPlug5Slot,
+  kHotPlug6Slot,
+  kPowerSaveCStateSlot,
   kLoadLineHeaderSlot,
   kBootHeaderSlot,
   // group 0x10: boot options
@@ -84,6 +106,11 @@ enum CatalogueSlot : ItemSlot {
   kFastBootSlot,
   kBootModeAfterG3Slot,
   kWatchdogHeaderSlot,
+  // group 0x11: watchdog
+  kWatchdogTimerSlot,
+  // group 0x13: LED switches
+  kLedS0SwitchSlot,
+  kLedS5SwitchSlot,
   kUsedSlotCount
 };
 

@@ -48,10 +48,14 @@ const std::vector<ITEM_ID> kRegistrationOrder = {
     0x06040073, 0x06040083, 0x06020011, 0x06020061, 0x06020062, 0x06020063,  //
     0x06020064,                                                              //
     0x090600A0,                                                              // tuning presets
-    0x0B0600A0,                                                              // power
+    0x0B0600A0, 0x0B060001, 0x0B060024, 0x0B070060, 0x0B070061, 0x0B070062,  // power
+    0x0B070063, 0x0B070064, 0x0B070065, 0x0B070066, 0x0B070067, 0x0B070068,  //
+    0x0B070069, 0x0B070070, 0x0B070071, 0x0B070072, 0x0B070073, 0x0B070074,  //
+    0x0B070075, 0x0B060055,                                                  //
     0x0E0600A0,                                                              // load line
     0x100600A0, 0x10070002, 0x10080003, 0x10080004,                          // boot
-    0x110600A0,                                                              // watchdog
+    0x110600A0, 0x11060007,                                                  // watchdog
+    0x13060040, 0x13060044,                                                  // LED switches
 };
 
 // The lines that constructors of the default board trace between an item's two load lines.
@@ -62,12 +66,16 @@ const std::map<ITEM_ID, std::vector<std::string>> kConstructorTraces = {
       "IGD Present = 0x8086.\r\n", "GT_RATIO_ITEM::Constructor End...\r\n"}},
     {0x030600FD,
      {"C_RING_RATIO_ITEM::Constructor Start...\r\n", "C_RING_RATIO_ITEM::Constructor End...\r\n"}},
+    {0x0B060024, {"C_TURBO_PROFILE::C_TURBO_PROFILE\r\n"}},
 };
 
 bool IsGroupHeader(ITEM_ID id) { return (id & 0x00FFFFFF) == 0x000600A0; }
 
-// Group 0x03's ratio items trace their reads and writes and ask the processor.
-bool IsOverclockingItem(ITEM_ID id) { return id >> 24 == 0x03 && !IsGroupHeader(id); }
+// Group 0x03's ratio items trace their reads and writes and ask the processor;
+// so do the turbo profile and the power-save profile.
+bool TracesItsCallbacks(ITEM_ID id) {
+  return (id >> 24 == 0x03 && !IsGroupHeader(id)) || id == 0x0B060024 || id == 0x0B060055;
+}
 
 std::vector<std::string> ExpectedLoadTraces() {
   std::vector<std::string> lines;
@@ -131,10 +139,10 @@ TEST_F(CatalogueOnLoad, ItemsAreFoundByIdAndName) {
   EXPECT_EQ(catalogue().read(catalogue().position_of("New CPU Installed")).value, 0);
 }
 
-TEST_F(CatalogueOnLoad, CallbacksOutsideTheRatioItemsAddNoTraces) {
+TEST_F(CatalogueOnLoad, CallbacksOfItemsThatDoNotTraceAddNoTraces) {
   sim::board().debug().clear();
   for (std::size_t position = 0; position < catalogue().size(); ++position) {
-    if (IsOverclockingItem(catalogue().describe(position).id)) {
+    if (TracesItsCallbacks(catalogue().describe(position).id)) {
       continue;
     }
     catalogue().describe(position);
@@ -151,7 +159,7 @@ TEST_F(CatalogueOnLoad, UnloadingAndLoadingAgainGivesAFreshCatalogue) {
       << "a second load builds every item again from fresh static state";
 }
 
-TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsAndTheCoreFacts) {
+TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsTheCoreFactsAndTheLedSwitches) {
   std::size_t smis = 0;
   for (const sim::Access &access : sim::board().log().entries()) {
     if (const auto *write = std::get_if<sim::PortWrite>(&access)) {
@@ -159,7 +167,8 @@ TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsAndTheCoreFac
       ++smis;
     }
   }
-  EXPECT_EQ(smis, 7u) << "one setup byte per fan sensor; the two core counts and the efficient-core minimum";
+  EXPECT_EQ(smis, 9u) << "one setup byte per fan sensor; the two core counts and the efficient-core minimum; "
+                         "the two LED switch bytes";
   EXPECT_TRUE(sim::board().leaks().empty());
 }
 
