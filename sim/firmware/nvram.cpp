@@ -13,6 +13,22 @@ bool holds_field(const std::vector<std::uint8_t> &data, std::uint32_t offset, st
   return field_width && offset <= data.size() && width <= data.size() - offset;
 }
 
+// A setup byte that does not ship as 0.
+struct ShippedByte {
+  VariableName variable;
+  std::uint32_t offset;
+  std::uint8_t value;
+};
+
+const ShippedByte kShippedBytes[] = {
+    {{u"CpuSetup", kCpuSetupGuid}, 10, 1},       // SpeedStep on
+    {{u"CpuSetup", kCpuSetupGuid}, 21, 0xFF},    // C-states auto
+    {{u"CpuSetup", kCpuSetupGuid}, 76, 0xFF},    // package C-state limit auto
+    {{u"PchSetup", kPchSetupGuid}, 284, 4},      // ASPM auto
+    {{u"SetupLedData", kBoardSetupGuid}, 3, 2},  // S0: on
+    {{u"SetupLedData", kBoardSetupGuid}, 4, 1},  // S5: off
+};
+
 }  // namespace
 
 void Nvram::define(const VariableName &variable, std::vector<std::uint8_t> bytes) {
@@ -59,12 +75,14 @@ void load_board_variables(Nvram &nvram, const Scenario &scenario) {
       {u"ZoviBreezoSetupData", kBoardSetupGuid},
       {u"ZoviFanSetupFeatures", kBoardSetupGuid},
       {u"SetupLedData", kBoardSetupGuid},
-      {u"CpuSetup", kSiliconSetupGuid},
-      {u"PchSetup", kSiliconSetupGuid},
-      {u"SaSetup", kSiliconSetupGuid},
+      {u"CpuSetup", kCpuSetupGuid},
+      {u"PchSetup", kPchSetupGuid},
+      {u"SaSetup", kSaSetupGuid},
   };
   for (const VariableName &variable : setup_variables)
     nvram.define(variable, std::vector<std::uint8_t>(kSetupVariableSize, 0));
+  for (const ShippedByte &shipped : kShippedBytes)
+    nvram.write_field(shipped.variable, shipped.offset, 1, shipped.value);
   nvram.define(kOverclockingApData, overclocking_ap_data(scenario.processor));
   nvram.define(kOverclockingSettings,
                overclocking_settings(scenario.processor, scenario.graphics_ratio_limit));

@@ -128,7 +128,7 @@ TEST_F(EmptyBoardDirectory, VariablesTheFileDoesNotNameKeepTheirDefaults) {
                                std::string(2 * sim::kCmosSize, 'F') + "\"}");
   sim::load_board(directory());
   EXPECT_EQ(firmware().nvram().bytes(kSetup), (std::vector<std::uint8_t>{0x02, 0x03}));
-  EXPECT_EQ(firmware().nvram().read_field({u"CpuSetup", sim::kSiliconSetupGuid}, 4095, 1), 0u);
+  EXPECT_EQ(firmware().nvram().read_field({u"CpuSetup", sim::kCpuSetupGuid}, 4095, 1), 0u);
   EXPECT_EQ(devices().cmos().byte(0x80), 0xFF);
 }
 

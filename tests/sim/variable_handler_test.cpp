@@ -70,22 +70,35 @@ class VariableHandlerTest : public FirmwareBoardTest {
 };
 
 // The overclocking variables describe the processor (processor_test.cpp).
-TEST_F(VariableHandlerTest, BoardShipsItsSetupVariablesZeroed) {
+TEST_F(VariableHandlerTest, BoardShipsItsSetupVariablesZeroedButForThePowerAndLedSettings) {
   const std::pair<sim::VariableName, std::size_t> variables[] = {
       {{u"Setup", sim::kBoardSetupGuid}, 4096},
       {{u"ZoviBreezoSetupData", sim::kBoardSetupGuid}, 4096},
       {{u"ZoviFanSetupFeatures", sim::kBoardSetupGuid}, 4096},
       {{u"SetupLedData", sim::kBoardSetupGuid}, 4096},
-      {{u"CpuSetup", sim::kSiliconSetupGuid}, 4096},
-      {{u"PchSetup", sim::kSiliconSetupGuid}, 4096},
-      {{u"SaSetup", sim::kSiliconSetupGuid}, 4096},
+      {{u"CpuSetup", sim::kCpuSetupGuid}, 4096},
+      {{u"PchSetup", sim::kPchSetupGuid}, 4096},
+      {{u"SaSetup", sim::kSaSetupGuid}, 4096},
       {{u"OsIndications", sim::kGlobalVariableGuid}, 8},
+  };
+  struct Shipped {
+    std::u16string name;
+    std::size_t offset;
+    std::uint8_t value;
+  };
+  const Shipped shipped[] = {
+      {u"CpuSetup", 10, 1},  {u"CpuSetup", 21, 0xFF}, {u"CpuSetup", 76, 0xFF},
+      {u"PchSetup", 284, 4}, {u"SetupLedData", 3, 2}, {u"SetupLedData", 4, 1},
   };
   for (const auto &[variable, size] : variables) {
     SCOPED_TRACE(std::string(variable.name.begin(), variable.name.end()));
+    std::vector<std::uint8_t> expected(size, 0);
+    for (const Shipped &byte : shipped) {
+      if (byte.name == variable.name) expected[byte.offset] = byte.value;
+    }
     std::optional<std::vector<std::uint8_t>> bytes = nvram().bytes(variable);
     ASSERT_TRUE(bytes.has_value());
-    EXPECT_EQ(*bytes, std::vector<std::uint8_t>(size, 0));
+    EXPECT_EQ(*bytes, expected);
   }
 }
 
