@@ -66,7 +66,13 @@ bool Nvram::write_field(const VariableName &variable, std::uint32_t offset, std:
   if (found == variables_.end() || !holds_field(found->second, offset, width)) return false;
   for (std::uint32_t i = 0; i < width; ++i)
     found->second[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  field_writes_.push_back({variable, offset, width, value});
   return true;
+}
+
+std::vector<FieldWrite> Nvram::field_writes() const {
+  BoardLock lock(mutex_);
+  return field_writes_;
 }
 
 void load_board_variables(Nvram &nvram, const Scenario &scenario) {
@@ -79,10 +85,13 @@ void load_board_variables(Nvram &nvram, const Scenario &scenario) {
       {u"PchSetup", kPchSetupGuid},
       {u"SaSetup", kSaSetupGuid},
   };
-  for (const VariableName &variable : setup_variables)
-    nvram.define(variable, std::vector<std::uint8_t>(kSetupVariableSize, 0));
-  for (const ShippedByte &shipped : kShippedBytes)
-    nvram.write_field(shipped.variable, shipped.offset, 1, shipped.value);
+  for (const VariableName &variable : setup_variables) {
+    std::vector<std::uint8_t> bytes(kSetupVariableSize, 0);
+    for (const ShippedByte &shipped : kShippedBytes) {
+      if (shipped.variable == variable) bytes[shipped.offset] = shipped.value;
+    }
+    nvram.define(variable, std::move(bytes));
+  }
   nvram.define(kOverclockingApData, overclocking_ap_data(scenario.processor));
   nvram.define(kOverclockingSettings,
                overclocking_settings(scenario.processor, scenario.graphics_ratio_limit));

@@ -39,6 +39,15 @@ struct VariableName {
   auto operator<=>(const VariableName &) const = default;
 };
 
+// One field written into the store.
+struct FieldWrite {
+  VariableName variable;
+  std::uint32_t offset = 0;
+  std::uint32_t width = 0;
+  std::uint32_t value = 0;
+  bool operator==(const FieldWrite &) const = default;
+};
+
 class Nvram {
  public:
   explicit Nvram(BoardMutex &mutex) : mutex_(mutex) {}
@@ -58,10 +67,15 @@ class Nvram {
   // when the variable is missing or the field does not lie inside it.
   bool write_field(const VariableName &variable, std::uint32_t offset, std::uint32_t width,
                    std::uint32_t value);
+  // Every field write_field has written since the board started, in order
+  // (the shipped defaults excepted), so that the order of a program's
+  // writes can be seen.
+  std::vector<FieldWrite> field_writes() const;
 
  private:
   BoardMutex &mutex_;
   std::map<VariableName, std::vector<std::uint8_t>> variables_;
+  std::vector<FieldWrite> field_writes_;
 };
 
 // The setup GUID of the board's own settings, that of the overclocking
