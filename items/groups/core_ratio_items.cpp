@@ -114,8 +114,9 @@ bool TurboAvailable() {
   return (regs[0] & kTurboAvailable) != 0;
 }
 
-bool MailboxSucceeded(std::uint32_t status, std::uint32_t completion) {
-  return status == kStatusSuccess && completion == 0;
+// Takes the completion code by address: it is read only after the transaction has filled it.
+bool MailboxSucceeded(std::uint32_t status, const std::uint32_t *completion) {
+  return status == kStatusSuccess && *completion == 0;
 }
 
 // A count that would be 0 or negative is reported as 1.
@@ -166,7 +167,7 @@ std::uint32_t ReadAvxOffsetWord(std::uint32_t *data) {
   std::uint32_t completion = 0;
   *data = 0;
   const std::uint32_t status = OcMailboxRead(kReadAvxRatioOffset, data, &completion);
-  return MailboxSucceeded(status, completion) ? kStatusSuccess : kStatusDeviceError;
+  return MailboxSucceeded(status, &completion) ? kStatusSuccess : kStatusDeviceError;
 }
 
 }  // namespace
@@ -225,7 +226,7 @@ void C_TURBO_RATIO_ITEM::ComputeMinimumAndCount() {
   OC_CAPABILITY capability{};
   capability.DomainId = OC_DOMAIN_CORE;
   std::uint32_t completion = 0;
-  if (!MailboxSucceeded(ReadOcCapability(&capability, &completion), completion)) {
+  if (!MailboxSucceeded(ReadOcCapability(&capability, &completion), &completion)) {
     return;
   }
   if (capability.RatioOcSupported == 0) {
@@ -356,7 +357,7 @@ bool C_TURBO_RATIO_ITEM::SetMaxOcRatio(std::uint8_t ratio, ITEM_STATUS *status) 
   VF_ITEM item{};
   item.DomainId = OC_DOMAIN_CORE;
   std::uint32_t completion = 0;
-  if (!MailboxSucceeded(ReadVfItem(&item, &completion), completion)) {
+  if (!MailboxSucceeded(ReadVfItem(&item, &completion), &completion)) {
     status->status = STS_NOT_SUPPORT;
     return false;
   }
@@ -365,7 +366,7 @@ bool C_TURBO_RATIO_ITEM::SetMaxOcRatio(std::uint8_t ratio, ITEM_STATUS *status) 
   Trace("VfItem.VfSettings.VoltageTarget  = 0x%X\n", item.VfSettings.VoltageTarget);
   Trace("VfItem.VfSettings.MaxOcRatio  = 0x%X\n", item.VfSettings.MaxOcRatio);
   Trace("VfItem.VfSettings.VoltageOffset  = 0x%X\n", item.VfSettings.VoltageOffset);
-  if (!MailboxSucceeded(WriteVfItem(item, &completion), completion)) {
+  if (!MailboxSucceeded(WriteVfItem(item, &completion), &completion)) {
     status->status = STS_NOT_SUPPORT;
     return false;
   }
@@ -458,7 +459,7 @@ void GT_RATIO_ITEM::GetItem(ITEM_STATUS *status) {
   VF_ITEM item{};
   item.DomainId = OC_DOMAIN_GRAPHICS;
   std::uint32_t completion = 0;
-  if (!MailboxSucceeded(ReadVfItem(&item, &completion), completion)) {
+  if (!MailboxSucceeded(ReadVfItem(&item, &completion), &completion)) {
     TraceGraphicsFailure();
     status->status = STS_NOT_SUPPORT;
     return;
@@ -482,13 +483,13 @@ void GT_RATIO_ITEM::SetItem(ITEM_STATUS *status) {
   VF_ITEM item{};
   item.DomainId = OC_DOMAIN_GRAPHICS;
   std::uint32_t completion = 0;
-  if (!MailboxSucceeded(ReadVfItem(&item, &completion), completion)) {
+  if (!MailboxSucceeded(ReadVfItem(&item, &completion), &completion)) {
     TraceGraphicsFailure();
     status->status = STS_NOT_SUPPORT;
     return;
   }
   item.VfSettings.MaxOcRatio = ratio;
-  if (!MailboxSucceeded(WriteVfItem(item, &completion), completion)) {
+  if (!MailboxSucceeded(WriteVfItem(item, &completion), &completion)) {
     TraceGraphicsFailure();
     status->status = STS_NOT_SUPPORT;
     return;
@@ -534,5 +535,5 @@ void C_AVX_OFFSET_ITEM::SetItem(ITEM_STATUS *status) {
          (static_cast<std::uint32_t>(status->value) & kAvxOffsetMask) << kAvxOffsetShift;
   std::uint32_t completion = 0;
   const std::uint32_t written = OcMailboxWrite(kWriteAvxRatioOffset, data, &completion);
-  status->status = MailboxSucceeded(written, completion) ? STS_SUCCESS : STS_NOT_SUPPORT;
+  status->status = MailboxSucceeded(written, &completion) ? STS_SUCCESS : STS_NOT_SUPPORT;
 }
