@@ -32,5 +32,6 @@ extern const Command kListCommand;
 extern const Command kGetCommand;
 extern const Command kSetCommand;
 extern const Command kSensorsCommand;
+extern const Command kEventsCommand;
 
 }  // namespace tool

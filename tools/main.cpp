@@ -16,8 +16,9 @@ namespace {
 
 using tool::Command;
 
-constexpr std::array<const Command *, 4> kCommands{&tool::kListCommand, &tool::kGetCommand,
-                                                   &tool::kSetCommand, &tool::kSensorsCommand};
+constexpr std::array<const Command *, 5> kCommands{&tool::kListCommand, &tool::kGetCommand,
+                                                   &tool::kSetCommand, &tool::kSensorsCommand,
+                                                   &tool::kEventsCommand};
 
 constexpr std::string_view kProgram = "tavrin";
 
