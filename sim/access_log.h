@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/board_mutex.h"
+#include "sim/board_reset.h"
 #include "sim/cpu/cpuid.h"
 #include "sim/ports.h"
 
@@ -105,7 +106,7 @@ struct Fault {
 
 using Access =
     std::variant<PortRead, PortWrite, SmiWrite, MsrRead, MsrWrite, CpuidRead, MemoryMap, MemoryUnmap,
-                 MemoryAllocate, MemoryFree, SleepCall, DebugLine, ProgressCall, Fault>;
+                 MemoryAllocate, MemoryFree, SleepCall, DebugLine, ProgressCall, Fault, BoardReset>;
 
 std::ostream &operator<<(std::ostream &out, const PortRead &access);
 std::ostream &operator<<(std::ostream &out, const PortWrite &access);

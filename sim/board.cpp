@@ -50,6 +50,24 @@ Board::~Board() {
     std::cerr << "virtual board: still open at the end\n" << report;
 }
 
+void Board::reset(ResetCause cause) {
+  BoardLock lock(mutex_);
+  const BoardReset reset{clock_.now(), cause};
+  resets_.push_back(reset);
+  log_.add(reset);
+  if (devices_) devices_->super_io().power_on();
+}
+
+std::vector<BoardReset> Board::resets() const {
+  BoardLock lock(mutex_);
+  return resets_;
+}
+
+void Board::restore_resets(std::vector<BoardReset> resets) {
+  BoardLock lock(mutex_);
+  resets_ = std::move(resets);
+}
+
 LeakReport Board::leaks() const { return {memory_.open_mappings(), memory_.open_allocations()}; }
 
 namespace {

@@ -9,10 +9,12 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "sim/access_log.h"
 #include "sim/board_devices.h"
 #include "sim/board_mutex.h"
+#include "sim/board_reset.h"
 #include "sim/clock.h"
 #include "sim/cpu/cpuid.h"
 #include "sim/cpu/msrs.h"
@@ -53,8 +55,18 @@ class Board {
 
   LeakReport leaks() const;
 
+  // The board resets itself, as its reset line does: the Super I/O chip
+  // returns to its power-on registers (its watchdog stopped); NVRAM, CMOS,
+  // the flash and everything else keep their state, and the process with
+  // its loaded libraries lives on. The reset is logged and kept in resets().
+  void reset(ResetCause cause);
+  // The resets the board has seen, oldest first, including those its board
+  // directory remembers from earlier runs.
+  std::vector<BoardReset> resets() const;
+  void restore_resets(std::vector<BoardReset> resets);
+
  private:
-  BoardMutex mutex_;
+  mutable BoardMutex mutex_;
   bool report_leaks_;
   AccessLog log_;
   PortSpace ports_;
@@ -69,6 +81,7 @@ class Board {
   // The firmware holds on to the flash chip, so it is destroyed before the devices.
   std::unique_ptr<BoardDevices> devices_;
   std::unique_ptr<Firmware> firmware_;
+  std::vector<BoardReset> resets_;
 };
 
 // The process's current board; a default board until reset_board replaces it.

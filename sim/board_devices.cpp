@@ -11,7 +11,8 @@ BoardDevices::BoardDevices(Board &board, const Scenario &scenario)
     : chipset_(board.mutex(), board.log(), board.memory(), scenario),
       cmos_(std::make_shared<Cmos>(board.mutex())),
       smbus_(std::make_shared<SmbusController>(board.mutex(), board.clock(), scenario.smbus_base)),
-      super_io_(std::make_shared<SuperIo>(board.mutex())),
+      super_io_(std::make_shared<SuperIo>(board.mutex(), board.clock(),
+                                          [&board] { board.reset(ResetCause::kWatchdog); })),
       hardware_monitor_(std::make_shared<HardwareMonitor>(board.mutex())),
       sensors_(std::make_shared<SensorModel>(board.mutex(), board.clock())),
       flash_(board.memory(), board.log(), reference_firmware_image()) {

@@ -34,5 +34,6 @@ extern const Command kSetCommand;
 extern const Command kSensorsCommand;
 extern const Command kRatiosCommand;
 extern const Command kSetRatioCommand;
+extern const Command kEventsCommand;
 
 }  // namespace tool

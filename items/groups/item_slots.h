@@ -94,6 +94,28 @@ enum CatalogueSlot : ItemSlot {
   kDramVoltageSlot,
   kTuningPresetHeaderSlot,
   kPowerHeaderSlot,
+  // group 0x0B: performance and power
+  kTurboProfileNumberSlot,
+  kTurboProfileIsDefaultSlot,
+  kSystemPerformanceSlot,
+  kTurboProfileSlot,
+  kSpeedStepSlot,
+  kCpuCStatesSlot,
+  kPackageCStateLimitSlot,
+  kPcieNativePowerSlot,
+  kNativeAspmSlot,
+  kPchDmiAspmSlot,
+  kPchAspmSlot,
+  kDmiAspmSlot,
+  kDmiGen3AspmSlot,
+  kPegAspmSlot,
+  kHotPlug1Slot,
+  kHotPlug2Slot,
+  kHotPlug3Slot,
+  kHotPlug4Slot,
+  kHotPlug5Slot,
+  kHotPlug6Slot,
+  kPowerSaveCStateSlot,
   kLoadLineHeaderSlot,
   kBootHeaderSlot,
   // group 0x10: boot options
@@ -101,6 +123,11 @@ enum CatalogueSlot : ItemSlot {
   kFastBootSlot,
   kBootModeAfterG3Slot,
   kWatchdogHeaderSlot,
+  // group 0x11: watchdog
+  kWatchdogTimerSlot,
+  // group 0x13: LED switches
+  kLedS0SwitchSlot,
+  kLedS5SwitchSlot,
   kUsedSlotCount
 };
 

@@ -41,6 +41,7 @@ void SuperIo::write(std::uint16_t port, std::uint32_t value, std::uint8_t) {
     }
   } else {
     registers_.write(selected(), index_, byte);
+    watchdog_.written(selected(), index_);
     changed();
   }
 }
@@ -91,6 +92,19 @@ bool SuperIo::pin_level(SioPin pin) const {
 bool SuperIo::pin_is_output(SioPin pin) const {
   BoardLock lock(mutex_);
   return gpio_.is_output(pin);
+}
+
+bool SuperIo::watchdog_running() const {
+  BoardLock lock(mutex_);
+  return watchdog_.running();
+}
+
+void SuperIo::power_on() {
+  BoardLock lock(mutex_);
+  registers_ = SioRegisters();
+  mode_ = Mode::kNormal;
+  index_ = 0;
+  changed();
 }
 
 }  // namespace sim

@@ -4,6 +4,9 @@
 // written to the index port. In configuration mode the index port selects
 // a register and the data port reads or writes it; register 0x07 selects
 // the logical device whose registers 0x30..0xFF the data port reaches.
+// The chip's watchdog (super_io_watchdog.h) runs on the board's clock and
+// pulls the board's reset line when it expires; a reset returns the chip's
+// registers to their power-on values.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +14,10 @@
 #include <vector>
 
 #include "sim/board_mutex.h"
+#include "sim/clock.h"
 #include "sim/devices/super_io_gpio.h"
 #include "sim/devices/super_io_registers.h"
+#include "sim/devices/super_io_watchdog.h"
 #include "sim/ports.h"
 
 namespace sim {
@@ -24,7 +29,9 @@ constexpr std::uint8_t kSioExitKey = 0xAA;
 
 class SuperIo : public PortDevice {
  public:
-  explicit SuperIo(BoardMutex &mutex) : mutex_(mutex), gpio_(registers_) {}
+  // `reset_line` runs when the watchdog expires.
+  SuperIo(BoardMutex &mutex, Clock &clock, std::function<void()> reset_line)
+      : mutex_(mutex), gpio_(registers_), watchdog_(registers_, clock, std::move(reset_line)) {}
 
   std::uint32_t read(std::uint16_t port, std::uint8_t size) override;
   void write(std::uint16_t port, std::uint32_t value, std::uint8_t size) override;
@@ -43,6 +50,11 @@ class SuperIo : public PortDevice {
   // registers or pins, so that what hangs on its pins can follow them.
   void on_change(std::function<void()> listener);
 
+  bool watchdog_running() const;
+  // The board's reset: every register back to its power-on value, the
+  // configuration mode left. The board's levels on the pins stay.
+  void power_on();
+
  private:
   enum class Mode { kNormal, kKeyHalfSeen, kConfiguration };
 
@@ -52,6 +64,7 @@ class SuperIo : public PortDevice {
   BoardMutex &mutex_;
   SioRegisters registers_;
   SioGpio gpio_;
+  SioWatchdog watchdog_;
   Mode mode_ = Mode::kNormal;
   std::uint8_t index_ = 0;
   std::vector<std::function<void()>> listeners_;

@@ -13,6 +13,22 @@ bool holds_field(const std::vector<std::uint8_t> &data, std::uint32_t offset, st
   return field_width && offset <= data.size() && width <= data.size() - offset;
 }
 
+// A setup byte that does not ship as 0.
+struct ShippedByte {
+  VariableName variable;
+  std::uint32_t offset;
+  std::uint8_t value;
+};
+
+const ShippedByte kShippedBytes[] = {
+    {{u"CpuSetup", kCpuSetupGuid}, 10, 1},       // SpeedStep on
+    {{u"CpuSetup", kCpuSetupGuid}, 21, 0xFF},    // C-states auto
+    {{u"CpuSetup", kCpuSetupGuid}, 76, 0xFF},    // package C-state limit auto
+    {{u"PchSetup", kPchSetupGuid}, 284, 4},      // ASPM auto
+    {{u"SetupLedData", kBoardSetupGuid}, 3, 2},  // S0: on
+    {{u"SetupLedData", kBoardSetupGuid}, 4, 1},  // S5: off
+};
+
 }  // namespace
 
 void Nvram::define(const VariableName &variable, std::vector<std::uint8_t> bytes) {
@@ -50,7 +66,13 @@ bool Nvram::write_field(const VariableName &variable, std::uint32_t offset, std:
   if (found == variables_.end() || !holds_field(found->second, offset, width)) return false;
   for (std::uint32_t i = 0; i < width; ++i)
     found->second[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+  field_writes_.push_back({variable, offset, width, value});
   return true;
+}
+
+std::vector<FieldWrite> Nvram::field_writes() const {
+  BoardLock lock(mutex_);
+  return field_writes_;
 }
 
 void load_board_variables(Nvram &nvram, const Scenario &scenario) {
@@ -59,12 +81,17 @@ void load_board_variables(Nvram &nvram, const Scenario &scenario) {
       {u"ZoviBreezoSetupData", kBoardSetupGuid},
       {u"ZoviFanSetupFeatures", kBoardSetupGuid},
       {u"SetupLedData", kBoardSetupGuid},
-      {u"CpuSetup", kSiliconSetupGuid},
-      {u"PchSetup", kSiliconSetupGuid},
-      {u"SaSetup", kSiliconSetupGuid},
+      {u"CpuSetup", kCpuSetupGuid},
+      {u"PchSetup", kPchSetupGuid},
+      {u"SaSetup", kSaSetupGuid},
   };
-  for (const VariableName &variable : setup_variables)
-    nvram.define(variable, std::vector<std::uint8_t>(kSetupVariableSize, 0));
+  for (const VariableName &variable : setup_variables) {
+    std::vector<std::uint8_t> bytes(kSetupVariableSize, 0);
+    for (const ShippedByte &shipped : kShippedBytes) {
+      if (shipped.variable == variable) bytes[shipped.offset] = shipped.value;
+    }
+    nvram.define(variable, std::move(bytes));
+  }
   nvram.define(kOverclockingApData, overclocking_ap_data(scenario.processor));
   nvram.define(kOverclockingSettings,
                overclocking_settings(scenario.processor, scenario.graphics_ratio_limit));

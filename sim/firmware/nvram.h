@@ -39,6 +39,15 @@ struct VariableName {
   auto operator<=>(const VariableName &) const = default;
 };
 
+// One field written into the store.
+struct FieldWrite {
+  VariableName variable;
+  std::uint32_t offset = 0;
+  std::uint32_t width = 0;
+  std::uint32_t value = 0;
+  bool operator==(const FieldWrite &) const = default;
+};
+
 class Nvram {
  public:
   explicit Nvram(BoardMutex &mutex) : mutex_(mutex) {}
@@ -58,26 +67,39 @@ class Nvram {
   // when the variable is missing or the field does not lie inside it.
   bool write_field(const VariableName &variable, std::uint32_t offset, std::uint32_t width,
                    std::uint32_t value);
+  // Every field write_field has written since the board started, in order
+  // (the shipped defaults excepted), so that the order of a program's
+  // writes can be seen.
+  std::vector<FieldWrite> field_writes() const;
 
  private:
   BoardMutex &mutex_;
   std::map<VariableName, std::vector<std::uint8_t>> variables_;
+  std::vector<FieldWrite> field_writes_;
 };
 
 // The setup GUID of the board's own settings, that of the overclocking
-// settings, the one of the processor, PCH and system-agent setup, and the
-// firmware's global variables.
+// settings, the processor's, the PCH's and the system agent's setup, and
+// the firmware's global variables.
 constexpr Guid kBoardSetupGuid =
     make_guid(0xEC87D643, 0xEBA4, 0x4BB5, {0xA1, 0xE5, 0x3F, 0x3E, 0x36, 0xB2, 0x0D, 0xA9});
 constexpr Guid kOverclockingGuid =
     make_guid(0xA3A3B874, 0x7636, 0x4182, {0xBA, 0x1E, 0xF5, 0x2C, 0x58, 0x44, 0x94, 0xE3});
-constexpr Guid kSiliconSetupGuid =
-    make_guid(0x50F16A0D, 0x17A5, 0x43B9, {0x95, 0x70, 0xE4, 0x27, 0x17, 0x7B, 0x48, 0x18});
+constexpr Guid kCpuSetupGuid =
+    make_guid(0xB08F97FF, 0xE6E8, 0x4193, {0xA9, 0x97, 0x5E, 0x9E, 0x9B, 0x0A, 0xDB, 0x32});
+constexpr Guid kPchSetupGuid =
+    make_guid(0x4570B7F1, 0xADE8, 0x4943, {0x8D, 0xC3, 0x40, 0x64, 0x72, 0x84, 0x23, 0x84});
+constexpr Guid kSaSetupGuid =
+    make_guid(0x72C5E28C, 0x7783, 0x43A1, {0x87, 0x67, 0xFA, 0xD7, 0x3F, 0xCC, 0xAF, 0xA4});
 constexpr Guid kGlobalVariableGuid =
     make_guid(0x8BE4DF61, 0x93CA, 0x11D2, {0xAA, 0x0D, 0x00, 0xE0, 0x98, 0x03, 0x2B, 0x8C});
 
 // Fills the store with the variables the board ships with; the
-// overclocking variables describe the scenario's processor.
+// overclocking variables describe the scenario's processor. The power
+// settings ship with the power-save profile off: SpeedStep on, C-states and
+// the package C-state limit on auto (0xFF), "ASPM" auto (4), every other
+// link power setting (in "Setup" too) and hot-plug switch off. The RGB LEDs are on in S0 and off
+// in S5 ("SetupLedData" bytes 3 and 4: codes 2 and 1).
 void load_board_variables(Nvram &nvram, const Scenario &scenario);
 
 }  // namespace sim

@@ -27,6 +27,7 @@ BoardState capture_state(Board &board) {
   state.variables = board.firmware().nvram().variables();
   for (std::size_t index = 0; index < kCmosSize; ++index)
     state.cmos[index] = board.devices().cmos().byte(static_cast<std::uint8_t>(index));
+  state.resets = board.resets();
   return state;
 }
 
@@ -34,6 +35,7 @@ void restore_state(const BoardState &state, Board &board) {
   for (const auto &[name, bytes] : state.variables) board.firmware().nvram().define(name, bytes);
   for (std::size_t index = 0; index < kCmosSize; ++index)
     board.devices().cmos().set_byte(static_cast<std::uint8_t>(index), state.cmos[index]);
+  board.restore_resets(state.resets);
 }
 
 }  // namespace

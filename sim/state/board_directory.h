@@ -1,7 +1,8 @@
 // The board directory: where the virtual board keeps what a real board
 // keeps across a power cycle, so that a program run after another finds the
 // board as the first one left it. Today that is one file, kStateFileName,
-// with the firmware's NVRAM variables and the CMOS bytes (board_state.h);
+// with the firmware's NVRAM variables, the CMOS bytes and the record of the
+// board's own resets (board_state.h);
 // each further kind of state gets a file of its own beside it.
 #pragma once
 

@@ -18,6 +18,9 @@ constexpr const char *kNameKey = "name";
 constexpr const char *kGuidKey = "guid";
 constexpr const char *kDataKey = "data";
 constexpr const char *kCmosKey = "cmos";
+constexpr const char *kResetsKey = "resets";
+constexpr const char *kCauseKey = "cause";
+constexpr const char *kTimeKey = "time_ms";
 constexpr int kIndent = 2;
 constexpr const char *kStateWhat = "the state";
 
@@ -43,6 +46,7 @@ class StateReader {
     if (!cmos_bytes || cmos_bytes->size() != kCmosSize)
       fail(cmos, "\"cmos\" is not " + std::to_string(kCmosSize) + " bytes in hex");
     std::copy(cmos_bytes->begin(), cmos_bytes->end(), state.cmos.begin());
+    if (at(root).contains(kResetsKey)) state.resets = read_resets(root / kResetsKey);
     return state;
   }
 
@@ -61,6 +65,23 @@ class StateReader {
     std::optional<std::vector<std::uint8_t>> bytes = parse_hex(string_at(data, what + ": \"data\""));
     if (!bytes) fail(data, what + ": \"data\" is not bytes in hex");
     return {{utf16_text(name_text), *guid_value}, std::move(*bytes)};
+  }
+
+  std::vector<BoardReset> read_resets(const Pointer &resets) const {
+    if (!at(resets).is_array()) fail(resets, "\"resets\" is not an array");
+    std::vector<BoardReset> read;
+    for (std::size_t index = 0; index < at(resets).size(); ++index) {
+      const Pointer reset = resets / index;
+      const std::string what = "reset " + std::to_string(index);
+      expect_object(reset, what);
+      const Pointer cause = member(reset, kCauseKey, what);
+      const Pointer time = member(reset, kTimeKey, what);
+      std::optional<ResetCause> cause_value = parse_reset_cause(string_at(cause, what + ": \"cause\""));
+      if (!cause_value) fail(cause, what + ": \"cause\" names no reset cause");
+      if (!at(time).is_number_unsigned()) fail(time, what + ": \"time_ms\" is not a whole number");
+      read.push_back({at(time).get<std::uint64_t>(), *cause_value});
+    }
+    return read;
   }
 
   const nlohmann::json &at(const Pointer &where) const { return document_.value().at(where); }
@@ -95,7 +116,13 @@ std::string state_file_text(const BoardState &state) {
     variables.push_back(
         {{kNameKey, utf8_text(name.name)}, {kGuidKey, guid_text(name.guid)}, {kDataKey, hex_text(bytes)}});
   }
-  const nlohmann::ordered_json file{{kVariablesKey, variables}, {kCmosKey, hex_text(state.cmos)}};
+  nlohmann::ordered_json file{{kVariablesKey, variables}, {kCmosKey, hex_text(state.cmos)}};
+  if (!state.resets.empty()) {
+    nlohmann::ordered_json resets = nlohmann::ordered_json::array();
+    for (const BoardReset &reset : state.resets)
+      resets.push_back({{kCauseKey, reset_cause_text(reset.cause)}, {kTimeKey, reset.time_ms}});
+    file[kResetsKey] = resets;
+  }
   return file.dump(kIndent) + '\n';
 }
 

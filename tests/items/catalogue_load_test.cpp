@@ -51,10 +51,14 @@ const std::vector<ITEM_ID> kRegistrationOrder = {
     0x06040073, 0x06040083, 0x06020011, 0x06020061, 0x06020062, 0x06020063,  //
     0x06020064,                                                              //
     0x090600A0,                                                              // tuning presets
-    0x0B0600A0,                                                              // power
+    0x0B0600A0, 0x0B060001, 0x0B060024, 0x0B070060, 0x0B070061, 0x0B070062,  // power
+    0x0B070063, 0x0B070064, 0x0B070065, 0x0B070066, 0x0B070067, 0x0B070068,  //
+    0x0B070069, 0x0B070070, 0x0B070071, 0x0B070072, 0x0B070073, 0x0B070074,  //
+    0x0B070075, 0x0B060055,                                                  //
     0x0E0600A0,                                                              // load line
     0x100600A0, 0x10070002, 0x10080003, 0x10080004,                          // boot
-    0x110600A0,                                                              // watchdog
+    0x110600A0, 0x11060007,                                                  // watchdog
+    0x13060040, 0x13060044,                                                  // LED switches
 };
 
 // The lines that constructors of the default board trace between an item's two load lines.
@@ -65,12 +69,20 @@ const std::map<ITEM_ID, std::vector<std::string>> kConstructorTraces = {
       "IGD Present = 0x8086.\r\n", "GT_RATIO_ITEM::Constructor End...\r\n"}},
     {0x030600FD,
      {"C_RING_RATIO_ITEM::Constructor Start...\r\n", "C_RING_RATIO_ITEM::Constructor End...\r\n"}},
+    {0x0B060024, {"C_TURBO_PROFILE::C_TURBO_PROFILE\r\n"}},
 };
 
 bool IsGroupHeader(ITEM_ID id) { return (id & 0x00FFFFFF) == 0x000600A0; }
 
-// Group 0x03's ratio items trace their reads and writes and ask the processor.
-bool IsOverclockingItem(ITEM_ID id) { return id >> 24 == 0x03 && !IsGroupHeader(id); }
+// Group 0x03's ratio items trace their reads and writes and ask the
+// processor; so do the fan mode and source items, the turbo profile and the
+// power-save profile.
+const std::set<ITEM_ID> kTracingItems = {0x04060018, 0x04070078, 0x04070068, 0x040D007D,
+                                         0x040D006D, 0x040D002B, 0x0B060024, 0x0B060055};
+
+bool TracesItsCallbacks(ITEM_ID id) {
+  return (id >> 24 == 0x03 && !IsGroupHeader(id)) || kTracingItems.contains(id);
+}
 
 std::vector<std::string> ExpectedLoadTraces() {
   std::vector<std::string> lines;
@@ -134,16 +146,10 @@ TEST_F(CatalogueOnLoad, ItemsAreFoundByIdAndName) {
   EXPECT_EQ(catalogue().read(catalogue().position_of("New CPU Installed")).value, 0);
 }
 
-// The fan mode and source items trace their operations, and so do the
-// overclocking items; no other item does.
-const std::set<ITEM_ID> kTracingItems = {0x04060018, 0x04070078, 0x04070068,
-                                         0x040D007D, 0x040D006D, 0x040D002B};
-
-TEST_F(CatalogueOnLoad, CallbacksOutsideTheRatioAndFanItemsAddNoTraces) {
+TEST_F(CatalogueOnLoad, CallbacksOfItemsThatDoNotTraceAddNoTraces) {
   sim::board().debug().clear();
   for (std::size_t position = 0; position < catalogue().size(); ++position) {
-    const ITEM_ID id = catalogue().describe(position).id;
-    if (IsOverclockingItem(id) || kTracingItems.contains(id)) continue;
+    if (TracesItsCallbacks(catalogue().describe(position).id)) continue;
     catalogue().describe(position);
     catalogue().read(position);
     catalogue().write(position, 1, ITEM_REQ_SAVE);
@@ -158,7 +164,7 @@ TEST_F(CatalogueOnLoad, UnloadingAndLoadingAgainGivesAFreshCatalogue) {
       << "a second load builds every item again from fresh static state";
 }
 
-TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsTheCoreFactsAndTheVoltageMode) {
+TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsTheCoreFactsTheVoltageModeAndTheLeds) {
   std::size_t smis = 0;
   for (const sim::Access &access : sim::board().log().entries()) {
     if (const auto *write = std::get_if<sim::PortWrite>(&access)) {
@@ -166,8 +172,9 @@ TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsTheCoreFactsA
       ++smis;
     }
   }
-  EXPECT_EQ(smis, 8u) << "one setup byte per fan sensor; the two core counts, the efficient-core minimum and "
-                         "the voltage mode";
+  EXPECT_EQ(smis, 10u)
+      << "one setup byte per fan sensor; the two core counts, the efficient-core minimum and "
+         "the voltage mode; the two LED switch bytes";
   EXPECT_TRUE(sim::board().leaks().empty());
 }
 

@@ -27,6 +27,14 @@ class LoadedLibrary : public testing::Test {
     library_.emplace(TAVRIN32_PATH);
   }
 
+  // Unloads the library, builds a fresh board from the scenario and loads
+  // the library on it.
+  void LoadOn(const sim::Scenario &scenario) {
+    library_.reset();
+    sim::reset_board(scenario);
+    library_.emplace(TAVRIN32_PATH);
+  }
+
   static host::Catalogue &catalogue() { return host::Catalogue::instance(); }
 
   static std::vector<ITEM_ID> RegisteredIds() {

@@ -19,6 +19,23 @@ const std::set<std::pair<std::u16string, std::uint32_t>> kStoredFields = {
     {u"ZoviBreezoSetupData", 48},  // AUX1 Fan
     // Default Performance Core Ratio of core 0, the selected core
     {u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME", 2},
+    // the power settings
+    {u"CpuSetup", 10},
+    {u"CpuSetup", 21},
+    {u"CpuSetup", 76},
+    {u"Setup", 81},
+    {u"Setup", 82},
+    {u"PchSetup", 1304},
+    {u"PchSetup", 284},
+    {u"SaSetup", 174},
+    {u"SaSetup", 173},
+    {u"SaSetup", 891},
+    {u"PchSetup", 83},  // the six hot-plug bytes
+    {u"PchSetup", 84},
+    {u"PchSetup", 85},
+    {u"PchSetup", 86},
+    {u"PchSetup", 87},
+    {u"PchSetup", 88},
 };
 
 // Items that are no stored settings but read the firmware on every request:

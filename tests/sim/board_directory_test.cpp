@@ -60,6 +60,20 @@ class EmptyBoardDirectory : public testing::Test {
   std::filesystem::path directory_;
 };
 
+TEST_F(EmptyBoardDirectory, TheBoardsOwnResetsAreRemembered) {
+  sim::board().clock().advance(1500);
+  sim::board().reset(sim::ResetCause::kWatchdog);
+  const std::vector<sim::BoardReset> resets = sim::board().resets();
+  sim::save_board(directory());
+  EXPECT_EQ(nlohmann::json::parse(contents(state_file())).at("resets"),
+            nlohmann::json::parse(R"([{"cause": "watchdog", "time_ms": 1500}])"));
+
+  sim::reset_board();
+  EXPECT_TRUE(sim::board().resets().empty());
+  sim::load_board(directory());
+  EXPECT_EQ(sim::board().resets(), resets);
+}
+
 TEST_F(EmptyBoardDirectory, VariablesAndCmosSurviveAReboot) {
   const sim::VariableName accented{u"R\u00e9glage\u2713\U0001F50C", sim::kOverclockingGuid};
   firmware().nvram().write_field(kSetup, 1, 1, 1);
@@ -128,7 +142,7 @@ TEST_F(EmptyBoardDirectory, VariablesTheFileDoesNotNameKeepTheirDefaults) {
                                std::string(2 * sim::kCmosSize, 'F') + "\"}");
   sim::load_board(directory());
   EXPECT_EQ(firmware().nvram().bytes(kSetup), (std::vector<std::uint8_t>{0x02, 0x03}));
-  EXPECT_EQ(firmware().nvram().read_field({u"CpuSetup", sim::kSiliconSetupGuid}, 4095, 1), 0u);
+  EXPECT_EQ(firmware().nvram().read_field({u"CpuSetup", sim::kCpuSetupGuid}, 4095, 1), 0u);
   EXPECT_EQ(devices().cmos().byte(0x80), 0xFF);
 }
 
@@ -183,6 +197,12 @@ TEST_F(EmptyBoardDirectory, BrokenStateFileIsReportedAtItsLineAndNeverWrittenOve
       {"{\"variables\": [\n  {\"name\": \"Setup\", " + guid + ", \"data\": \"\"},\n  {\"name\": \"Setup\", " +
            guid + ", \"data\": \"00\"}\n],\n" + cmos + "}",
        3, "variable 1 is given twice"},
+      {"{\n  \"variables\": [],\n  " + cmos +
+           ",\n  \"resets\": [\n    {\"cause\": \"power\", \"time_ms\": 1}\n  ]\n}",
+       5, "reset 0: \"cause\" names no reset cause"},
+      {"{\n  \"variables\": [],\n  " + cmos +
+           ",\n  \"resets\": [\n    {\"cause\": \"watchdog\", \"time_ms\": -1}\n  ]\n}",
+       5, "reset 0: \"time_ms\" is not a whole number"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.says);

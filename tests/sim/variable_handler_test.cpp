@@ -72,32 +72,46 @@ class VariableHandlerTest : public FirmwareBoardTest {
 
 // The overclocking variables describe the processor (processor_test.cpp).
 
-// The bytes a shipped board sets in its setup variables: the fans' lowest-speed
-// codes (CPU 3, SYS and AUX1 1) and the drive detected on each fan (PWM, 1).
-const std::map<sim::VariableName, std::map<std::size_t, std::uint8_t>> kShippedBytes = {
-    {{u"ZoviBreezoSetupData", sim::kBoardSetupGuid}, {{7, 3}, {31, 1}, {55, 1}}},
-    {{u"ZoviFanSetupFeatures", sim::kBoardSetupGuid}, {{0, 1}, {1, 1}, {3, 1}}},
-};
-
-TEST_F(VariableHandlerTest, BoardShipsItsSetupVariablesZeroedButForTheFanSetup) {
+TEST_F(VariableHandlerTest, BoardShipsItsSetupVariablesZeroedButForItsShippedSettings) {
   const std::pair<sim::VariableName, std::size_t> variables[] = {
       {{u"Setup", sim::kBoardSetupGuid}, 4096},
       {{u"ZoviBreezoSetupData", sim::kBoardSetupGuid}, 4096},
       {{u"ZoviFanSetupFeatures", sim::kBoardSetupGuid}, 4096},
       {{u"SetupLedData", sim::kBoardSetupGuid}, 4096},
-      {{u"CpuSetup", sim::kSiliconSetupGuid}, 4096},
-      {{u"PchSetup", sim::kSiliconSetupGuid}, 4096},
-      {{u"SaSetup", sim::kSiliconSetupGuid}, 4096},
+      {{u"CpuSetup", sim::kCpuSetupGuid}, 4096},
+      {{u"PchSetup", sim::kPchSetupGuid}, 4096},
+      {{u"SaSetup", sim::kSaSetupGuid}, 4096},
       {{u"OsIndications", sim::kGlobalVariableGuid}, 8},
+  };
+  struct Shipped {
+    std::u16string name;
+    std::size_t offset;
+    std::uint8_t value;
+  };
+  // The fans' lowest-speed codes (CPU 3, SYS and AUX1 1) and the drive
+  // detected on each fan (PWM, 1); SpeedStep, C-states, ASPM; the LEDs.
+  const Shipped shipped[] = {
+      {u"ZoviBreezoSetupData", 7, 3},
+      {u"ZoviBreezoSetupData", 31, 1},
+      {u"ZoviBreezoSetupData", 55, 1},
+      {u"ZoviFanSetupFeatures", 0, 1},
+      {u"ZoviFanSetupFeatures", 1, 1},
+      {u"ZoviFanSetupFeatures", 3, 1},
+      {u"CpuSetup", 10, 1},
+      {u"CpuSetup", 21, 0xFF},
+      {u"CpuSetup", 76, 0xFF},
+      {u"PchSetup", 284, 4},
+      {u"SetupLedData", 3, 2},
+      {u"SetupLedData", 4, 1},
   };
   for (const auto &[variable, size] : variables) {
     SCOPED_TRACE(std::string(variable.name.begin(), variable.name.end()));
+    std::vector<std::uint8_t> expected(size, 0);
+    for (const Shipped &byte : shipped) {
+      if (byte.name == variable.name) expected[byte.offset] = byte.value;
+    }
     std::optional<std::vector<std::uint8_t>> bytes = nvram().bytes(variable);
     ASSERT_TRUE(bytes.has_value());
-    std::vector<std::uint8_t> expected(size, 0);
-    if (auto set = kShippedBytes.find(variable); set != kShippedBytes.end()) {
-      for (const auto &[offset, value] : set->second) expected[offset] = value;
-    }
     EXPECT_EQ(*bytes, expected);
   }
 }

@@ -1,0 +1,28 @@
+// A reset of the board that the board itself raised, with the time of its
+// clock when it happened.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+namespace sim {
+
+enum class ResetCause {
+  kWatchdog,  // the Super I/O chip's watchdog expired without being fed
+};
+
+struct BoardReset {
+  std::uint64_t time_ms = 0;
+  ResetCause cause = ResetCause::kWatchdog;
+  bool operator==(const BoardReset &) const = default;
+};
+
+// "watchdog"; and back, or none for a text that names no cause.
+std::string_view reset_cause_text(ResetCause cause);
+std::optional<ResetCause> parse_reset_cause(std::string_view text);
+
+std::ostream &operator<<(std::ostream &out, const BoardReset &reset);
+
+}  // namespace sim
