@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sim/cpu/processor.h"
+
 namespace sim {
 namespace {
 
@@ -9,6 +11,22 @@ constexpr std::size_t kVariableSize = 4096;
 
 void put_ratios(std::vector<std::uint8_t> &bytes, std::size_t first, const TurboRatios &ratios) {
   std::copy(ratios.begin(), ratios.end(), bytes.begin() + static_cast<std::ptrdiff_t>(first));
+}
+
+// The kind's saved ratios over its register, when its mode is per-core.
+void apply_saved_ratios(const Nvram &nvram, MsrFile &msrs, std::size_t mode, std::size_t first,
+                        std::uint32_t msr) {
+  const std::optional<std::vector<std::uint8_t>> settings = nvram.bytes(kOverclockingSettings);
+  if (!settings || settings->size() < first + kTurboRatioSlots || (*settings)[mode] != kPerCoreRatioMode)
+    return;
+  std::uint64_t limits = msrs.read(msr).value_or(0);
+  for (std::size_t core = 0; core < kTurboRatioSlots; ++core) {
+    const std::uint64_t ratio = (*settings)[first + core];
+    if (ratio == 0) continue;
+    const unsigned shift = 8 * static_cast<unsigned>(core);
+    limits = (limits & ~(std::uint64_t{0xFF} << shift)) | ratio << shift;
+  }
+  msrs.write(msr, limits);
 }
 
 }  // namespace
@@ -29,6 +47,12 @@ std::vector<std::uint8_t> overclocking_settings(const ProcessorDescription &proc
   put_ratios(bytes, kOcPerformanceRatios, processor.performance_turbo_ratios);
   put_ratios(bytes, kOcEfficientRatios, processor.efficient_turbo_ratios);
   return bytes;
+}
+
+void apply_saved_core_ratios(const Nvram &nvram, MsrFile &msrs) {
+  if ((msrs.read(kPlatformInfoMsr).value_or(0) & kTurboRatioLimitsProgrammable) == 0) return;
+  apply_saved_ratios(nvram, msrs, kOcPerformanceRatioMode, kOcPerformanceRatios, kTurboRatioLimitMsr);
+  apply_saved_ratios(nvram, msrs, kOcEfficientRatioMode, kOcEfficientRatios, kEfficientTurboRatioLimitMsr);
 }
 
 }  // namespace sim

@@ -7,14 +7,15 @@
 // efficient cores' lowest ratio.
 // "VARSTORE_OCMR_SETTINGS_NAME" holds the settings it applies at boot:
 // byte 51 the graphics ratio (the graphics ratio limit), 53 and 71 the
-// performance- and efficient-core ratio modes (0, per-core ratios unused),
-// 54..61 and 72..79 the per-core ratios of each kind (their turbo ratio
-// limits).
+// performance- and efficient-core ratio modes (0, per-core ratios unused;
+// 2, per-core ratios applied at boot), 54..61 and 72..79 the per-core
+// ratios of each kind (their turbo ratio limits).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "sim/cpu/msrs.h"
 #include "sim/cpu/processor_description.h"
 #include "sim/firmware/nvram.h"
 
@@ -36,9 +37,16 @@ constexpr std::size_t kOcPerformanceRatioMode = 53;
 constexpr std::size_t kOcPerformanceRatios = 54;  // 8 bytes
 constexpr std::size_t kOcEfficientRatioMode = 71;
 constexpr std::size_t kOcEfficientRatios = 72;  // 8 bytes
+constexpr std::uint8_t kPerCoreRatioMode = 2;
 
 std::vector<std::uint8_t> overclocking_ap_data(const ProcessorDescription &processor);
 std::vector<std::uint8_t> overclocking_settings(const ProcessorDescription &processor,
                                                 std::uint8_t graphics_ratio);
+
+// The firmware's boot step for the saved settings: for each kind of core
+// whose ratio mode is per-core, every non-zero per-core ratio goes into its
+// byte of the kind's turbo ratio limit register, when the processor's turbo
+// ratio limits are programmable.
+void apply_saved_core_ratios(const Nvram &nvram, MsrFile &msrs);
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "sim/firmware/overclocking_variables.h"
 #include "sim/state/board_state.h"
 #include "sim/state/file_io.h"
 #include "sim/state/located_json.h"
@@ -43,7 +44,12 @@ void restore_state(const BoardState &state, Board &board) {
 Board &load_board(const std::filesystem::path &directory, const Scenario &scenario) {
   std::optional<BoardState> state = read_state(directory / kStateFileName);
   Board &board = reset_board(scenario);
-  if (state) restore_state(*state, board);
+  if (state) {
+    restore_state(*state, board);
+    // The firmware's boot goes on with the NVRAM it found: the saved core
+    // ratios reach the processor.
+    apply_saved_core_ratios(board.firmware().nvram(), board.msrs());
+  }
   return board;
 }
 

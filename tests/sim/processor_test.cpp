@@ -80,6 +80,49 @@ TEST_F(ProcessorTest, TurboLimitsThatAreNotProgrammableKeepTheirValueAndLogTheWr
   EXPECT_EQ(board().log().of<sim::Fault>().size(), 2u);
 }
 
+TEST_F(ProcessorTest, SavedPerCoreRatiosReachTheTurboLimitsAtBoot) {
+  struct Saved {
+    std::size_t offset;
+    std::uint8_t value;
+  };
+  const struct {
+    const char *what;
+    sim::Scenario board;
+    std::vector<Saved> settings;
+    std::uint64_t performance_limits;
+    std::uint64_t efficient_limits;
+  } cases[] = {
+      {"performance cores per-core", {}, {{53, 2}, {56, 0x30}}, 0x3737383839303A3A, 0x2A2A2A2A2B2B2C2C},
+      {"efficient cores per-core, a zero ratio kept",
+       {},
+       {{71, 2}, {72, 0x20}, {73, 0}},
+       0x3737383839393A3A,
+       0x2A2A2A2A2B2B2C20},
+      {"per-core ratios unused",
+       {},
+       {{53, 0}, {56, 0x30}, {71, 1}, {72, 0x20}},
+       0x3737383839393A3A,
+       0x2A2A2A2A2B2B2C2C},
+      {"turbo limits not programmable",
+       sim::locked_processor(),
+       {{53, 2}, {56, 0x30}},
+       0x3737383839393A3A,
+       0x2A2A2A2A2B2B2C2C},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::reset_board(c.board);
+    sim::Nvram &nvram = board().firmware().nvram();
+    for (const Saved &byte : c.settings) {
+      nvram.write_field(sim::kOverclockingSettings, static_cast<std::uint32_t>(byte.offset), 1, byte.value);
+    }
+    sim::apply_saved_core_ratios(nvram, board().msrs());
+    EXPECT_EQ(read_msr(0x1AD), c.performance_limits);
+    EXPECT_EQ(read_msr(0x650), c.efficient_limits);
+    EXPECT_TRUE(board().log().of<sim::Fault>().empty());
+  }
+}
+
 TEST_F(ProcessorTest, CoreCountsReachCpuidAndTheFirmwareVariables) {
   sim::reset_board(sim::unequal_core_counts());
   std::uint32_t regs[4] = {};

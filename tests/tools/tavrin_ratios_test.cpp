@@ -51,6 +51,19 @@ TEST(TavrinSetRatioTest, CommitsOneCoresRatioWithTheRequestAskedFor) {
   }
 }
 
+TEST_F(TavrinOnItsOwnBoard, ASavedRatioIsTheCoresRatioAfterTheNextBootAnAppliedOneIsNot) {
+  auto applied = run_tavrin(on_board({"set-ratio", "P3", "50", "--apply"}));
+  ASSERT_EQ(applied.exit_status, 0) << applied.err;
+  auto saved = run_tavrin(on_board({"set-ratio", "E5", "30", "--save"}));
+  ASSERT_EQ(saved.exit_status, 0) << saved.err;
+
+  auto ratios = run_tavrin(on_board({"ratios"}));
+  EXPECT_EQ(ratios.exit_status, 0) << ratios.err;
+  std::string expected = kShippedRatios;
+  expected.replace(expected.find("E5    42"), 8, "E5    30");
+  EXPECT_EQ(ratios.out, expected) << "the processor starts from the limits the firmware saved";
+}
+
 TEST(TavrinSetRatioTest, WrongCoresAndRatiosAreRefusedBeforeAnyWrite) {
   const struct {
     std::vector<std::string> arguments;
