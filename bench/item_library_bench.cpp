@@ -12,6 +12,8 @@
 namespace {
 
 constexpr std::size_t kReadsBetweenLogClears = 4096;
+// "CPU Fan", the reading: the fan control setting of group 0x04 shares its name.
+constexpr ITEM_ID kCpuFanReading = 0x06040013;
 
 void LoadAndUnloadTheLibrary(benchmark::State &state) {
   sim::reset_board();
@@ -42,7 +44,7 @@ void ReadCallbackOfASensor(benchmark::State &state) {
   sim::reset_board();
   host::ItemLibrary library(TAVRIN32_PATH);
   host::Catalogue &catalogue = host::Catalogue::instance();
-  const ITEM_ACCESS_FN read = catalogue.callbacks(catalogue.position_of("CPU Fan")).read;
+  const ITEM_ACCESS_FN read = catalogue.callbacks(catalogue.position_of(kCpuFanReading)).read;
   ITEM_STATUS record{};
   std::size_t sinceCleared = 0;
   for (auto _ : state) {
