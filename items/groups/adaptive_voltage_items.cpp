@@ -2,9 +2,10 @@
 
 #include <cstring>
 
-#include "contract/driver.h"
 #include "items/core/trace.h"
+#include "items/groups/internal_items.h"
 #include "items/groups/item_slots.h"
+#include "items/platform/msr_access.h"
 #include "items/platform/platform_status.h"
 
 // One voltage's domain, the sub-value ranges it offers and how a sub-value
@@ -65,12 +66,6 @@ constexpr std::int32_t kSubStep = 1;
 constexpr std::int32_t kCoreVoltageModeHidden1 = 1;
 constexpr std::int32_t kCoreVoltageModeHidden2 = 2;
 
-// MSR 0x194: bits 19..17 count the overclocking bins; all set is fully unlocked.
-constexpr std::uint32_t kFlexRatioMsr = 0x194;
-constexpr unsigned kOverclockingBinsShift = 17;
-constexpr std::uint32_t kOverclockingBinsMask = 0x7;
-constexpr std::uint32_t kFullyUnlockedBins = 0x7;
-
 constexpr std::uint8_t kModeByteMask = 0xFF;
 constexpr std::uint32_t kPairWords = sizeof(SUB_ITEM_VALUE) / sizeof(std::uint32_t);
 
@@ -83,27 +78,15 @@ const InternalVoltageDomain *DomainOf(ITEM_ID id) {
   return nullptr;
 }
 
-std::int32_t InternalValue(ItemSlot slot) {
-  ITEM_STATUS status{};
-  ItemReference(slot)->GetItem(&status);
-  return status.value;
-}
-
 bool Hidden(ITEM_ID id) {
   if (id == kCoreVoltageId) {
-    const std::int32_t mode = InternalValue(kVoltageModeSlot);
+    const std::int32_t mode = InternalItemValue(kVoltageModeSlot);
     return mode == kCoreVoltageModeHidden1 || mode == kCoreVoltageModeHidden2;
   }
   if (id == kL2VoltageId) {
-    return InternalValue(kEfficientCoreCountSlot) == 0;
+    return InternalItemValue(kEfficientCoreCountSlot) == 0;
   }
   return false;
-}
-
-bool FullyUnlocked() {
-  std::uint32_t value[2] = {};
-  Xelt_ReadMSR(kFlexRatioMsr, value);
-  return (value[0] >> kOverclockingBinsShift & kOverclockingBinsMask) == kFullyUnlockedBins;
 }
 
 bool Succeeded(std::uint32_t status, std::uint32_t completion) {
@@ -224,7 +207,7 @@ void C_GROUP3_CPU_INTERNAL_VOLTAGE::SetInternalVoltage(ITEM_STATUS *status) {
   }
   item.Param2 = 0;
   TraceSettings(kNewSettingsTrace, item.VfSettings);
-  if (!FullyUnlocked() && item.VfSettings.VoltageTargetMode == 0) {
+  if (!FullyUnlocked(ReadMsr(kFlexRatioMsr)) && item.VfSettings.VoltageTargetMode == 0) {
     item.VfSettings.VoltageTarget = 0;
   }
   const std::uint32_t written = WriteVfItem(item, &completion);

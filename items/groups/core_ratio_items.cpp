@@ -8,7 +8,9 @@
 #include "items/core/spin_guard.h"
 #include "items/core/trace.h"
 #include "items/groups/graphics_flags.h"
+#include "items/groups/internal_items.h"
 #include "items/groups/item_slots.h"
+#include "items/platform/msr_access.h"
 #include "items/platform/oc_mailbox.h"
 #include "items/platform/pci_config.h"
 #include "items/platform/physical_access.h"
@@ -22,12 +24,6 @@ namespace {
 constexpr std::uint32_t kPlatformInfoMsr = 0xCE;
 constexpr unsigned kMaxNonTurboRatioShift = 8;
 constexpr std::uint64_t kTurboRatioLimitsProgrammable = std::uint64_t{1} << 28;
-// MSR 0x194, flex ratio.
-constexpr std::uint32_t kFlexRatioMsr = 0x194;
-constexpr unsigned kFlexRatioShift = 8;
-constexpr unsigned kOcBinsShift = 17;
-constexpr std::uint64_t kOcBinsMask = 0x7;
-constexpr std::uint64_t kFullyUnlockedBins = 0x7;
 // MSR 0x1A0, miscellaneous enables.
 constexpr std::uint32_t kMiscEnableMsr = 0x1A0;
 constexpr std::uint64_t kTurboDisabled = std::uint64_t{1} << 38;
@@ -84,17 +80,6 @@ StagedRatios Snapshot(const std::uint8_t (&ratios)[kCoreSlots]) {
   return staged;
 }
 
-std::uint64_t ReadMsr(std::uint32_t index) {
-  std::uint32_t words[2] = {};
-  Xelt_ReadMSR(index, words);
-  return std::uint64_t{words[1]} << 32 | words[0];
-}
-
-void WriteMsr(std::uint32_t index, std::uint64_t value) {
-  const std::uint32_t words[2] = {static_cast<std::uint32_t>(value), static_cast<std::uint32_t>(value >> 32)};
-  Xelt_WriteMSR(index, words);
-}
-
 std::uint8_t MsrByte(std::uint64_t value, std::uint8_t index) {
   return static_cast<std::uint8_t>(value >> (index * kBitsPerByte) & kByteMask);
 }
@@ -102,10 +87,6 @@ std::uint8_t MsrByte(std::uint64_t value, std::uint8_t index) {
 std::uint64_t ReplaceMsrByte(std::uint64_t value, std::uint8_t index, std::uint8_t byte) {
   const unsigned shift = index * kBitsPerByte;
   return (value & ~(std::uint64_t{kByteMask} << shift)) | std::uint64_t{byte} << shift;
-}
-
-bool FullyUnlocked(std::uint64_t flexRatio) {
-  return (flexRatio >> kOcBinsShift & kOcBinsMask) == kFullyUnlockedBins;
 }
 
 bool TurboAvailable() {
@@ -123,12 +104,6 @@ bool MailboxSucceeded(std::uint32_t status, const std::uint32_t *completion) {
 std::int32_t RatioCount(std::uint32_t maximum, std::uint32_t minimum) {
   const std::int32_t count = static_cast<std::int32_t>(maximum) - static_cast<std::int32_t>(minimum) + 1;
   return count > 0 ? count : 1;
-}
-
-std::int32_t ReadItemValue(ItemSlot slot) {
-  ITEM_STATUS record{};
-  ItemReference(slot)->GetItem(&record);
-  return record.value;
 }
 
 ItemSlot CoreSlot(CatalogueSlot first, std::uint8_t core) { return static_cast<ItemSlot>(first + core); }
@@ -174,7 +149,7 @@ std::uint32_t ReadAvxOffsetWord(std::uint32_t *data) {
 
 C_CORE_SELECT_ITEM::C_CORE_SELECT_ITEM(const ITEM_INFO &descriptor, CoreKind kind) : C_ITEM(descriptor) {
   const std::int32_t cores =
-      ReadItemValue(kind == kPerformanceCores ? kPerformanceCoreCountSlot : kEfficientCoreCountSlot);
+      InternalItemValue(kind == kPerformanceCores ? kPerformanceCoreCountSlot : kEfficientCoreCountSlot);
   info_.count = cores;
   SpinGuard guard(g_ratioStagingGuard);
   CoreSelectCount[kind] = static_cast<std::uint8_t>(cores > kCoreSlots ? kCoreSlots : cores);
@@ -209,7 +184,7 @@ void C_TURBO_RATIO_ITEM::ComputeMinimumAndCount() {
   const std::uint32_t fallback =
       kind_ == kPerformanceRatios
           ? static_cast<std::uint32_t>(platformInfo >> kMaxNonTurboRatioShift & kByteMask)
-          : static_cast<std::uint32_t>(ReadItemValue(kEfficientMinRatioSlot)) & kByteMask;
+          : static_cast<std::uint32_t>(InternalItemValue(kEfficientMinRatioSlot)) & kByteMask;
   std::uint32_t minimum = fallback;
   if ((platformInfo & kTurboRatioLimitsProgrammable) == 0) {
     info_.flags |= ITEM_FLAG_READ_ONLY;
@@ -238,7 +213,7 @@ void C_TURBO_RATIO_ITEM::ComputeMinimumAndCount() {
 }
 
 std::uint8_t C_TURBO_RATIO_ITEM::SelectedCore() const {
-  return static_cast<std::uint8_t>(ReadItemValue(SelectSlot(KindOf(kind_))) & kByteMask);
+  return static_cast<std::uint8_t>(InternalItemValue(SelectSlot(KindOf(kind_))) & kByteMask);
 }
 
 void C_TURBO_RATIO_ITEM::GetItem(ITEM_STATUS *status) {
@@ -249,7 +224,7 @@ void C_TURBO_RATIO_ITEM::GetItem(ITEM_STATUS *status) {
     } else {
       const std::uint32_t ratio =
           kind_ == kDefaultPerformanceRatios
-              ? static_cast<std::uint32_t>(ReadItemValue(CoreSlot(kDefaultPerformanceRatio0Slot, core))) &
+              ? static_cast<std::uint32_t>(InternalItemValue(CoreSlot(kDefaultPerformanceRatio0Slot, core))) &
                     kByteMask
               : MsrByte(ReadMsr(TurboLimitMsr(KindOf(kind_))), core);
       status->value = ratio > info_.minimum ? static_cast<std::int32_t>(ratio - info_.minimum) : 0;
