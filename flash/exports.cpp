@@ -28,21 +28,32 @@ std::uint32_t KAFU_hardware_compatible_version = 0;
 std::int32_t KAFU_block_count = 0;
 char KAFU_message[kMessageCapacity] = "";
 
-std::uint32_t KAFU_check_bios_image(void *capsule, std::uint64_t callback, std::uint32_t flags) {
-  KAFU_block_count = 0;
-  if (!flash::caller_accepted(KAFU_caller_id)) return flash::kStatusCallerRefused;
-  const std::uint32_t status = KAFU_update_bios_firmware(capsule, callback, flags | flash::kModeValidate);
-  if (status == flash::kStatusSuccess) flash::set_message(flash::kMessageValidated);
-  return status;
-}
+namespace {
 
-std::uint32_t KAFU_update_bios_firmware(void *capsule, std::uint64_t callback, std::uint32_t flags) {
-  flash::state.mode = KAFU_caller_id == 0 ? 0 : flags;
+// One pass of the flash sequence with the caller's mode word: a validation
+// pass when it has kModeValidate, an update otherwise.
+std::uint32_t run_pass(void *capsule, std::uint64_t callback, std::uint32_t mode) {
+  flash::state.mode = KAFU_caller_id == 0 ? 0 : mode;
   flash::state.callback = callback;
   if (const std::uint32_t status = flash::flash_access_open(); status != flash::kStatusSuccess) return status;
   const std::uint32_t status = flash::run_flash_sequence(static_cast<unsigned char *>(capsule));
   flash::flash_access_close();
   return status;
+}
+
+}  // namespace
+
+std::uint32_t KAFU_check_bios_image(void *capsule, std::uint64_t callback, std::uint32_t flags) {
+  KAFU_block_count = 0;
+  if (!flash::caller_accepted(KAFU_caller_id)) return flash::kStatusCallerRefused;
+  const std::uint32_t status = run_pass(capsule, callback, flags | flash::kModeValidate);
+  if (status == flash::kStatusSuccess) flash::set_message(flash::kMessageValidated);
+  return status;
+}
+
+// An update is never a validation pass, whatever bits the caller passes.
+std::uint32_t KAFU_update_bios_firmware(void *capsule, std::uint64_t callback, std::uint32_t flags) {
+  return run_pass(capsule, callback, flags & ~flash::kModeValidate);
 }
 
 std::uint32_t KAFU_get_bios_image(void *buffer, std::uint32_t *size) {

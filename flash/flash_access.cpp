@@ -31,6 +31,7 @@ constexpr std::uint8_t kPostWriteFailed = 0xDD;
 constexpr std::uint8_t kCmosFlashState = 0x78;
 constexpr char kClearNvCommand[] = "ClearNV";
 constexpr std::uint32_t kMarkedWrite = 0x80000000;
+constexpr std::uint8_t kRequestPending = 0xFF;
 
 // FLASH_REQUEST, shared with the firmware.
 struct FlashRequest {
@@ -79,6 +80,8 @@ void set_request(std::uint32_t marker, std::uint32_t offset, std::uint32_t size)
   record->marker = marker;
   record->offset = offset;
   record->size = size;
+  // A request the firmware never answers must not read as done.
+  record->status = kRequestPending;
 }
 
 std::uint32_t block_checksum(const unsigned char *bytes, std::uint32_t size) {

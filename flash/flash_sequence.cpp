@@ -12,6 +12,7 @@
 #include "flash/image_checks.h"
 #include "flash/library_state.h"
 #include "flash/messages.h"
+#include "flash/physical_memory.h"
 #include "flash/smi.h"
 #include "flash/status_codes.h"
 #include "flash/variable_service.h"
@@ -79,11 +80,13 @@ void write_regions(const unsigned char *image) {
   }
 }
 
-void write_record_store(unsigned char *image) {
-  if ((state.mode & kModeStoreBlockWrite) != 0) {
+bool writes_store_block() { return (state.mode & kModeStoreBlockWrite) != 0; }
+
+void write_record_store(unsigned char *image, unsigned char *scratch) {
+  if (writes_store_block()) {
     post_code(kStoreBlockPostCode);
     flash_program_range(kStoreBlockOffset, image + kStoreBlockOffset, kStoreBlockSize, false);
-  } else if (merge_record_store(image)) {
+  } else if (scratch != nullptr && merge_record_store(image, scratch)) {
     post_code(kRecordStorePostCode);
     flash_program_range(kRecordStoreOffset, image + kRecordStoreOffset, kRecordStoreSize, true);
   }
@@ -140,6 +143,14 @@ std::uint32_t run_flash_sequence(unsigned char *capsule) {
   set_message(kMessageOutdated);
   if (check_board_id && board_id[kOutdatedOffset] != 0) return kStatusOutdated;
 
+  // The store merge's scratch buffer, before anything is written: a board
+  // that cannot give it fails the call with the flash as it was.
+  SharedBuffer scratch{};
+  if (!writes_store_block() && has_sicf_record(image) && !allocate_buffer(kRecordStoreSize, scratch)) {
+    set_message(kMessageDriver);
+    return kStatusFlashAccessFailed;
+  }
+
   post_code(kPostBegin);
   flash_begin();
   if ((state.mode & kModeClearNv) != 0) flash_clear_nv();
@@ -149,7 +160,8 @@ std::uint32_t run_flash_sequence(unsigned char *capsule) {
   if ((state.mode & kModeNoPreserve) == 0) preserve_bsa_block(image);
   write_cmos(kCmosUpdateState, kUpdateInProgress);
   write_regions(image);
-  write_record_store(image);
+  write_record_store(image, scratch.mapping.bytes);
+  close_buffer(scratch);
   if (!validating()) KAFU_block_count = 0;
   flash_end();
   post_code(kPostEnd);

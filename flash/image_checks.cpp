@@ -6,7 +6,6 @@
 #include "flash/byte_words.h"
 #include "flash/flash_access.h"
 #include "flash/flash_regions.h"
-#include "flash/physical_memory.h"
 #include "flash/status_codes.h"
 
 namespace flash {
@@ -72,6 +71,14 @@ class RecordWalk {
   std::uint32_t at_;
 };
 
+// The first "SICF" record of a store.
+bool find_sicf(const unsigned char *store, StoreRecord &sicf) {
+  for (RecordWalk walk(store); walk.next(sicf);) {
+    if (sicf.tag == kSicfTag) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 const unsigned char *find_board_id() {
@@ -112,16 +119,16 @@ void preserve_bsa_block(unsigned char *image) {
   std::memcpy(image_region + image_block + kBsaHeadSize, flash_region + flash_block + kBsaHeadSize, length);
 }
 
-int merge_record_store(unsigned char *image) {
+bool has_sicf_record(const unsigned char *image) {
+  StoreRecord sicf{};
+  return find_sicf(image + kRecordStoreOffset, sicf);
+}
+
+int merge_record_store(unsigned char *image, unsigned char *merged) {
   unsigned char *image_store = image + kRecordStoreOffset;
   StoreRecord sicf{};
-  bool found = false;
-  for (RecordWalk walk(image_store); !found && walk.next(sicf);) found = sicf.tag == kSicfTag;
-  if (!found) return 0;
+  if (!find_sicf(image_store, sicf)) return 0;
 
-  SharedBuffer scratch{};
-  if (!allocate_buffer(kRecordStoreSize, scratch)) return 0;
-  unsigned char *merged = scratch.mapping.bytes;
   std::memset(merged, 0xFF, kRecordStoreSize);
   const unsigned char *flash_store = flash_window() + kRecordStoreOffset;
   std::memcpy(merged, flash_store, kStoreHeaderSize);
@@ -139,7 +146,6 @@ int merge_record_store(unsigned char *image) {
     std::memcpy(merged + written, image_store + sicf.offset, sicf.size);
     std::memcpy(image_store, merged, kRecordStoreSize);
   }
-  close_buffer(scratch);
   return fits ? 1 : 0;
 }
 

@@ -21,12 +21,24 @@ bool open_buffer(XELT_PHYS physical, std::uint32_t size, SharedBuffer &buffer) {
   return physical != 0 && map_physical(physical, size, buffer.mapping);
 }
 
+namespace {
+
+// The firmware's records and registers carry 32-bit buffer addresses.
+constexpr XELT_PHYS kAddressableLimit = XELT_PHYS{1} << 32;
+
+}  // namespace
+
 bool allocate_buffer(std::uint32_t size, SharedBuffer &buffer) {
   buffer.allocation = nullptr;
   buffer.mapping = {};
   buffer.physical = AllocatePhysMemory(size, &buffer.allocation);
   if (buffer.physical == 0) {
     buffer.allocation = nullptr;
+    return false;
+  }
+  if (buffer.physical >= kAddressableLimit) {
+    FreePhysMemory(buffer.allocation);
+    buffer = {};
     return false;
   }
   if (!map_physical(buffer.physical, size, buffer.mapping)) {

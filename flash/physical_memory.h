@@ -27,7 +27,7 @@ struct SharedBuffer {
 };
 
 // Maps the firmware's buffer at physical (0: none), or allocates and maps
-// one of the library's own; false, with nothing held, on failure.
+// one of the library's own, below 4 GB; false, with nothing held, on failure.
 bool open_buffer(XELT_PHYS physical, std::uint32_t size, SharedBuffer &buffer);
 bool allocate_buffer(std::uint32_t size, SharedBuffer &buffer);
 // Unmaps the buffer, and frees it when the library allocated it.

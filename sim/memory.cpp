@@ -10,7 +10,9 @@
 namespace sim {
 namespace {
 
-constexpr std::uint64_t kFourGigabytes = 1ull << 32;
+// The highest physical address the driver's allocations can return: 4 GB
+// less one on a 32-bit host, anywhere on a 64-bit one.
+constexpr std::uint64_t kHighestAllocatable = std::numeric_limits<XELT_PHYS>::max();
 
 std::uintptr_t handle_id(XELT_HANDLE handle) { return reinterpret_cast<std::uintptr_t>(handle); }
 
@@ -55,8 +57,8 @@ void Memory::add_mmio(std::uint64_t base, std::uint64_t size, std::shared_ptr<Mm
 void Memory::add_allocation_pool(std::uint64_t base, std::uint64_t size) {
   BoardLock lock(mutex_);
   if (pool_) throw std::invalid_argument("the board has an allocation pool");
-  if (base % PageAllocator::kPageSize != 0 || base + size > kFourGigabytes) {
-    throw std::invalid_argument("the allocation pool lies page-aligned below 4 GB");
+  if (base % PageAllocator::kPageSize != 0 || size == 0 || base + size - 1 > kHighestAllocatable) {
+    throw std::invalid_argument("the allocation pool lies page-aligned at addresses the driver returns");
   }
   add_ram(base, size);
   pool_.emplace(base, size);

@@ -12,8 +12,13 @@ constexpr std::size_t kRequestRegister = 1;
 bool FlashService::handle(std::uint8_t command, const SmiRegisters &registers) {
   if (command < kSmiFlashBegin || command > kSmiFlashEnd) return false;
   BoardLock lock(mutex_);
-  run(command, registers[kRequestRegister]);
+  if (!unanswered_) run(command, registers[kRequestRegister]);
   return true;
+}
+
+void FlashService::set_unanswered(bool unanswered) {
+  BoardLock lock(mutex_);
+  unanswered_ = unanswered;
 }
 
 void FlashService::run(std::uint8_t command, std::uint64_t address) {

@@ -4,7 +4,7 @@
 // buffer, both refused outside a session, and 0x24 ends the session.
 // Register 1 holds the 32-bit address of the request record, whose status
 // byte the service answers in. Fault knobs make single erases or writes
-// fail.
+// fail, or the service take requests without ever answering them.
 #pragma once
 
 #include <cstddef>
@@ -55,6 +55,8 @@ class FlashService : public SmiService {
   // Fault knobs. n = 1: the next request of that kind.
   void fail_nth_erase(unsigned n);
   void fail_nth_write(unsigned n);
+  // Requests are taken and dropped: nothing runs, no status byte is written.
+  void set_unanswered(bool unanswered);
 
   // How often NVRAM was cleared, and whether a flash session is open.
   unsigned nvram_clears() const;
@@ -76,6 +78,7 @@ class FlashService : public SmiService {
   RequestCounter erases_;
   RequestCounter writes_;
   bool session_open_ = false;
+  bool unanswered_ = false;
   unsigned nvram_clears_ = 0;
 };
 

@@ -172,6 +172,16 @@ TEST_F(FlashRequestsTest, FlashAccessWhoseCapsuleBuffersCannotBeMappedFailsWithN
   EXPECT_TRUE(board().leaks().empty()) << board().leaks();
 }
 
+TEST_F(FlashRequestsTest, BuffersTheBoardPlacesAbove4GbCountAsNotAllocated) {
+  Start(sim::Scenario{.allocation_pool = {0x100000000, 0x01000000},
+                      .flash_record_name = false,
+                      .variable_record_name = false});
+  EXPECT_EQ(Check(), kFlashAccessFailed);
+  EXPECT_EQ(library().message(), "Driver shell error.");
+  EXPECT_TRUE(board().leaks().empty()) << board().leaks();
+  EXPECT_TRUE(board().log().of<sim::SmiWrite>().empty()) << "no address was handed to the firmware";
+}
+
 TEST_F(FlashRequestsTest, UpdateFlagIsSetThroughTheVariableService) {
   for (bool named : {true, false}) {
     SCOPED_TRACE(named ? "board with KNVM" : "board without KNVM");

@@ -234,6 +234,34 @@ TEST_F(UpdateTest, AFailingWriteRunsTheSequenceToItsEndAndIsReported) {
   }
 }
 
+TEST_F(UpdateTest, AnUpdateCalledWithTheValidationBitIsAnUpdateAllTheSame) {
+  ASSERT_EQ(Check(), 0u);
+  ProgressRecorder::reports().clear();
+  EXPECT_EQ(Update(0x80000000, ProgressRecorder::callback()), 0u);
+  EXPECT_EQ(WrittenBlocks(), Concatenated({kRegionSix, kRecordStore}));
+  EXPECT_EQ(library().block_count(), 0);
+  EXPECT_EQ(library().message(), "BIOS update successfully completed. ");
+}
+
+TEST_F(UpdateTest, AStoreScratchBufferTheBoardCannotGiveFailsTheUpdateBeforeAnyWrite) {
+  ASSERT_EQ(Check(), 0u);
+  const Bytes before = flash_bytes();
+  board().log().clear();
+  board().faults().fail_nth_allocation(1);  // the update's first: the store merge's scratch
+  EXPECT_EQ(Update(), 0x80000020u);
+  EXPECT_EQ(library().message(), "Driver shell error.");
+  EXPECT_EQ(CountSmi(sim::kSmiFlashErase) + CountSmi(sim::kSmiFlashWrite), 0u);
+  EXPECT_EQ(flash_bytes(), before);
+  EXPECT_EQ(Update(), 0u) << "the next update, with the buffer given, goes through";
+}
+
+TEST_F(UpdateTest, FlashRequestsTheFirmwareNeverAnswersAreFailures) {
+  ASSERT_EQ(Check(), 0u);
+  flash_service().set_unanswered(true);
+  EXPECT_EQ(Update(), 0x80000030u);
+  EXPECT_EQ(library().message(), "BIOS update failed: flash erase or write error.");
+}
+
 TEST_F(UpdateTest, PostCodesMarkEachStep) {
   ASSERT_EQ(CheckThenUpdate(), 0u);
   EXPECT_EQ(PortBytes(0x80), (Bytes{0xF0, 0xF6, 0xF7, 0xFE, 0xFF}));
