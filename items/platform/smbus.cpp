@@ -366,16 +366,22 @@ std::uint32_t SmbusReadBlock(std::uint8_t address, std::uint8_t command, std::ui
     if (base == 0) {
       return kStatusDeviceError;
     }
+    const std::uint32_t asked = count;
     result = SmbusExecute(base, kSmbusReadBlock, address, static_cast<std::uint8_t>(command + done), false,
                           &count, chunk);
-    // A device may report more than the chunk buffer holds; only what it holds is copied.
-    std::uint32_t copied = count < length - done ? count : length - done;
-    copied = copied < kSmbusMaximumBlock ? copied : kSmbusMaximumBlock;
-    std::memcpy(buffer + done, chunk, copied);
-    if (count == 0) {
+    // A chunk that failed ends the read with its error, whatever count the
+    // device gave.
+    if (result != kStatusSuccess) {
       break;
     }
-    done += count;
+    // The device may hold more than was asked for; only the bytes fetched
+    // are copied, and the next chunk starts after them.
+    const std::uint32_t fetched = count < asked ? count : asked;
+    if (fetched == 0) {
+      break;
+    }
+    std::memcpy(buffer + done, chunk, fetched);
+    done += fetched;
   }
   return result;
 }

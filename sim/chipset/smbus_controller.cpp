@@ -142,6 +142,10 @@ void SmbusController::next_block_byte() {
   Block &block = *block_;
   const bool last_byte_read = block.read && block.moved > 0 && (control_ & kSmbusLastByte) != 0;
   if (block.moved == block.count || last_byte_read) return end_transfer(kSmbusInterrupt);
+  if (block_fails_after_ == block.moved) {
+    block_fails_after_.reset();
+    return end_transfer(kSmbusDeviceError);
+  }
   if (block.read) {
     block_data_ = block.bytes[block.moved];
   } else {
@@ -155,6 +159,11 @@ void SmbusController::next_block_byte() {
 void SmbusController::end_transfer(std::uint8_t result) {
   status_ = static_cast<std::uint8_t>((status_ & ~kSmbusBusy) | result);
   block_.reset();
+}
+
+void SmbusController::fail_next_block_after(std::size_t bytes) {
+  BoardLock lock(mutex_);
+  block_fails_after_ = bytes;
 }
 
 void SmbusController::add_device(std::uint8_t address, SmbusRegisterFile device) {

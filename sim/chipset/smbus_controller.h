@@ -79,6 +79,8 @@ class SmbusController : public PortDevice {
   void hold_semaphore(std::optional<std::uint64_t> ticks);
   // From now on every transfer started stays busy and never ends.
   void hang_transfers();
+  // The next block transfer ends in a device error once `bytes` bytes have moved.
+  void fail_next_block_after(std::size_t bytes);
 
  private:
   // A block transfer between its start and its end.
@@ -116,6 +118,7 @@ class SmbusController : public PortDevice {
   std::set<std::uint8_t> naking_;
   bool bus_error_ = false;
   bool hanging_ = false;
+  std::optional<std::size_t> block_fails_after_;
   // Counts the other agent's holds, so that a timer ends only its own.
   std::uint64_t foreign_hold_ = 0;
   bool foreign_holding_ = false;

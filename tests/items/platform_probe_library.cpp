@@ -21,6 +21,7 @@ constexpr PlatformProbe kProbe{
     .ReleaseGlobalLock = &ReleaseGlobalLock,
     .SmbusReadByte = &SmbusReadByte,
     .SmbusWriteByte = &SmbusWriteByte,
+    .SmbusReadBlock = &SmbusReadBlock,
     .SmbusWriteBlock = &SmbusWriteBlock,
     .SmbusExecute = &SmbusExecute,
     .OcMailboxRead = &OcMailboxRead,

@@ -39,6 +39,15 @@ class Smbus : public FreshPlatform {
     return count;
   }
 
+  // Block transfers started: each writes port 0x406 before its start.
+  static std::size_t BlockTransfers() {
+    std::size_t count = 0;
+    for (const sim::PortWrite &write : sim::board().log().of<sim::PortWrite>()) {
+      count += write.port == 0x406 ? 1 : 0;
+    }
+    return count;
+  }
+
   static std::size_t DelayReads() {
     std::size_t count = 0;
     for (const sim::PortRead &read : sim::board().log().of<sim::PortRead>()) {
@@ -104,6 +113,23 @@ TEST_F(Smbus, ALongBlockWriteGoesOutInChunks) {
   for (std::uint8_t i = 0; i < 70; ++i) data[i] = static_cast<std::uint8_t>(i + 1);
   EXPECT_EQ(smbus.SmbusWriteBlock(kRegulator, 0x80, 70, data), 0u);
   for (std::uint8_t i = 0; i < 70; ++i) EXPECT_EQ(regulator().reg(0x80 + i), i + 1);
+}
+
+TEST_F(Smbus, ALongBlockReadGetsEveryByteInChunks) {
+  const PlatformProbe &smbus = Load();
+  for (std::uint8_t i = 0; i < 70; ++i) regulator().set_reg(static_cast<std::uint8_t>(0x80 + i), i + 1);
+  std::uint8_t data[71] = {};
+  EXPECT_EQ(smbus.SmbusReadBlock(kRegulator, 0x80, 70, data), 0u);
+  for (std::uint8_t i = 0; i < 70; ++i) EXPECT_EQ(data[i], i + 1) << "byte " << int{i};
+  EXPECT_EQ(data[70], 0) << "nothing past the length";
+}
+
+TEST_F(Smbus, ABlockReadEndsWithTheErrorOfAChunkThatFailed) {
+  const PlatformProbe &smbus = Load();
+  controller().fail_next_block_after(10);
+  std::uint8_t data[40] = {};
+  EXPECT_EQ(smbus.SmbusReadBlock(kRegulator, 0x80, 40, data), kStatusDeviceError);
+  EXPECT_EQ(BlockTransfers(), 1u) << "no chunk after the failed one";
 }
 
 TEST_F(Smbus, ADeviceThatNeverAnswersFailsAfterItsPollsAndReleasesTheController) {
