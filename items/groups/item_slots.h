@@ -93,6 +93,9 @@ enum CatalogueSlot : ItemSlot {
   kRail3V3Slot,
   kDramVoltageSlot,
   kTuningPresetHeaderSlot,
+  // group 0x09: tuning presets
+  kRatioModeSlot,
+  kTuningPresetSlot,
   kPowerHeaderSlot,
   // group 0x0B: performance and power
   kTurboProfileNumberSlot,
@@ -117,6 +120,9 @@ enum CatalogueSlot : ItemSlot {
   kHotPlug6Slot,
   kPowerSaveCStateSlot,
   kLoadLineHeaderSlot,
+  // group 0x0E: load-line calibration
+  kCpuLoadLineSlot,
+  kGraphicsLoadLineSlot,
   kBootHeaderSlot,
   // group 0x10: boot options
   kEnterBiosSettingSlot,

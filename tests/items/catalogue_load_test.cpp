@@ -50,12 +50,12 @@ const std::vector<ITEM_ID> kRegistrationOrder = {
     0x060600A0, 0x06030012, 0x06030015, 0x06030014, 0x06040013, 0x06040023,  // hardware monitor
     0x06040073, 0x06040083, 0x06020011, 0x06020061, 0x06020062, 0x06020063,  //
     0x06020064,                                                              //
-    0x090600A0,                                                              // tuning presets
+    0x090600A0, 0x09060001, 0x09080000,                                      // tuning presets
     0x0B0600A0, 0x0B060001, 0x0B060024, 0x0B070060, 0x0B070061, 0x0B070062,  // power
     0x0B070063, 0x0B070064, 0x0B070065, 0x0B070066, 0x0B070067, 0x0B070068,  //
     0x0B070069, 0x0B070070, 0x0B070071, 0x0B070072, 0x0B070073, 0x0B070074,  //
     0x0B070075, 0x0B060055,                                                  //
-    0x0E0600A0,                                                              // load line
+    0x0E0600A0, 0x0E080020, 0x0E08002A,                                      // load line
     0x100600A0, 0x10070002, 0x10080003, 0x10080004,                          // boot
     0x110600A0, 0x11060007,                                                  // watchdog
     0x13060040, 0x13060044,                                                  // LED switches
@@ -76,9 +76,10 @@ bool IsGroupHeader(ITEM_ID id) { return (id & 0x00FFFFFF) == 0x000600A0; }
 
 // Group 0x03's ratio items trace their reads and writes and ask the
 // processor; so do the fan mode and source items, the turbo profile and the
-// power-save profile.
-const std::set<ITEM_ID> kTracingItems = {0x04060018, 0x04070078, 0x04070068, 0x040D007D,
-                                         0x040D006D, 0x040D002B, 0x0B060024, 0x0B060055};
+// power-save profile. The load-line items read the board variant's strap
+// pads on first use, which traces the pads.
+const std::set<ITEM_ID> kTracingItems = {0x04060018, 0x04070078, 0x04070068, 0x040D007D, 0x040D006D,
+                                         0x040D002B, 0x0B060024, 0x0B060055, 0x0E080020, 0x0E08002A};
 
 bool TracesItsCallbacks(ITEM_ID id) {
   return (id >> 24 == 0x03 && !IsGroupHeader(id)) || kTracingItems.contains(id);
@@ -164,7 +165,8 @@ TEST_F(CatalogueOnLoad, UnloadingAndLoadingAgainGivesAFreshCatalogue) {
       << "a second load builds every item again from fresh static state";
 }
 
-TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsTheCoreFactsTheVoltageModeAndTheLeds) {
+TEST_F(CatalogueOnLoad,
+       LoadingAsksTheFirmwareOnlyForTheFanMinimumsTheCoreFactsTheVoltageModeTheLoadLinesAndTheLeds) {
   std::size_t smis = 0;
   for (const sim::Access &access : sim::board().log().entries()) {
     if (const auto *write = std::get_if<sim::PortWrite>(&access)) {
@@ -172,9 +174,9 @@ TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsTheCoreFactsT
       ++smis;
     }
   }
-  EXPECT_EQ(smis, 10u)
+  EXPECT_EQ(smis, 12u)
       << "one setup byte per fan sensor; the two core counts, the efficient-core minimum and "
-         "the voltage mode; the two LED switch bytes";
+         "the voltage mode; the two load-line levels; the two LED switch bytes";
   EXPECT_TRUE(sim::board().leaks().empty());
 }
 
