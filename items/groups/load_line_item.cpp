@@ -2,16 +2,13 @@
 
 #include "items/core/byte_fields.h"
 #include "items/core/trace.h"
-#include "items/groups/board_variant_state.h"
 #include "items/groups/graphics_flags.h"
+#include "items/platform/board_variant_cache.h"
 #include "items/platform/global_lock.h"
 #include "items/platform/smbus.h"
 
 namespace {
 
-// The regulator answers at 0x20 on variant 0 and at 0x21 on every other.
-constexpr std::uint8_t kVariant0RegulatorAddress = 0x20;
-constexpr std::uint8_t kOtherRegulatorAddress = 0x21;
 // Variant 1's regulator has its own register map; every other variant uses the first.
 constexpr std::uint8_t kSecondMapVariant = 1;
 
@@ -28,10 +25,6 @@ constexpr std::uint8_t kGraphicsLoadLineFieldRegister = 0x42;
 constexpr std::uint32_t kLoadLineFieldMask = 0x07;
 constexpr std::uint8_t LoadLineCodesB[] = {0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
 constexpr std::uint32_t kLevelsB = sizeof LoadLineCodesB;
-
-constexpr std::uint8_t RegulatorAddress(std::uint8_t variant) {
-  return variant == 0 ? kVariant0RegulatorAddress : kOtherRegulatorAddress;
-}
 
 std::uint8_t RegulatorByte(std::uint8_t address, std::uint8_t command) {
   return static_cast<std::uint8_t>(SmbusReadByte(address, command) & kByteMask);
@@ -74,7 +67,7 @@ void C_LOADLINE_ITEM::GetItem(ITEM_STATUS *status) {
   if (AcquireGlobalLock(kGlobalLockTries) == 0) {
     return;
   }
-  const std::uint8_t address = RegulatorAddress(variant);
+  const std::uint8_t address = VoltageRegulatorAddress();
   const bool core = info_.id == kCpuLoadLineId;
   if (variant == kSecondMapVariant) {
     const std::uint8_t code = static_cast<std::uint8_t>(
@@ -95,7 +88,7 @@ void C_LOADLINE_ITEM::GetItem(ITEM_STATUS *status) {
 
 void C_LOADLINE_ITEM::SetItem(ITEM_STATUS *status) {
   const std::uint8_t variant = KnownBoardVariant();
-  const std::uint8_t address = RegulatorAddress(variant);
+  const std::uint8_t address = VoltageRegulatorAddress();
   const bool core = info_.id == kCpuLoadLineId;
   // Compared unsigned, so that a negative value is out of range as well.
   const std::uint32_t level = static_cast<std::uint32_t>(status->value);
