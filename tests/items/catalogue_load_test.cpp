@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/item_text.h"
+#include "tests/items/catalogue_table.h"
 #include "tests/items/loaded_library.h"
 
 namespace {
@@ -40,26 +41,11 @@ const std::vector<ExpectedItem> kConstantItems = {
 };
 
 // Every registered item in chain order.
-const std::vector<ITEM_ID> kRegistrationOrder = {
-    0x000600A0, 0x00060001, 0x00060008, 0x00060009, 0x00070005, 0x0006000C,  // library information
-    0x030600A0, 0x03010011, 0x03010060, 0x030600F0, 0x030600F5, 0x030600F9,  // overclocking
-    0x03060013, 0x03060015, 0x030600FD, 0x03060F0A, 0x030D0012, 0x030D0022,  //
-    0x030D0023,                                                              //
-    0x040600A0, 0x04070010, 0x04070070, 0x04070060, 0x04060018, 0x04070078,  // fan control
-    0x04070068, 0x040D007D, 0x040D006D, 0x040D002B, 0x0406002C,              //
-    0x060600A0, 0x06030012, 0x06030015, 0x06030014, 0x06040013, 0x06040023,  // hardware monitor
-    0x06040073, 0x06040083, 0x06020011, 0x06020061, 0x06020062, 0x06020063,  //
-    0x06020064,                                                              //
-    0x090600A0, 0x09060001, 0x09080000,                                      // tuning presets
-    0x0B0600A0, 0x0B060001, 0x0B060024, 0x0B070060, 0x0B070061, 0x0B070062,  // power
-    0x0B070063, 0x0B070064, 0x0B070065, 0x0B070066, 0x0B070067, 0x0B070068,  //
-    0x0B070069, 0x0B070070, 0x0B070071, 0x0B070072, 0x0B070073, 0x0B070074,  //
-    0x0B070075, 0x0B060055,                                                  //
-    0x0E0600A0, 0x0E080020, 0x0E08002A,                                      // load line
-    0x100600A0, 0x10070002, 0x10080003, 0x10080004,                          // boot
-    0x110600A0, 0x11060007,                                                  // watchdog
-    0x13060040, 0x13060044,                                                  // LED switches
-};
+const std::vector<ITEM_ID> kRegistrationOrder = [] {
+  std::vector<ITEM_ID> ids;
+  for (const CatalogueEntry &entry : kShippedCatalogue) ids.push_back(entry.id);
+  return ids;
+}();
 
 // The lines that constructors of the default board trace between an item's two load lines.
 const std::map<ITEM_ID, std::vector<std::string>> kConstructorTraces = {
@@ -100,6 +86,14 @@ std::vector<std::string> ExpectedLoadTraces() {
 using CatalogueOnLoad = LoadedLibrary;
 
 TEST_F(CatalogueOnLoad, RegistersEveryItemInChainOrder) { EXPECT_EQ(RegisteredIds(), kRegistrationOrder); }
+
+TEST_F(CatalogueOnLoad, DescribesEveryRegisteredItemWithItsCatalogueWords) {
+  std::vector<CatalogueEntry> described;
+  for (std::size_t position = 0; position < catalogue().size(); ++position) {
+    described.push_back(CatalogueEntry::Of(catalogue().describe(position)));
+  }
+  EXPECT_EQ(described, kShippedCatalogue);
+}
 
 TEST_F(CatalogueOnLoad, TracesTwoLinesPerRegisteredItemAndWhatTheirConstructorsSay) {
   EXPECT_EQ(sim::board().debug().lines(), ExpectedLoadTraces());
