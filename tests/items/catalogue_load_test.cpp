@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/item_text.h"
+#include "sim/chipset/smbus_controller.h"
 #include "tests/items/loaded_library.h"
 
 namespace {
@@ -39,12 +40,13 @@ const std::vector<ExpectedItem> kConstantItems = {
     {0x110600A0, nullptr, 0, 0, 0},
 };
 
-// Every registered item in chain order.
-const std::vector<ITEM_ID> kRegistrationOrder = {
+// Every visible-item step in chain order.
+const std::vector<ITEM_ID> kBuildOrder = {
     0x000600A0, 0x00060001, 0x00060008, 0x00060009, 0x00070005, 0x0006000C,  // library information
     0x030600A0, 0x03010011, 0x03010060, 0x030600F0, 0x030600F5, 0x030600F9,  // overclocking
     0x03060013, 0x03060015, 0x030600FD, 0x03060F0A, 0x030D0012, 0x030D0022,  //
-    0x030D0023,                                                              //
+    0x030D0023, 0x03020012, 0x03020015, 0x03020034, 0x03020035, 0x03020036,  //
+    0x03020037, 0x03020038, 0x03020039, 0x03020061,                          //
     0x040600A0, 0x04070010, 0x04070070, 0x04070060, 0x04060018, 0x04070078,  // fan control
     0x04070068, 0x040D007D, 0x040D006D, 0x040D002B, 0x0406002C,              //
     0x060600A0, 0x06030012, 0x06030015, 0x06030014, 0x06040013, 0x06040023,  // hardware monitor
@@ -61,12 +63,41 @@ const std::vector<ITEM_ID> kRegistrationOrder = {
     0x13060040, 0x13060044,                                                  // LED switches
 };
 
+// The board's voltage mode byte is 0, under which the regulator's core
+// voltage item hides itself.
+const std::set<ITEM_ID> kHiddenOnThisBoard = {0x03020012};
+
+std::vector<ITEM_ID> RegistrationOrder() {
+  std::vector<ITEM_ID> ids;
+  for (const ITEM_ID id : kBuildOrder)
+    if (!kHiddenOnThisBoard.contains(id)) ids.push_back(id);
+  return ids;
+}
+
+const std::vector<ITEM_ID> kRegistrationOrder = RegistrationOrder();
+
+// What the regulator items trace while they find the graphics and the board variant.
+const std::vector<std::string> kGraphicsTraces = {"Reg50 = 0x0.\r\n", "Reg54 = 0x11.\r\n",
+                                                  "IGD Present = 0x8086.\r\n"};
+const std::vector<std::string> kStrapPadTraces = {
+    "PchGpioPadToMmioAddress, GpioPad = 0x8070013, Pid = 0x6D, Offset = 0xA30.\r\n",
+    "PchGpioPadToMmioAddress, GpioPad = 0x8070014, Pid = 0x6D, Offset = 0xA40.\r\n",
+    "PchGpioPadToMmioAddress, GpioPad = 0x8070015, Pid = 0x6D, Offset = 0xA50.\r\n"};
+
+std::vector<std::string> Concatenated(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> lines;
+  for (const auto &part : parts) lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
+
 // The lines that constructors of the default board trace between an item's two load lines.
 const std::map<ITEM_ID, std::vector<std::string>> kConstructorTraces = {
     {0x03010011, {"C_OCMR_ITEM_BCLK::C_OCMR_ITEM_BCLK"}},
     {0x03010060,
      {"GT_RATIO_ITEM::Constructor Start...\r\n", "Reg50 = 0x0.\r\n", "Reg54 = 0x11.\r\n",
       "IGD Present = 0x8086.\r\n", "GT_RATIO_ITEM::Constructor End...\r\n"}},
+    {0x03020012, Concatenated({kStrapPadTraces, kGraphicsTraces, kStrapPadTraces})},
+    {0x03020061, Concatenated({kGraphicsTraces, kStrapPadTraces})},
     {0x030600FD,
      {"C_RING_RATIO_ITEM::Constructor Start...\r\n", "C_RING_RATIO_ITEM::Constructor End...\r\n"}},
     {0x0B060024, {"C_TURBO_PROFILE::C_TURBO_PROFILE\r\n"}},
@@ -86,12 +117,13 @@ bool TracesItsCallbacks(ITEM_ID id) {
 
 std::vector<std::string> ExpectedLoadTraces() {
   std::vector<std::string> lines;
-  for (const ITEM_ID id : kRegistrationOrder) {
+  for (const ITEM_ID id : kBuildOrder) {
     lines.push_back("to initialize item " + host::id_text(id) + "\r\n");
     if (auto traces = kConstructorTraces.find(id); traces != kConstructorTraces.end()) {
       lines.insert(lines.end(), traces->second.begin(), traces->second.end());
     }
-    lines.push_back("register item " + host::id_text(id) + "\r\n");
+    const char *registration = kHiddenOnThisBoard.contains(id) ? "register internal item " : "register item ";
+    lines.push_back(registration + host::id_text(id) + "\r\n");
   }
   return lines;
 }
@@ -164,10 +196,18 @@ TEST_F(CatalogueOnLoad, UnloadingAndLoadingAgainGivesAFreshCatalogue) {
       << "a second load builds every item again from fresh static state";
 }
 
+// Besides the firmware's SMIs, loading writes only to the SMBus controller
+// (and its pacing port) to read the regulator's mode registers.
+bool IsSmbusTraffic(std::uint16_t port) {
+  const std::uint16_t base = sim::kSmbusBaseAsShipped;
+  return port == 0xED || (port >= base && port < base + sim::kSmbusIoSize);
+}
+
 TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsTheCoreFactsTheVoltageModeAndTheLeds) {
   std::size_t smis = 0;
   for (const sim::Access &access : sim::board().log().entries()) {
     if (const auto *write = std::get_if<sim::PortWrite>(&access)) {
+      if (IsSmbusTraffic(write->port)) continue;
       EXPECT_EQ(write->port, 0xB2) << access;
       ++smis;
     }
