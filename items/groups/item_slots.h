@@ -63,6 +63,16 @@ enum CatalogueSlot : ItemSlot {
   kCpuCoreVoltageAdaptiveSlot,
   kCpuSystemAgentVoltageAdaptiveSlot,
   kCpuL2VoltageAdaptiveSlot,
+  // group 0x03: regulator and rail voltages
+  kCpuCoreVoltageSlot,
+  kDramVoltageRailSlot,
+  kCpuInputVoltageSlot,
+  kCpuSmallRailSlot,
+  kPllTerminationVoltageSlot,
+  kPchCoreVoltageSlot,
+  kPch105PrimaryVoltageSlot,
+  kPch18PrimaryVoltageSlot,
+  kCpuGraphicsVoltageSlot,
   // group headers
   kFanControlHeaderSlot,
   // group 0x04: fan control

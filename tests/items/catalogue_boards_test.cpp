@@ -1,6 +1,7 @@
-// The whole catalogue on the boards where items hide: what the host
-// receives is the shipped catalogue without the hidden items, with the
-// words that the processor decides, and never an internal item.
+// The whole catalogue on the board as shipped and on the boards where items
+// hide: what the host receives is the catalogue's visible items without the
+// hidden ones, with the words that the processor decides, and never an
+// internal item.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,14 +43,31 @@ struct HidingBoard {
 
 void PrintTo(const HidingBoard &board, std::ostream *out) { *out << board.name; }
 
+sim::Scenario OtherGraphicsVendor() {
+  sim::Scenario scenario;
+  scenario.graphics_vendor = 0x1002;  // a discrete card's vendor answering at 0:2.0
+  return scenario;
+}
+
+// The shipped board's voltage mode byte 0 hides the regulator's core voltage.
 const HidingBoard kHidingBoards[] = {
+    {"shipped", [] { return sim::Scenario{}; }, -1, {0x03020012}, {}},
     {"locked processor",
      sim::locked_processor,
      -1,
-     {0x030600FD, 0x09060001},
+     {0x03020012, 0x030600FD, 0x09060001},
      {{0x03060013, "Performance Core Ratio", 0x40000000, 0, 0x0000001E, 1, 29},
       {0x03060015, "Efficient Core Ratio", 0x40000000, 0, 0x00000008, 1, 37}}},
-    {"no integrated graphics", sim::no_integrated_graphics, -1, {0x03010060, 0x0B060024, 0x0E08002A}, {}},
+    {"no integrated graphics",
+     sim::no_integrated_graphics,
+     -1,
+     {0x03010060, 0x03020012, 0x03020061, 0x0B060024, 0x0E08002A},
+     {}},
+    {"integrated graphics of another vendor",
+     OtherGraphicsVendor,
+     -1,
+     {0x03010060, 0x03020012, 0x03020061, 0x0B060024},
+     {}},
     {"fixed voltage mode", [] { return sim::Scenario{}; }, 1, {0x030D0012}, {}},
 };
 
@@ -67,7 +85,7 @@ class CatalogueOnHidingBoard : public LoadedLibrary, public testing::WithParamIn
 
   static std::vector<CatalogueEntry> Expected() {
     std::vector<CatalogueEntry> expected;
-    for (CatalogueEntry entry : kShippedCatalogue) {
+    for (CatalogueEntry entry : kVisibleCatalogue) {
       if (GetParam().hidden.contains(entry.id)) continue;
       for (const CatalogueEntry &changed : GetParam().changed) {
         if (changed.id == entry.id) entry = changed;
@@ -78,7 +96,7 @@ class CatalogueOnHidingBoard : public LoadedLibrary, public testing::WithParamIn
   }
 };
 
-TEST_P(CatalogueOnHidingBoard, RegistersTheShippedCatalogueWithoutTheHiddenItems) {
+TEST_P(CatalogueOnHidingBoard, RegistersTheVisibleItemsInOrderWithoutTheHiddenOnes) {
   std::vector<CatalogueEntry> described;
   for (std::size_t position = 0; position < catalogue().size(); ++position) {
     described.push_back(CatalogueEntry::Of(catalogue().describe(position)));
@@ -97,14 +115,5 @@ TEST_P(CatalogueOnHidingBoard, NeverRegistersAnInternalItem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, CatalogueOnHidingBoard, testing::ValuesIn(kHidingBoards));
-
-using CatalogueOnShippedBoard = LoadedLibrary;
-
-TEST_F(CatalogueOnShippedBoard, NeverRegistersAnInternalItem) {
-  const std::vector<ITEM_ID> registered = RegisteredIds();
-  for (const ITEM_ID id : InternalIds()) {
-    EXPECT_EQ(std::count(registered.begin(), registered.end(), id), 0) << host::id_text(id);
-  }
-}
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/item_text.h"
+#include "sim/chipset/smbus_controller.h"
 #include "tests/items/catalogue_table.h"
 #include "tests/items/loaded_library.h"
 
@@ -40,12 +41,39 @@ const std::vector<ExpectedItem> kConstantItems = {
     {0x110600A0, nullptr, 0, 0, 0},
 };
 
-// Every registered item in chain order.
-const std::vector<ITEM_ID> kRegistrationOrder = [] {
+// Every visible-item step in chain order.
+const std::vector<ITEM_ID> kBuildOrder = [] {
   std::vector<ITEM_ID> ids;
-  for (const CatalogueEntry &entry : kShippedCatalogue) ids.push_back(entry.id);
+  for (const CatalogueEntry &entry : kVisibleCatalogue) ids.push_back(entry.id);
   return ids;
 }();
+
+// The board's voltage mode byte is 0, under which the regulator's core
+// voltage item hides itself.
+const std::set<ITEM_ID> kHiddenOnThisBoard = {0x03020012};
+
+std::vector<ITEM_ID> RegistrationOrder() {
+  std::vector<ITEM_ID> ids;
+  for (const ITEM_ID id : kBuildOrder)
+    if (!kHiddenOnThisBoard.contains(id)) ids.push_back(id);
+  return ids;
+}
+
+const std::vector<ITEM_ID> kRegistrationOrder = RegistrationOrder();
+
+// What the regulator items trace while they find the graphics and the board variant.
+const std::vector<std::string> kGraphicsTraces = {"Reg50 = 0x0.\r\n", "Reg54 = 0x11.\r\n",
+                                                  "IGD Present = 0x8086.\r\n"};
+const std::vector<std::string> kStrapPadTraces = {
+    "PchGpioPadToMmioAddress, GpioPad = 0x8070013, Pid = 0x6D, Offset = 0xA30.\r\n",
+    "PchGpioPadToMmioAddress, GpioPad = 0x8070014, Pid = 0x6D, Offset = 0xA40.\r\n",
+    "PchGpioPadToMmioAddress, GpioPad = 0x8070015, Pid = 0x6D, Offset = 0xA50.\r\n"};
+
+std::vector<std::string> Concatenated(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> lines;
+  for (const auto &part : parts) lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
 
 // The lines that constructors of the default board trace between an item's two load lines.
 const std::map<ITEM_ID, std::vector<std::string>> kConstructorTraces = {
@@ -53,6 +81,8 @@ const std::map<ITEM_ID, std::vector<std::string>> kConstructorTraces = {
     {0x03010060,
      {"GT_RATIO_ITEM::Constructor Start...\r\n", "Reg50 = 0x0.\r\n", "Reg54 = 0x11.\r\n",
       "IGD Present = 0x8086.\r\n", "GT_RATIO_ITEM::Constructor End...\r\n"}},
+    {0x03020012, Concatenated({kStrapPadTraces, kGraphicsTraces, kStrapPadTraces})},
+    {0x03020061, Concatenated({kGraphicsTraces, kStrapPadTraces})},
     {0x030600FD,
      {"C_RING_RATIO_ITEM::Constructor Start...\r\n", "C_RING_RATIO_ITEM::Constructor End...\r\n"}},
     {0x0B060024, {"C_TURBO_PROFILE::C_TURBO_PROFILE\r\n"}},
@@ -62,10 +92,9 @@ bool IsGroupHeader(ITEM_ID id) { return (id & 0x00FFFFFF) == 0x000600A0; }
 
 // Group 0x03's ratio items trace their reads and writes and ask the
 // processor; so do the fan mode and source items, the turbo profile and the
-// power-save profile. The load-line items read the board variant's strap
-// pads on first use, which traces the pads.
-const std::set<ITEM_ID> kTracingItems = {0x04060018, 0x04070078, 0x04070068, 0x040D007D, 0x040D006D,
-                                         0x040D002B, 0x0B060024, 0x0B060055, 0x0E080020, 0x0E08002A};
+// power-save profile.
+const std::set<ITEM_ID> kTracingItems = {0x04060018, 0x04070078, 0x04070068, 0x040D007D,
+                                         0x040D006D, 0x040D002B, 0x0B060024, 0x0B060055};
 
 bool TracesItsCallbacks(ITEM_ID id) {
   return (id >> 24 == 0x03 && !IsGroupHeader(id)) || kTracingItems.contains(id);
@@ -73,12 +102,13 @@ bool TracesItsCallbacks(ITEM_ID id) {
 
 std::vector<std::string> ExpectedLoadTraces() {
   std::vector<std::string> lines;
-  for (const ITEM_ID id : kRegistrationOrder) {
+  for (const ITEM_ID id : kBuildOrder) {
     lines.push_back("to initialize item " + host::id_text(id) + "\r\n");
     if (auto traces = kConstructorTraces.find(id); traces != kConstructorTraces.end()) {
       lines.insert(lines.end(), traces->second.begin(), traces->second.end());
     }
-    lines.push_back("register item " + host::id_text(id) + "\r\n");
+    const char *registration = kHiddenOnThisBoard.contains(id) ? "register internal item " : "register item ";
+    lines.push_back(registration + host::id_text(id) + "\r\n");
   }
   return lines;
 }
@@ -86,14 +116,6 @@ std::vector<std::string> ExpectedLoadTraces() {
 using CatalogueOnLoad = LoadedLibrary;
 
 TEST_F(CatalogueOnLoad, RegistersEveryItemInChainOrder) { EXPECT_EQ(RegisteredIds(), kRegistrationOrder); }
-
-TEST_F(CatalogueOnLoad, DescribesEveryRegisteredItemWithItsCatalogueWords) {
-  std::vector<CatalogueEntry> described;
-  for (std::size_t position = 0; position < catalogue().size(); ++position) {
-    described.push_back(CatalogueEntry::Of(catalogue().describe(position)));
-  }
-  EXPECT_EQ(described, kShippedCatalogue);
-}
 
 TEST_F(CatalogueOnLoad, TracesTwoLinesPerRegisteredItemAndWhatTheirConstructorsSay) {
   EXPECT_EQ(sim::board().debug().lines(), ExpectedLoadTraces());
@@ -159,11 +181,19 @@ TEST_F(CatalogueOnLoad, UnloadingAndLoadingAgainGivesAFreshCatalogue) {
       << "a second load builds every item again from fresh static state";
 }
 
+// Besides the firmware's SMIs, loading writes only to the SMBus controller
+// (and its pacing port) to read the regulator's mode registers.
+bool IsSmbusTraffic(std::uint16_t port) {
+  const std::uint16_t base = sim::kSmbusBaseAsShipped;
+  return port == 0xED || (port >= base && port < base + sim::kSmbusIoSize);
+}
+
 TEST_F(CatalogueOnLoad,
        LoadingAsksTheFirmwareOnlyForTheFanMinimumsTheCoreFactsTheVoltageModeTheLoadLinesAndTheLeds) {
   std::size_t smis = 0;
   for (const sim::Access &access : sim::board().log().entries()) {
     if (const auto *write = std::get_if<sim::PortWrite>(&access)) {
+      if (IsSmbusTraffic(write->port)) continue;
       EXPECT_EQ(write->port, 0xB2) << access;
       ++smis;
     }

@@ -1,5 +1,5 @@
-// The catalogue as the library registers it on the board as shipped: every
-// visible item in chain order with the descriptor words the host gets.
+// The catalogue's visible items in chain order, with the descriptor words
+// the host gets for them on the board as shipped (where one of them hides).
 #pragma once
 
 #include <cstdint>
@@ -36,7 +36,7 @@ inline std::ostream &operator<<(std::ostream &out, const CatalogueEntry &entry) 
              << ", count " << entry.count << "}";
 }
 
-inline const std::vector<CatalogueEntry> kShippedCatalogue = {
+inline const std::vector<CatalogueEntry> kVisibleCatalogue = {
     {0x000600A0, nullptr, 0x40000000, 0, 0x00000000, 0, 0},
     {0x00060001, "Item flag", 0x40000000, 0, 0x00000000, 0, 0},
     {0x00060008, "Item capability", 0x40000000, 0, 0x00000000, 0, 0},
@@ -56,6 +56,15 @@ inline const std::vector<CatalogueEntry> kShippedCatalogue = {
     {0x030D0012, "CPU Core Voltage(Adaptive)", 0x08000000, 0, 0x00000000, 0, 0},
     {0x030D0022, "CPU System Agent Voltage(Adaptive)", 0x08000000, 0, 0x00000000, 0, 0},
     {0x030D0023, "CPU L2 Voltage(Adaptive)", 0x08000000, 0, 0x00000000, 0, 0},
+    {0x03020012, "CPU Core Voltage", 0x08000000, 127, 0x00FFFD85, 5, 255},
+    {0x03020015, "DRAM Voltage", 0x08000000, 40, 0xFE0186A0, 500, 161},
+    {0x03020034, "CPU Input Voltage", 0x08000000, 30, 0xFE0249F0, 1000, 61},
+    {0x03020035, "CPU 1.8V Small Rail", 0x08000000, 0, 0xFE02BF20, 10000, 2},
+    {0x03020036, "PLL Termination Voltage", 0x08000000, 25, 0xFE013880, 1000, 101},
+    {0x03020037, "PCH Core Voltage", 0x08000000, 0, 0xFE014050, 10000, 2},
+    {0x03020038, "PCH 1.05V Primary Voltage", 0x08000000, 0, 0xFE019A28, 10000, 2},
+    {0x03020039, "PCH 1.8V Primary Voltage", 0x08000000, 0, 0xFE02BF20, 10000, 2},
+    {0x03020061, "CPU Graphics Voltage", 0x08000000, 127, 0x00FFFD85, 5, 255},
     {0x040600A0, nullptr, 0x40000000, 23, 0x00000000, 0, 0},
     {0x04070010, "CPU Fan", 0x00000000, 0, 0x00000000, 1, 2},
     {0x04070070, "SYS Fan", 0x00000000, 0, 0x00000000, 1, 2},
