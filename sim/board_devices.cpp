@@ -24,6 +24,7 @@ BoardDevices::BoardDevices(Board &board, const Scenario &scenario)
   board.ports().attach(scenario.smbus_base, scenario.smbus_base + kSmbusIoSize - 1, smbus_);
   // Strap codes that name no variant leave the regulator where variant 1 has it.
   const std::uint8_t variant = scenario.strap_code == kVariant0StrapCode ? 0 : 1;
+  regulator_variant_ = variant;
   const std::uint8_t regulator = regulator_address(variant);
   smbus_->add_device(regulator, voltage_regulator(variant, scenario.regulator));
   smbus_->set_answer(regulator, scenario.regulator.answer);
@@ -35,5 +36,7 @@ BoardDevices::BoardDevices(Board &board, const Scenario &scenario)
   fan_headers_ = std::make_unique<FanHeaders>(board.mutex(), board.log(), *super_io_, *hardware_monitor_,
                                               *sensors_, chipset_.gpio_pads());
 }
+
+SmbusRegisterFile &BoardDevices::regulator() { return smbus_->device(regulator_address(regulator_variant_)); }
 
 }  // namespace sim
