@@ -43,12 +43,6 @@ struct HidingBoard {
 
 void PrintTo(const HidingBoard &board, std::ostream *out) { *out << board.name; }
 
-sim::Scenario OtherGraphicsVendor() {
-  sim::Scenario scenario;
-  scenario.graphics_vendor = 0x1002;  // a discrete card's vendor answering at 0:2.0
-  return scenario;
-}
-
 // The shipped board's voltage mode byte 0 hides the regulator's core voltage.
 const HidingBoard kHidingBoards[] = {
     {"shipped", [] { return sim::Scenario{}; }, -1, {0x03020012}, {}},
@@ -64,11 +58,11 @@ const HidingBoard kHidingBoards[] = {
      {0x03010060, 0x03020012, 0x03020061, 0x0B060024, 0x0E08002A},
      {}},
     {"integrated graphics of another vendor",
-     OtherGraphicsVendor,
+     sim::other_graphics_vendor,
      -1,
      {0x03010060, 0x03020012, 0x03020061, 0x0B060024},
      {}},
-    {"fixed voltage mode", [] { return sim::Scenario{}; }, 1, {0x030D0012}, {}},
+    {"voltage mode byte 1", [] { return sim::Scenario{}; }, 1, {0x030D0012}, {}},
 };
 
 class CatalogueOnHidingBoard : public LoadedLibrary, public testing::WithParamInterface<HidingBoard> {
