@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sim/chipset/smbus_controller.h"
+#include "sim/firmware/load_line_levels.h"
 #include "sim/firmware/overclocking_variables.h"
 #include "sim/scenarios.h"
 #include "tests/items/loaded_library.h"
@@ -18,8 +19,8 @@ namespace {
 
 constexpr std::uint32_t kTuningPresetOffset = 0;
 constexpr std::uint32_t kVoltageModeOffset = 279;
-constexpr std::uint32_t kCpuLoadLineOffset = 1109;
-constexpr std::uint32_t kGraphicsLoadLineOffset = 1122;
+constexpr std::uint32_t kCpuLoadLineOffset = sim::kOcCpuLoadLine;
+constexpr std::uint32_t kGraphicsLoadLineOffset = sim::kOcGraphicsLoadLine;
 
 constexpr const char *kRatioMode = "Customized ratio setting";
 constexpr const char *kTuningPreset = "Dexo Overclocking";
