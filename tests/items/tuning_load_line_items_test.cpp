@@ -117,6 +117,9 @@ struct Variant {
 };
 constexpr Variant kVariant0{sim::kVariant0StrapCode, 0x20};
 constexpr Variant kVariant1{sim::kVariant1StrapCode, 0x21};
+// Strap code 2 names no variant: the regulator answers at 0x21, and the
+// items use the register map of every variant other than 1.
+constexpr Variant kUnknownVariant{2, 0x21};
 
 class LoadLine : public OverclockingSettingsItems {
  protected:
@@ -157,6 +160,7 @@ TEST_F(LoadLine, WritesTheLevelsCodeAndReadsItBack) {
       {kVariant1, kCpuLoadLine, 0, {{0x22, 0xA8, 0xAF}, {0x42, 0x04, 0x04}}},
       {kVariant1, kCpuLoadLine, 6, {{0x22, 0x07, 0x01}}},
       {kVariant1, kGraphicsLoadLine, 3, {{0x42, 0xF9, 0xFC}, {0x22, 0x04, 0x04}}},
+      {kUnknownVariant, kCpuLoadLine, 7, {{0x0D, 0x88, 0x00}, {0x0E, 0x88, 0x00}, {0x22, 0x04, 0x04}}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.item << " level " << c.level << " at " << int{c.variant.address});
