@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "host/item_text.h"
@@ -216,6 +217,39 @@ TEST_F(RegulatorItems, TheGraphicsWriteAt0x21TouchesOnlyTheGraphicsRegisters) {
       if (reg >= 0x43 && reg <= 0x46) continue;
       EXPECT_EQ(regulator.reg(static_cast<std::uint8_t>(reg)), 0x5A) << reg;
     }
+  }
+}
+
+TEST_F(RegulatorItems, At0x21ReadsAndWritesTraceWhatTheyDo) {
+  const struct {
+    RegulatorMode mode;
+    ITEM_ID id;
+    std::vector<std::string> read, write;
+  } cases[] = {
+      {RegulatorMode::kOffset,
+       kCore,
+       {"VOLTAGE::GetItem dOutValue VCORE : 0x7F\r\n"},
+       {"VOLTAGE::SetItem Offset nVolIndex  : 0xF9 VCORE_MODE_CMD1  : 0x24 VCORE_CMD1  : 0x7\r\n",
+        "VOLTAGE::SetItem Offset nVolIndex  : 0xF9\r\n"}},
+      {RegulatorMode::kOffset,
+       kGraphics,
+       {"VOLTAGE::GetItem VGT  : 0x7F\r\n"},
+       {"VOLTAGE::SetItem Offset nVolIndex  : 0xF9 VCORE_MODE_CMD1  : 0x44 VCORE_CMD1  : 0x2B\r\n",
+        "VOLTAGE::SetItem Offset nVolIndex  : 0xF9\r\n"}},
+      {RegulatorMode::kFixed,
+       kCore,
+       {"VOLTAGE::GetItem dOutValue VCORE : 0x78\r\n"},
+       {"VOLTAGE::SetItem nVolIndex\r\n"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(host::id_text(c.id));
+    LoadWithVoltageMode(sim::regulator_board(1, c.mode));
+    sim::board().debug().clear();
+    Read(c.id);
+    EXPECT_EQ(sim::board().debug().lines(), c.read);
+    sim::board().debug().clear();
+    Write(c.id, 120);
+    EXPECT_EQ(sim::board().debug().lines(), c.write);
   }
 }
 
