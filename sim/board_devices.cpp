@@ -1,8 +1,9 @@
 #include "sim/board_devices.h"
 
 #include "sim/board.h"
+#include "sim/devices/rail_controller.h"
 #include "sim/devices/sensor_window.h"
-#include "sim/devices/smbus_devices.h"
+#include "sim/devices/voltage_regulator.h"
 #include "sim/firmware/firmware_image.h"
 
 namespace sim {
@@ -23,10 +24,19 @@ BoardDevices::BoardDevices(Board &board, const Scenario &scenario)
   board.ports().attach(scenario.smbus_base, scenario.smbus_base + kSmbusIoSize - 1, smbus_);
   // Strap codes that name no variant leave the regulator where variant 1 has it.
   const std::uint8_t variant = scenario.strap_code == kVariant0StrapCode ? 0 : 1;
-  smbus_->add_device(kVoltageRegulatorAddress[variant], voltage_regulator(variant));
+  regulator_variant_ = variant;
+  const std::uint8_t regulator = regulator_address(variant);
+  smbus_->add_device(regulator, voltage_regulator(variant, scenario.regulator));
+  smbus_->set_answer(regulator, scenario.regulator.answer);
   smbus_->add_device(kRailControllerAddress, rail_controller());
+  smbus_->set_answer(kRailControllerAddress, scenario.rail_controller);
+  sensors_->set_core_rail([this, regulator, variant] {
+    return regulator_millivolts(smbus_->device(regulator), variant, RegulatorRail::kCore);
+  });
   fan_headers_ = std::make_unique<FanHeaders>(board.mutex(), board.log(), *super_io_, *hardware_monitor_,
                                               *sensors_, chipset_.gpio_pads());
 }
+
+SmbusRegisterFile &BoardDevices::regulator() { return smbus_->device(regulator_address(regulator_variant_)); }
 
 }  // namespace sim

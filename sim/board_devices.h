@@ -34,6 +34,9 @@ class BoardDevices {
   SensorModel &sensors() { return *sensors_; }
   FlashDevice &flash() { return flash_; }
   FanHeaders &fan_headers() { return *fan_headers_; }
+  // The variant whose voltage regulator is on the bus (0 or 1), and that regulator.
+  std::uint8_t regulator_variant() const { return regulator_variant_; }
+  SmbusRegisterFile &regulator();
 
  private:
   Chipset chipset_;
@@ -44,6 +47,7 @@ class BoardDevices {
   std::shared_ptr<SensorModel> sensors_;
   FlashDevice flash_;
   std::unique_ptr<FanHeaders> fan_headers_;
+  std::uint8_t regulator_variant_ = 0;
 };
 
 }  // namespace sim

@@ -7,6 +7,7 @@
 #include "sim/cpu/overclocking_mailbox_settings.h"
 #include "sim/cpu/processor_description.h"
 #include "sim/devices/fan_header_settings.h"
+#include "sim/devices/regulator_settings.h"
 
 namespace sim {
 
@@ -42,6 +43,7 @@ constexpr std::uint8_t kVariant1StrapCode = 1;
 constexpr std::uint8_t kHighestStrapCode = 7;
 
 constexpr std::uint16_t kSmbusBaseAsShipped = 0xEFA0;
+constexpr std::uint16_t kIntelGraphicsVendor = 0x8086;
 
 // How the firmware's variable handler fills the value word of a get.
 enum class VariableAnswer {
@@ -71,12 +73,18 @@ struct Scenario {
   // bridge. Without it the host bridge reports graphics disabled and the
   // function reads as all ones.
   bool integrated_graphics = true;
+  // The vendor identifier the integrated graphics function answers.
+  std::uint16_t graphics_vendor = kIntelGraphicsVendor;
   // The levels on the three board-variant strap pads, as the code 0..7
   // they read as (high pad x 4 + middle x 2 + low). The board as shipped is
   // variant 1.
   std::uint8_t strap_code = kVariant1StrapCode;
   // The SMBus controller's I/O base, 32-byte aligned.
   std::uint16_t smbus_base = kSmbusBaseAsShipped;
+  // The voltage regulator's rail modes and how it answers; how the rail
+  // controller answers.
+  RegulatorSettings regulator{};
+  SmbusDeviceAnswer rail_controller = SmbusDeviceAnswer::kAnswers;
   // The graphics ratio limit and capability bytes of the processor's
   // graphics registers.
   std::uint8_t graphics_ratio_limit = 0x16;

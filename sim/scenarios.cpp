@@ -22,4 +22,18 @@ Scenario no_integrated_graphics() {
 
 Scenario unequal_core_counts() { return with_processor({.performance_cores = 6, .efficient_cores = 4}); }
 
+Scenario regulator_board(std::uint8_t variant, RegulatorMode mode) {
+  return {.strap_code = variant == 0 ? kVariant0StrapCode : kVariant1StrapCode,
+          .regulator = {.core = mode, .graphics = mode}};
+}
+
+// A vendor that is not the chipset's.
+constexpr std::uint16_t kOtherGraphicsVendor = 0x1002;
+
+Scenario other_graphics_vendor() { return {.graphics_vendor = kOtherGraphicsVendor}; }
+
+Scenario regulator_answering(SmbusDeviceAnswer answer) { return {.regulator = {.answer = answer}}; }
+
+Scenario rail_controller_answering(SmbusDeviceAnswer answer) { return {.rail_controller = answer}; }
+
 }  // namespace sim

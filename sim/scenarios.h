@@ -23,4 +23,13 @@ Scenario no_integrated_graphics();
 // 6 performance and 4 efficient cores.
 Scenario unequal_core_counts();
 
+// The board of the variant (0: regulator at 0x20, 1: at 0x21) with both
+// regulator rails in the mode.
+Scenario regulator_board(std::uint8_t variant, RegulatorMode mode);
+// Integrated graphics that answer another vendor's identifier.
+Scenario other_graphics_vendor();
+// The regulator, or the rail controller, answering every transfer so.
+Scenario regulator_answering(SmbusDeviceAnswer answer);
+Scenario rail_controller_answering(SmbusDeviceAnswer answer);
+
 }  // namespace sim

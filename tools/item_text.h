@@ -29,7 +29,8 @@ bool has_labels(const ITEM_INFO &info);
 // The label of the value, or null when the item has no labels or none for it.
 const char *label_of(const ITEM_INFO &info, std::int32_t value);
 
-// The value as a decimal number, followed by its label in parentheses when it has one: "2 (UEFI)".
+// The value as a decimal number, followed by its label or its quantity in
+// parentheses when it has one: "2 (UEFI)", "40 (1200.00 mV)".
 std::string labelled_value(const ITEM_INFO &info, std::int32_t value);
 
 // A status code and its words: "status 1: success".

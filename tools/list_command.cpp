@@ -12,6 +12,7 @@
 #include "tools/board_option.h"
 #include "tools/board_session.h"
 #include "tools/command.h"
+#include "tools/display_scale.h"
 #include "tools/item_text.h"
 #include "tools/library_option.h"
 #include "tools/option_parser.h"
@@ -54,12 +55,21 @@ std::string joined(const std::vector<std::string> &words, std::string_view separ
   return text;
 }
 
-std::string value_text(const ITEM_STATUS &status) {
-  return host::is_success(status.status) ? std::to_string(status.value) : host::status_text(status.status);
+std::string value_text(const ITEM_INFO &info, const ITEM_STATUS &status) {
+  if (!host::is_success(status.status)) return host::status_text(status.status);
+  std::string text = std::to_string(status.value);
+  if (const auto quantity = quantity_text(info, status.value))
+    text.append(" (").append(*quantity).append(")");
+  return text;
+}
+
+// A range bound or step in the item's unit when it has one, else the number.
+std::string range_number(const ITEM_INFO &info, std::int64_t raw) {
+  return raw_quantity_text(info, raw).value_or(std::to_string(raw));
 }
 
 // "0=Auto, 2=Manual" for list items; "min -999, step 1, count 2000" for
-// items with a range of values.
+// items with a range of values, in the item's unit when it has one.
 std::string range_text(const ITEM_INFO &info) {
   std::vector<std::string> parts;
   if (has_labels(info)) {
@@ -69,7 +79,7 @@ std::string range_text(const ITEM_INFO &info) {
     return joined(parts, kLabelSeparator);
   }
   if (info.count <= 0) return std::string(kNothing);
-  return "min " + std::to_string(lowest_value(info.minimum)) + ", step " + std::to_string(info.step) +
+  return "min " + range_number(info, lowest_value(info.minimum)) + ", step " + range_number(info, info.step) +
          ", count " + std::to_string(info.count);
 }
 
@@ -77,8 +87,8 @@ void print_listing_table(const std::vector<Listing> &listing) {
   std::vector<TableRow> rows;
   for (const auto &[info, status] : listing) {
     rows.push_back({host::id_text(info.id), info.name != nullptr ? info.name : std::string(kNothing),
-                    kind_name(info.id), joined(flag_words(info.flags), kWordSeparator), value_text(status),
-                    range_text(info)});
+                    kind_name(info.id), joined(flag_words(info.flags), kWordSeparator),
+                    value_text(info, status), range_text(info)});
   }
   print_table(std::cout, {"ITEM_ID", "NAME", "KIND", "FLAGS", "VALUE", "RANGE"}, rows);
 }

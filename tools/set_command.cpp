@@ -13,6 +13,7 @@
 #include "tools/board_option.h"
 #include "tools/board_session.h"
 #include "tools/command.h"
+#include "tools/display_scale.h"
 #include "tools/fan_sources.h"
 #include "tools/item_argument.h"
 #include "tools/item_text.h"
@@ -63,6 +64,7 @@ std::uint32_t request_bits(bool save, bool apply) {
 std::string bad_value_message(std::string_view operand, const ITEM_INFO &info) {
   return "invalid value '" + std::string(operand) + "' for " + host::id_text(info.id) +
          ": give a decimal or 0x-hex integer" +
+         (quantity_text(info, 0) ? " or one of its values in its unit (see 'tavrin list')" : "") +
          (has_labels(info) ? " or one of its labels (see 'tavrin list')" : "");
 }
 

@@ -1,5 +1,6 @@
 #include "tools/value_argument.h"
 
+#include "tools/display_scale.h"
 #include "tools/item_text.h"
 #include "tools/whole_number.h"
 
@@ -21,6 +22,7 @@ std::optional<std::int32_t> number(std::string_view text) {
 
 std::optional<std::int32_t> parse_value(std::string_view operand, const ITEM_INFO &info) {
   if (auto value = number(operand)) return value;
+  if (auto value = parse_quantity(operand, info)) return value;
   if (!has_labels(info)) return std::nullopt;
   for (std::int32_t value = 0; value < info.count; ++value) {
     if (info.labels[value] != nullptr && operand == info.labels[value]) return value;

@@ -11,10 +11,12 @@ namespace tool {
 
 constexpr std::string_view kValueOperandHelp =
     "VALUE is a decimal integer (negative allowed), a 0x-hex integer of up to 32\n"
-    "bits, or, for a list item, one of its labels (exact match).\n";
+    "bits, for an item with a unit a quantity in it (1.05V, 1050mV, 100MHz),\n"
+    "or, for a list item, one of its labels (exact match).\n";
 
 // The value word that the operand spells for the item: a number first, else
-// the position of the item's label that matches it exactly. Nothing when it
+// the index of the quantity it names in the item's unit, else the position
+// of the item's label that matches it exactly. Nothing when it
 // is neither, or when the number does not fit in 32 bits.
 std::optional<std::int32_t> parse_value(std::string_view operand, const ITEM_INFO &info);
 

@@ -20,10 +20,8 @@ std::uint8_t GtRatioLocked = 1;
 
 namespace {
 
-// MSR 0xCE, platform information.
-constexpr std::uint32_t kPlatformInfoMsr = 0xCE;
+// MSR 0xCE, platform information: the maximum non-turbo ratio.
 constexpr unsigned kMaxNonTurboRatioShift = 8;
-constexpr std::uint64_t kTurboRatioLimitsProgrammable = std::uint64_t{1} << 28;
 // MSR 0x1A0, miscellaneous enables.
 constexpr std::uint32_t kMiscEnableMsr = 0x1A0;
 constexpr std::uint64_t kTurboDisabled = std::uint64_t{1} << 38;

@@ -63,6 +63,16 @@ enum CatalogueSlot : ItemSlot {
   kCpuCoreVoltageAdaptiveSlot,
   kCpuSystemAgentVoltageAdaptiveSlot,
   kCpuL2VoltageAdaptiveSlot,
+  // group 0x03: regulator and rail voltages
+  kCpuCoreVoltageSlot,
+  kDramVoltageRailSlot,
+  kCpuInputVoltageSlot,
+  kCpuSmallRailSlot,
+  kPllTerminationVoltageSlot,
+  kPchCoreVoltageSlot,
+  kPch105PrimaryVoltageSlot,
+  kPch18PrimaryVoltageSlot,
+  kCpuGraphicsVoltageSlot,
   // group headers
   kFanControlHeaderSlot,
   // group 0x04: fan control
@@ -93,6 +103,9 @@ enum CatalogueSlot : ItemSlot {
   kRail3V3Slot,
   kDramVoltageSlot,
   kTuningPresetHeaderSlot,
+  // group 0x09: tuning presets
+  kRatioModeSlot,
+  kTuningPresetSlot,
   kPowerHeaderSlot,
   // group 0x0B: performance and power
   kTurboProfileNumberSlot,
@@ -117,6 +130,9 @@ enum CatalogueSlot : ItemSlot {
   kHotPlug6Slot,
   kPowerSaveCStateSlot,
   kLoadLineHeaderSlot,
+  // group 0x0E: load-line calibration
+  kCpuLoadLineSlot,
+  kGraphicsLoadLineSlot,
   kBootHeaderSlot,
   // group 0x10: boot options
   kEnterBiosSettingSlot,

@@ -7,6 +7,7 @@
 #include "items/groups/chains.h"
 #include "items/groups/core_ratio_items.h"
 #include "items/groups/item_slots.h"
+#include "items/groups/regulator_items.h"
 #include "items/settings/variable_item.h"
 
 namespace {
@@ -31,6 +32,16 @@ constexpr std::int32_t kEfficientRatioMode = 71;
 constexpr std::int32_t kEfficientRatio0 = 72;  // one byte per core, 0 to 7
 constexpr std::int32_t kVoltageMode = 279;
 constexpr std::int32_t kSettingsByte347 = 347;
+constexpr std::int32_t kCoreVoltageSetting = 279;
+constexpr std::int32_t kGraphicsVoltageSetting = 293;
+constexpr std::int32_t kCpuInputVoltageSetting = 315;
+constexpr std::int32_t kCpuSmallRailSetting = 325;
+constexpr std::int32_t kPllTerminationSetting = 327;
+constexpr std::int32_t kDramVoltageSetting = 335;
+constexpr std::int32_t kPch105PrimarySetting = 452;
+constexpr std::int32_t kPchCoreVoltageSetting = 454;
+constexpr std::int32_t kPch18PrimarySetting = 456;
+constexpr std::int32_t kWord = 2;
 
 template <std::int32_t Offset>
 constexpr Step ApByte(ItemSlot slot, ITEM_ID id) {
@@ -50,6 +61,44 @@ constexpr ItemSlot Slot(CatalogueSlot first, std::int32_t core) {
 constexpr std::uint32_t kGraphicsRatioMinimum = 0x02000001;  // display-scale code 2, minimum 1
 constexpr std::uint32_t kBclkMinimum = 0xFF009C40;
 constexpr std::uint32_t kLowestCoreRatio = 8;
+
+// The regulator: its mode registers at 0x20 and the fixed-mode VID
+// register each rail starts with.
+constexpr std::uint8_t kCoreModeRegister1 = 0x1D;
+constexpr std::uint8_t kCoreModeRegister2 = 0x1E;
+constexpr std::uint8_t kCoreVidRegister = 0x14;
+constexpr std::uint8_t kGraphicsModeRegister1 = 0x39;
+constexpr std::uint8_t kGraphicsModeRegister2 = 0x3A;
+constexpr std::uint8_t kGraphicsVidRegister = 0x32;
+// The rail controller at 0x10, in its 8-bit address form, and its registers.
+constexpr std::uint8_t kRailControllerWriteAddress = 0x20;
+constexpr std::uint8_t kCpuInputRailRegister = 0x01;
+constexpr std::uint8_t kPllTerminationRailRegister = 0x02;
+constexpr std::uint8_t kDramRailRegister = 0x03;
+// The pads of the GPIO-switched rails.
+constexpr GpioPad kPchCorePad = 0x08000013;
+constexpr GpioPad kCpuSmallRailPad = 0x08000014;
+constexpr GpioPad kPch105PrimaryPad = 0x08000015;
+constexpr GpioPad kPch18PrimaryPad = 0x08110015;
+
+// The regulator's range until its constructor reads the mode: fixed VID,
+// 600 mV upwards in 5 mV steps.
+constexpr ITEM_INFO RegulatorVoltage(ITEM_ID id, const char *name) {
+  return {
+      .id = id, .name = name, .flags = ITEM_FLAG_ATTRIBUTE27, .minimum = 60000, .step = 500, .count = 221};
+}
+
+// Rails in hundredths of a millivolt (display-scale code 0xFE).
+constexpr ITEM_INFO RailVoltage(ITEM_ID id, const char *name, std::int32_t defaultIndex,
+                                std::uint32_t minimum, std::int32_t step, std::int32_t count) {
+  return {.id = id,
+          .name = name,
+          .flags = ITEM_FLAG_ATTRIBUTE27,
+          .default_value = defaultIndex,
+          .minimum = minimum,
+          .step = step,
+          .count = count};
+}
 
 constexpr ITEM_INFO AdaptiveVoltage(ITEM_ID id, const char *name) {
   return {.id = id, .name = name, .flags = ITEM_FLAG_ATTRIBUTE27};
@@ -142,6 +191,30 @@ constexpr Step kOverclockingSteps[] = {
         AdaptiveVoltage(0x030D0022, "CPU System Agent Voltage(Adaptive)")),
     VisibleItem<C_GROUP3_CPU_INTERNAL_VOLTAGE>(kCpuL2VoltageAdaptiveSlot,
                                                AdaptiveVoltage(0x030D0023, "CPU L2 Voltage(Adaptive)")),
+    VisibleItem<VOLTAGE, kByte, kCoreVoltageSetting, kCoreModeRegister1, kCoreModeRegister2,
+                kCoreVidRegister>(kCpuCoreVoltageSlot, RegulatorVoltage(0x03020012, "CPU Core Voltage")),
+    VisibleItem<C_MISC_VOLTAGE, kWord, kDramVoltageSetting, kRailControllerWriteAddress, kDramRailRegister>(
+        kDramVoltageRailSlot, RailVoltage(0x03020015, "DRAM Voltage", 40, 0xFE0186A0, 500, 161)),
+    VisibleItem<C_MISC_VOLTAGE, kWord, kCpuInputVoltageSetting, kRailControllerWriteAddress,
+                kCpuInputRailRegister>(
+        kCpuInputVoltageSlot, RailVoltage(0x03020034, "CPU Input Voltage", 30, 0xFE0249F0, 1000, 61)),
+    VisibleItem<C_GPIO_VOLTAGE, kWord, kCpuSmallRailSetting, kCpuSmallRailPad>(
+        kCpuSmallRailSlot, RailVoltage(0x03020035, "CPU 1.8V Small Rail", 0, 0xFE02BF20, 10000, 2)),
+    VisibleItem<C_MISC_VOLTAGE, kWord, kPllTerminationSetting, kRailControllerWriteAddress,
+                kPllTerminationRailRegister>(
+        kPllTerminationVoltageSlot,
+        RailVoltage(0x03020036, "PLL Termination Voltage", 25, 0xFE013880, 1000, 101)),
+    VisibleItem<C_GPIO_VOLTAGE, kWord, kPchCoreVoltageSetting, kPchCorePad>(
+        kPchCoreVoltageSlot, RailVoltage(0x03020037, "PCH Core Voltage", 0, 0xFE014050, 10000, 2)),
+    VisibleItem<C_GPIO_VOLTAGE, kWord, kPch105PrimarySetting, kPch105PrimaryPad>(
+        kPch105PrimaryVoltageSlot,
+        RailVoltage(0x03020038, "PCH 1.05V Primary Voltage", 0, 0xFE019A28, 10000, 2)),
+    VisibleItem<C_GPIO_VOLTAGE, kWord, kPch18PrimarySetting, kPch18PrimaryPad>(
+        kPch18PrimaryVoltageSlot,
+        RailVoltage(0x03020039, "PCH 1.8V Primary Voltage", 0, 0xFE02BF20, 10000, 2)),
+    VisibleItem<VOLTAGE, kByte, kGraphicsVoltageSetting, kGraphicsModeRegister1, kGraphicsModeRegister2,
+                kGraphicsVidRegister>(kCpuGraphicsVoltageSlot,
+                                      RegulatorVoltage(0x03020061, "CPU Graphics Voltage")),
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 constexpr std::uint32_t kStatusSuccess = 0;
+constexpr std::uint32_t kStatusFailureBit = 0x80000000;
 constexpr std::uint32_t kStatusInvalidParameter = 0x80000002;
 constexpr std::uint32_t kStatusDeviceError = 0x80000007;
 constexpr std::uint32_t kStatusNotFound = 0x8000000E;

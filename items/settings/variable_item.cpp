@@ -8,7 +8,6 @@ namespace {
 
 constexpr char16_t kSetupName[] = u"Setup";
 constexpr char16_t kLedSetupName[] = u"SetupLedData";
-constexpr char16_t kOverclockingSettingsName[] = u"VARSTORE_OCMR_SETTINGS_NAME";
 constexpr char16_t kOverclockingApSettingsName[] = u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME";
 
 constexpr std::int32_t kByteWidth = 1;
@@ -36,6 +35,7 @@ std::int32_t EncodeLed(std::int32_t value, std::int32_t companion) {
 }  // namespace
 
 const char16_t kFanSetupName[] = u"ZoviBreezoSetupData";
+const char16_t kOverclockingSettingsName[] = u"VARSTORE_OCMR_SETTINGS_NAME";
 
 void C_VARIABLE_ITEM::ReadStore(std::int32_t *value) {
   std::uint32_t field = GetFirmwareVariable(name_, guid_, static_cast<std::uint32_t>(offset_),

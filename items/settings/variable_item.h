@@ -26,6 +26,8 @@ class C_VARIABLE_ITEM : public C_STORED_ITEM {
 
 // The fan setup variable, which the fan sensors also read at load.
 extern const char16_t kFanSetupName[];
+// The firmware's overclocking settings, which items outside C_OCMR_ITEM also store in.
+extern const char16_t kOverclockingSettingsName[];
 
 // The board's setup variables.
 class C_SETUP_ITEM : public C_VARIABLE_ITEM {

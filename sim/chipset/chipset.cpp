@@ -21,7 +21,10 @@ void bring_up_pci(PciConfigWindow &pci, const Scenario &scenario) {
                    scenario.integrated_graphics ? 0 : kGraphicsDisabled);
   pci.set_register(kHostBridge, kDeviceEnableRegister, 4,
                    kHostBridgeEnabled | (scenario.integrated_graphics ? kGraphicsDeviceEnabled : 0));
-  if (scenario.integrated_graphics) identify(kIntegratedGraphics, kDisplayClass);
+  if (scenario.integrated_graphics) {
+    identify(kIntegratedGraphics, kDisplayClass);
+    pci.set_register(kIntegratedGraphics, kVendorIdRegister, 2, scenario.graphics_vendor);
+  }
   identify(kSmbusController, kSmbusClass);
   pci.set_register(kSmbusController, kSmbusBaseRegister, 4, scenario.smbus_base | kIoSpaceIndicator);
 }

@@ -83,6 +83,7 @@ void SmbusController::start() {
   if (bus_error_) return end_transfer(kSmbusBusError);
   const std::uint8_t address = slave_address_ >> 1;
   const bool reading = (slave_address_ & 1) != 0;
+  if (silent_.contains(address)) return;
   auto found = devices_.find(address);
   if (found == devices_.end() || naking_.contains(address)) return end_transfer(kSmbusDeviceError);
   const std::uint8_t protocol = control_ & kSmbusProtocolMask;
@@ -213,6 +214,20 @@ void SmbusController::hold_semaphore(std::optional<std::uint64_t> ticks) {
 void SmbusController::hang_transfers() {
   BoardLock lock(mutex_);
   hanging_ = true;
+}
+
+void SmbusController::set_silent(std::uint8_t address, bool silent) {
+  BoardLock lock(mutex_);
+  if (silent) {
+    silent_.insert(address);
+  } else {
+    silent_.erase(address);
+  }
+}
+
+void SmbusController::set_answer(std::uint8_t address, SmbusDeviceAnswer answer) {
+  set_naks(address, answer == SmbusDeviceAnswer::kDeviceError);
+  set_silent(address, answer == SmbusDeviceAnswer::kNoAnswer);
 }
 
 }  // namespace sim

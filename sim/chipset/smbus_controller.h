@@ -10,7 +10,7 @@
 // byte bit stops a read; the transfer then ends with the interrupt bit.
 // An address nobody answers ends in device error. Fault knobs make a
 // device NAK, the bus fail, another agent hold the semaphore, or a
-// transfer never end.
+// transfer (every one, or those to one device) never end.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@
 
 #include "sim/board_mutex.h"
 #include "sim/clock.h"
+#include "sim/devices/regulator_settings.h"
 #include "sim/devices/smbus_devices.h"
 #include "sim/ports.h"
 
@@ -81,6 +82,10 @@ class SmbusController : public PortDevice {
   void hang_transfers();
   // The next block transfer ends in a device error once `bytes` bytes have moved.
   void fail_next_block_after(std::size_t bytes);
+  // A transfer to the address stays busy and never ends, or the device answers again.
+  void set_silent(std::uint8_t address, bool silent);
+  // What the scenario says of the device at the address.
+  void set_answer(std::uint8_t address, SmbusDeviceAnswer answer);
 
  private:
   // A block transfer between its start and its end.
@@ -116,6 +121,7 @@ class SmbusController : public PortDevice {
   std::optional<Block> block_;
   // Faults.
   std::set<std::uint8_t> naking_;
+  std::set<std::uint8_t> silent_;
   bool bus_error_ = false;
   bool hanging_ = false;
   std::optional<std::size_t> block_fails_after_;

@@ -38,6 +38,9 @@ constexpr Reading kReadings[] = {
     {kDramVoltageOffset, Encoding::kCount, 75.2, 0.45, 23000},      // about 1.20 V
 };
 
+// The core rail's output at which the core voltage reading rests.
+constexpr double kCoreRestingMillivolts = 1200;
+
 double wobble(const Reading &reading, std::uint64_t now) {
   const double phase = 2 * std::numbers::pi * static_cast<double>(now) / reading.period_ms;
   return reading.swing * std::sin(phase);
@@ -45,12 +48,20 @@ double wobble(const Reading &reading, std::uint64_t now) {
 
 }  // namespace
 
+double SensorModel::fan_factor(std::uint8_t offset) const {
+  return fan_speed_factor_ ? fan_speed_factor_(offset) : 1.0;
+}
+
+double SensorModel::rail_factor(std::uint8_t offset) const {
+  return offset == kCoreVoltageOffset && core_rail_ ? core_rail_() / kCoreRestingMillivolts : 1.0;
+}
+
 std::uint8_t SensorModel::live_byte(std::uint8_t offset, std::uint64_t now) const {
   for (const Reading &reading : kReadings) {
     const bool fan = reading.encoding == Encoding::kHighByteFirst;
     const bool low_byte = fan && offset == reading.offset + 1;
     if (offset != reading.offset && !low_byte) continue;
-    const double factor = fan && fan_speed_factor_ ? fan_speed_factor_(reading.offset) : 1.0;
+    const double factor = fan ? fan_factor(reading.offset) : rail_factor(reading.offset);
     const long value = std::lround((reading.rest + wobble(reading, now)) * factor);
     if (reading.encoding == Encoding::kHighByteFirst)
       return static_cast<std::uint8_t>(low_byte ? value & 0xFF : value >> 8);
@@ -83,6 +94,11 @@ double SensorModel::resting_value(std::uint8_t offset) {
 void SensorModel::set_fan_speed_factor(std::function<double(std::uint8_t)> factor) {
   BoardLock lock(mutex_);
   fan_speed_factor_ = std::move(factor);
+}
+
+void SensorModel::set_core_rail(std::function<double()> millivolts) {
+  BoardLock lock(mutex_);
+  core_rail_ = std::move(millivolts);
 }
 
 void SensorModel::unpin(std::uint8_t offset) {

@@ -3,7 +3,8 @@
 // five supply rails as ADC counts at the rail's pin. Each reading moves
 // gently around its resting value with the board's clock, a slow
 // deterministic wobble of a few tenths of a degree, a few RPM or part of an
-// ADC count, so a live view shows a living board. Any byte of the window
+// ADC count, so a live view shows a living board. The fans follow their
+// headers' drive and the core voltage follows the regulator's core rail. Any byte of the window
 // can be pinned to a fixed value.
 #pragma once
 
@@ -50,15 +51,22 @@ class SensorModel {
   // What the fans' speeds follow: the factor on each fan's resting speed,
   // by the fan's offset. Without it the fans turn at their resting speed.
   void set_fan_speed_factor(std::function<double(std::uint8_t fan_offset)> factor);
+  // What the core voltage reading follows: the core rail's output in
+  // millivolts. Without it the reading rests at 1.20 V.
+  void set_core_rail(std::function<double()> millivolts);
 
  private:
   // The byte the readings give at the offset at this time.
   std::uint8_t live_byte(std::uint8_t offset, std::uint64_t now) const;
+  // What a reading's resting value is multiplied by now.
+  double fan_factor(std::uint8_t offset) const;
+  double rail_factor(std::uint8_t offset) const;
 
   BoardMutex &mutex_;
   const Clock &clock_;
   std::array<std::optional<std::uint8_t>, kSensorWindowSize> pinned_{};
   std::function<double(std::uint8_t)> fan_speed_factor_;
+  std::function<double()> core_rail_;
 };
 
 }  // namespace sim

@@ -6,9 +6,8 @@
 // command's on, and a block read answers 32 bytes from the command's
 // register on.
 //
-// The board carries its voltage regulator at address 0x20 on variant 0 and
-// 0x21 on variant 1, each with its own register map, and the controller of
-// the auxiliary rails at 0x10.
+// The devices themselves: sim/devices/voltage_regulator.h and
+// sim/devices/rail_controller.h.
 #pragma once
 
 #include <array>
@@ -19,8 +18,6 @@
 namespace sim {
 
 constexpr std::size_t kSmbusBlockMax = 32;
-constexpr std::uint8_t kRailControllerAddress = 0x10;
-constexpr std::array<std::uint8_t, 2> kVoltageRegulatorAddress{0x20, 0x21};  // by board variant
 
 class SmbusRegisterFile {
  public:
@@ -37,9 +34,5 @@ class SmbusRegisterFile {
   std::array<std::uint8_t, 256> registers_{};
   std::uint8_t pointer_ = 0;
 };
-
-// The regulator of the board variant (0 or 1), as it powers up.
-SmbusRegisterFile voltage_regulator(std::uint8_t variant);
-SmbusRegisterFile rail_controller();
 
 }  // namespace sim

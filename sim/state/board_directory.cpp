@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "sim/firmware/load_line_levels.h"
 #include "sim/firmware/overclocking_variables.h"
 #include "sim/state/board_state.h"
 #include "sim/state/file_io.h"
@@ -47,8 +48,10 @@ Board &load_board(const std::filesystem::path &directory, const Scenario &scenar
   if (state) {
     restore_state(*state, board);
     // The firmware's boot goes on with the NVRAM it found: the saved core
-    // ratios reach the processor.
+    // ratios reach the processor, the saved load-line levels the regulator.
     apply_saved_core_ratios(board.firmware().nvram(), board.msrs());
+    apply_saved_load_lines(board.firmware().nvram(), board.devices().regulator(),
+                           board.devices().regulator_variant());
   }
   return board;
 }

@@ -11,11 +11,14 @@
 #include "host/catalogue.h"
 #include "host/item_library.h"
 #include "sim/board.h"
+#include "sim/firmware/load_line_levels.h"
+#include "sim/firmware/overclocking_variables.h"
 #include "sim/state/board_directory.h"
 
 namespace {
 
 constexpr const char *kBootModeAfterG3 = "Boot mode afer G3";
+constexpr const char *kCpuLoadLine = "CPU Load-line Calibration";
 
 // The library on a board as shipped, with a board directory of the test's own.
 class BoardRebootTest : public testing::Test {
@@ -62,6 +65,16 @@ TEST_F(BoardRebootTest, ValueWrittenWithoutSaveIsGoneAfterTheReboot) {
   const ITEM_STATUS read = catalogue().read(catalogue().position_of(kBootModeAfterG3));
   EXPECT_EQ(read.status, STS_SUCCESS | STS_DEFAULT);
   EXPECT_EQ(read.value, 0);
+}
+
+// The library sets the load line in the regulator only; the level the
+// firmware's setup saved (level + 1) is what the regulator has after a boot.
+TEST_F(BoardRebootTest, TheLoadLineAfterARebootIsTheLevelTheFirmwareSaved) {
+  const std::size_t loadLine = catalogue().position_of(kCpuLoadLine);
+  EXPECT_EQ(catalogue().write(loadLine, 5, ITEM_REQ_SAVE).status, STS_SUCCESS);
+  sim::board().firmware().nvram().write_field(sim::kOverclockingSettings, sim::kOcCpuLoadLine, 1, 2);
+  Reboot();
+  EXPECT_EQ(catalogue().read(catalogue().position_of(kCpuLoadLine)).value, 1);
 }
 
 }  // namespace

@@ -23,10 +23,11 @@ using CallbackThreads = LoadedLibrary;
 TEST_F(CallbackThreads, ReadsAndWritesFromEightThreadsAreNeverTorn) {
   std::vector<std::size_t> constants;
   std::vector<std::int32_t> constantValues;
-  // The read-only items outside group 0x03, whose read-only items are settings.
+  // The read-only items outside groups 0x03 and 0x09, whose read-only items are settings.
   for (std::size_t position = 0; position < catalogue().size(); ++position) {
     const ITEM_INFO info = catalogue().describe(position);
-    if ((info.flags & ITEM_FLAG_READ_ONLY) != 0 && (info.id >> 24 != 0x03 || info.name == nullptr)) {
+    const bool settingsGroup = info.id >> 24 == 0x03 || info.id >> 24 == 0x09;
+    if ((info.flags & ITEM_FLAG_READ_ONLY) != 0 && (!settingsGroup || info.name == nullptr)) {
       constants.push_back(position);
       constantValues.push_back(catalogue().read(position).value);
     }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/item_text.h"
+#include "sim/chipset/smbus_controller.h"
+#include "tests/items/catalogue_table.h"
 #include "tests/items/loaded_library.h"
 
 namespace {
@@ -39,27 +41,39 @@ const std::vector<ExpectedItem> kConstantItems = {
     {0x110600A0, nullptr, 0, 0, 0},
 };
 
-// Every registered item in chain order.
-const std::vector<ITEM_ID> kRegistrationOrder = {
-    0x000600A0, 0x00060001, 0x00060008, 0x00060009, 0x00070005, 0x0006000C,  // library information
-    0x030600A0, 0x03010011, 0x03010060, 0x030600F0, 0x030600F5, 0x030600F9,  // overclocking
-    0x03060013, 0x03060015, 0x030600FD, 0x03060F0A, 0x030D0012, 0x030D0022,  //
-    0x030D0023,                                                              //
-    0x040600A0, 0x04070010, 0x04070070, 0x04070060, 0x04060018, 0x04070078,  // fan control
-    0x04070068, 0x040D007D, 0x040D006D, 0x040D002B, 0x0406002C,              //
-    0x060600A0, 0x06030012, 0x06030015, 0x06030014, 0x06040013, 0x06040023,  // hardware monitor
-    0x06040073, 0x06040083, 0x06020011, 0x06020061, 0x06020062, 0x06020063,  //
-    0x06020064,                                                              //
-    0x090600A0,                                                              // tuning presets
-    0x0B0600A0, 0x0B060001, 0x0B060024, 0x0B070060, 0x0B070061, 0x0B070062,  // power
-    0x0B070063, 0x0B070064, 0x0B070065, 0x0B070066, 0x0B070067, 0x0B070068,  //
-    0x0B070069, 0x0B070070, 0x0B070071, 0x0B070072, 0x0B070073, 0x0B070074,  //
-    0x0B070075, 0x0B060055,                                                  //
-    0x0E0600A0,                                                              // load line
-    0x100600A0, 0x10070002, 0x10080003, 0x10080004,                          // boot
-    0x110600A0, 0x11060007,                                                  // watchdog
-    0x13060040, 0x13060044,                                                  // LED switches
-};
+// Every visible-item step in chain order.
+const std::vector<ITEM_ID> kBuildOrder = [] {
+  std::vector<ITEM_ID> ids;
+  for (const CatalogueEntry &entry : kVisibleCatalogue) ids.push_back(entry.id);
+  return ids;
+}();
+
+// The board's voltage mode byte is 0, under which the regulator's core
+// voltage item hides itself.
+const std::set<ITEM_ID> kHiddenOnThisBoard = {0x03020012};
+
+std::vector<ITEM_ID> RegistrationOrder() {
+  std::vector<ITEM_ID> ids;
+  for (const ITEM_ID id : kBuildOrder)
+    if (!kHiddenOnThisBoard.contains(id)) ids.push_back(id);
+  return ids;
+}
+
+const std::vector<ITEM_ID> kRegistrationOrder = RegistrationOrder();
+
+// What the regulator items trace while they find the graphics and the board variant.
+const std::vector<std::string> kGraphicsTraces = {"Reg50 = 0x0.\r\n", "Reg54 = 0x11.\r\n",
+                                                  "IGD Present = 0x8086.\r\n"};
+const std::vector<std::string> kStrapPadTraces = {
+    "PchGpioPadToMmioAddress, GpioPad = 0x8070013, Pid = 0x6D, Offset = 0xA30.\r\n",
+    "PchGpioPadToMmioAddress, GpioPad = 0x8070014, Pid = 0x6D, Offset = 0xA40.\r\n",
+    "PchGpioPadToMmioAddress, GpioPad = 0x8070015, Pid = 0x6D, Offset = 0xA50.\r\n"};
+
+std::vector<std::string> Concatenated(std::initializer_list<std::vector<std::string>> parts) {
+  std::vector<std::string> lines;
+  for (const auto &part : parts) lines.insert(lines.end(), part.begin(), part.end());
+  return lines;
+}
 
 // The lines that constructors of the default board trace between an item's two load lines.
 const std::map<ITEM_ID, std::vector<std::string>> kConstructorTraces = {
@@ -67,6 +81,8 @@ const std::map<ITEM_ID, std::vector<std::string>> kConstructorTraces = {
     {0x03010060,
      {"GT_RATIO_ITEM::Constructor Start...\r\n", "Reg50 = 0x0.\r\n", "Reg54 = 0x11.\r\n",
       "IGD Present = 0x8086.\r\n", "GT_RATIO_ITEM::Constructor End...\r\n"}},
+    {0x03020012, Concatenated({kStrapPadTraces, kGraphicsTraces, kStrapPadTraces})},
+    {0x03020061, Concatenated({kGraphicsTraces, kStrapPadTraces})},
     {0x030600FD,
      {"C_RING_RATIO_ITEM::Constructor Start...\r\n", "C_RING_RATIO_ITEM::Constructor End...\r\n"}},
     {0x0B060024, {"C_TURBO_PROFILE::C_TURBO_PROFILE\r\n"}},
@@ -86,12 +102,13 @@ bool TracesItsCallbacks(ITEM_ID id) {
 
 std::vector<std::string> ExpectedLoadTraces() {
   std::vector<std::string> lines;
-  for (const ITEM_ID id : kRegistrationOrder) {
+  for (const ITEM_ID id : kBuildOrder) {
     lines.push_back("to initialize item " + host::id_text(id) + "\r\n");
     if (auto traces = kConstructorTraces.find(id); traces != kConstructorTraces.end()) {
       lines.insert(lines.end(), traces->second.begin(), traces->second.end());
     }
-    lines.push_back("register item " + host::id_text(id) + "\r\n");
+    const char *registration = kHiddenOnThisBoard.contains(id) ? "register internal item " : "register item ";
+    lines.push_back(registration + host::id_text(id) + "\r\n");
   }
   return lines;
 }
@@ -164,17 +181,26 @@ TEST_F(CatalogueOnLoad, UnloadingAndLoadingAgainGivesAFreshCatalogue) {
       << "a second load builds every item again from fresh static state";
 }
 
-TEST_F(CatalogueOnLoad, LoadingAsksTheFirmwareOnlyForTheFanMinimumsTheCoreFactsTheVoltageModeAndTheLeds) {
+// Besides the firmware's SMIs, loading writes only to the SMBus controller
+// (and its pacing port) to read the regulator's mode registers.
+bool IsSmbusTraffic(std::uint16_t port) {
+  const std::uint16_t base = sim::kSmbusBaseAsShipped;
+  return port == 0xED || (port >= base && port < base + sim::kSmbusIoSize);
+}
+
+TEST_F(CatalogueOnLoad,
+       LoadingAsksTheFirmwareOnlyForTheFanMinimumsTheCoreFactsTheVoltageModeTheLoadLinesAndTheLeds) {
   std::size_t smis = 0;
   for (const sim::Access &access : sim::board().log().entries()) {
     if (const auto *write = std::get_if<sim::PortWrite>(&access)) {
+      if (IsSmbusTraffic(write->port)) continue;
       EXPECT_EQ(write->port, 0xB2) << access;
       ++smis;
     }
   }
-  EXPECT_EQ(smis, 10u)
+  EXPECT_EQ(smis, 12u)
       << "one setup byte per fan sensor; the two core counts, the efficient-core minimum and "
-         "the voltage mode; the two LED switch bytes";
+         "the voltage mode; the two load-line levels; the two LED switch bytes";
   EXPECT_TRUE(sim::board().leaks().empty());
 }
 

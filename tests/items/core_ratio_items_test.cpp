@@ -91,14 +91,16 @@ TEST_F(RatioItems, DescriptorsFollowTheProcessor) {
     std::uint32_t efficient_minimum;
     std::int32_t efficient_count;
   };
-  const std::vector<ITEM_ID> all = {0x030600A0,       kBclk,         kGraphicsRatio,    kPerformanceSelect,
-                                    kEfficientSelect, kDefaultRatio, kPerformanceRatio, kEfficientRatio,
-                                    kCacheRatio,      kAvxOffset,    0x030D0012,        0x030D0022,
-                                    0x030D0023};
+  const std::vector<ITEM_ID> all = {
+      0x030600A0,        kBclk,           kGraphicsRatio, kPerformanceSelect, kEfficientSelect, kDefaultRatio,
+      kPerformanceRatio, kEfficientRatio, kCacheRatio,    kAvxOffset,         0x030D0012,       0x030D0022,
+      0x030D0023,        0x03020015,      0x03020034,     0x03020035,         0x03020036,       0x03020037,
+      0x03020038,        0x03020039,      0x03020061};
   std::vector<ITEM_ID> without_cache = all;
   std::erase(without_cache, kCacheRatio);
   std::vector<ITEM_ID> without_graphics = all;
   std::erase(without_graphics, kGraphicsRatio);
+  std::erase(without_graphics, 0x03020061);
   const Case cases[] = {
       // Flex ratio 8 on an unlocked processor; counts up to the mailbox's 0x50.
       {"as shipped", {}, all, 8, 8, 8, 73, 8, 73},

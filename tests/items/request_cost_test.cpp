@@ -19,6 +19,9 @@ const std::set<std::pair<std::u16string, std::uint32_t>> kStoredFields = {
     {u"ZoviBreezoSetupData", 48},  // AUX1 Fan
     // Default Performance Core Ratio of core 0, the selected core
     {u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME", 2},
+    // the ratio mode and the tuning preset
+    {u"VARSTORE_OCMR_SETTINGS_NAME", 53},
+    {u"VARSTORE_OCMR_SETTINGS_NAME", 0},
     // the power settings
     {u"CpuSetup", 10},
     {u"CpuSetup", 21},

@@ -1,0 +1,113 @@
+// The whole catalogue on the board as shipped and on the boards where items
+// hide: what the host receives is the catalogue's visible items without the
+// hidden ones, with the words that the processor decides, and never an
+// internal item.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/item_text.h"
+#include "sim/firmware/overclocking_variables.h"
+#include "sim/scenarios.h"
+#include "tests/items/catalogue_table.h"
+#include "tests/items/loaded_library.h"
+#include "tests/items/overclocking_ids.h"
+
+namespace {
+
+constexpr std::uint32_t kVoltageModeOffset = 279;
+
+// The items built only for other items to use: group 0x03's variable
+// bytes, the sixteen fan source lists and the turbo profile's two bytes.
+std::vector<ITEM_ID> InternalIds() {
+  std::vector<ITEM_ID> ids = kInternalIds;
+  for (ITEM_ID fan = 0; fan < 16; ++fan) ids.push_back(0x04070080 + fan);
+  ids.push_back(0x0B24FF00);
+  ids.push_back(0x0B24FF16);
+  return ids;
+}
+
+struct HidingBoard {
+  const char *name;
+  std::function<sim::Scenario()> scenario;
+  // The settings byte the firmware holds for the voltage mode, when the board sets one.
+  int voltageMode;
+  std::set<ITEM_ID> hidden;
+  // Words that the board's processor decides differently from the shipped one.
+  std::vector<CatalogueEntry> changed;
+};
+
+void PrintTo(const HidingBoard &board, std::ostream *out) { *out << board.name; }
+
+// The shipped board's voltage mode byte 0 hides the regulator's core voltage.
+const HidingBoard kHidingBoards[] = {
+    {"shipped", [] { return sim::Scenario{}; }, -1, {0x03020012}, {}},
+    {"locked processor",
+     sim::locked_processor,
+     -1,
+     {0x03020012, 0x030600FD, 0x09060001},
+     {{0x03060013, "Performance Core Ratio", 0x40000000, 0, 0x0000001E, 1, 29},
+      {0x03060015, "Efficient Core Ratio", 0x40000000, 0, 0x00000008, 1, 37}}},
+    {"no integrated graphics",
+     sim::no_integrated_graphics,
+     -1,
+     {0x03010060, 0x03020012, 0x03020061, 0x0B060024, 0x0E08002A},
+     {}},
+    {"integrated graphics of another vendor",
+     sim::other_graphics_vendor,
+     -1,
+     {0x03010060, 0x03020012, 0x03020061, 0x0B060024},
+     {}},
+    {"voltage mode byte 1", [] { return sim::Scenario{}; }, 1, {0x030D0012}, {}},
+};
+
+class CatalogueOnHidingBoard : public LoadedLibrary, public testing::WithParamInterface<HidingBoard> {
+ protected:
+  void SetUp() override {
+    LoadedLibrary::SetUp();
+    LoadOn(GetParam().scenario());
+    if (GetParam().voltageMode >= 0) {
+      sim::board().firmware().nvram().write_field(sim::kOverclockingSettings, kVoltageModeOffset, 1,
+                                                  static_cast<std::uint32_t>(GetParam().voltageMode));
+      Reload();
+    }
+  }
+
+  static std::vector<CatalogueEntry> Expected() {
+    std::vector<CatalogueEntry> expected;
+    for (CatalogueEntry entry : kVisibleCatalogue) {
+      if (GetParam().hidden.contains(entry.id)) continue;
+      for (const CatalogueEntry &changed : GetParam().changed) {
+        if (changed.id == entry.id) entry = changed;
+      }
+      expected.push_back(entry);
+    }
+    return expected;
+  }
+};
+
+TEST_P(CatalogueOnHidingBoard, RegistersTheVisibleItemsInOrderWithoutTheHiddenOnes) {
+  std::vector<CatalogueEntry> described;
+  for (std::size_t position = 0; position < catalogue().size(); ++position) {
+    described.push_back(CatalogueEntry::Of(catalogue().describe(position)));
+  }
+  EXPECT_EQ(described, Expected());
+}
+
+TEST_P(CatalogueOnHidingBoard, NeverRegistersAnInternalItem) {
+  const std::vector<ITEM_ID> registered = RegisteredIds();
+  const std::vector<std::string> lines = sim::board().debug().lines();
+  for (const ITEM_ID id : InternalIds()) {
+    EXPECT_EQ(std::count(registered.begin(), registered.end(), id), 0) << host::id_text(id);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "register item " + host::id_text(id) + "\r\n"), 0)
+        << host::id_text(id);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, CatalogueOnHidingBoard, testing::ValuesIn(kHidingBoards));
+
+}  // namespace

@@ -1,0 +1,45 @@
+// tavrin on the rail voltage items: their values with the units their
+// minimum words give them, and writes spelled in those units.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tool_run.h"
+
+namespace {
+
+using tool_test::run_tavrin;
+using tool_test::with_item_library;
+
+TEST(TavrinRailUnitsTest, ListShowsTheValueAndTheRangeInTheRailsUnit) {
+  auto run = run_tavrin(with_item_library({"list"}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.out.find("40 (1200.00 mV)   min 1000.00 mV, step 5.00 mV, count 161"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("127 (0 mV)        min -635 mV, step 5 mV, count 255"), std::string::npos)
+      << "the graphics voltage in offset mode counts plain millivolts";
+}
+
+TEST(TavrinRailUnitsTest, GetShowsTheQuantity) {
+  auto run = run_tavrin(with_item_library({"get", "DRAM Voltage"}));
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.out, "03020015  DRAM Voltage  40 (1200.00 mV)  (status 1: success)\n");
+}
+
+TEST(TavrinRailUnitsTest, SetTakesTheRawIndexOrAQuantityInTheUnit) {
+  for (const char *value : {"45", "1.225V", "1225mV", "1225.00 mV"}) {
+    auto run = run_tavrin(with_item_library({"set", "DRAM Voltage", value}));
+    EXPECT_EQ(run.exit_status, 0) << value << ": " << run.err;
+    EXPECT_EQ(run.out, "03020015  DRAM Voltage  45 (1225.00 mV)  (status 1: success)\n") << value;
+  }
+}
+
+TEST(TavrinRailUnitsTest, AQuantityThatIsNoValueOfTheItemIsAUsageError) {
+  for (const char *value : {"1.2251V", "2V", "1.2MHz"}) {
+    auto run = run_tavrin(with_item_library({"set", "DRAM Voltage", value}));
+    EXPECT_EQ(run.exit_status, 2) << value;
+    EXPECT_NE(run.err.find("one of its values in its unit"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The quantity behind an item's value index, as the top byte of the item's
+// minimum word (its display-scale code) and its kind say how raw values
+// count:
+//   0x00  a plain number; on a voltage item with a range, millivolts
+//   0xFE  hundredths of a millivolt (the board's rail voltages)
+//   0xFF  thousandths of a megahertz (the base clock)
+//   0x02  a ratio, a multiplier of its domain's reference clock
+// Raw = lowest + index x step. Other codes, and items without a range,
+// have no quantity.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "contract/host_api.h"
+
+namespace tool {
+
+// "1225.00 mV", "100.000 MHz", "22x" for the value index; nothing when the item has no unit.
+std::optional<std::string> quantity_text(const ITEM_INFO &info, std::int32_t index);
+// The same for a raw value in the item's own counting.
+std::optional<std::string> raw_quantity_text(const ITEM_INFO &info, std::int64_t raw);
+// The value index a quantity spells: a decimal number and a unit the item
+// counts in ("1.05V", "1050mV", "1050.00 mV", "100MHz", "22x"). Nothing when
+// the item has no unit, the unit is not its kind's, or the quantity is not
+// one of the item's values.
+std::optional<std::int32_t> parse_quantity(std::string_view operand, const ITEM_INFO &info);
+
+}  // namespace tool
