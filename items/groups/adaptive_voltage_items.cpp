@@ -6,7 +6,6 @@
 #include "items/groups/internal_items.h"
 #include "items/groups/item_slots.h"
 #include "items/platform/msr_access.h"
-#include "items/platform/platform_status.h"
 
 // One voltage's domain, the sub-value ranges it offers and how a sub-value
 // maps to its V/F settings. Offsets read as millivolts above offsetBias
@@ -89,10 +88,6 @@ bool Hidden(ITEM_ID id) {
   return false;
 }
 
-bool Succeeded(std::uint32_t status, std::uint32_t completion) {
-  return status == kStatusSuccess && completion == 0;
-}
-
 // A null buffer holds nothing, whatever its size word says.
 std::uint32_t BufferBytes(const ITEM_STATUS *status) {
   return status->data == nullptr ? 0 : status->data_size;
@@ -103,7 +98,7 @@ bool ReadSettings(std::uint8_t domain, VF_ITEM *item) {
   item->DomainId = domain;
   std::uint32_t completion = 0;
   const std::uint32_t status = ReadVfItem(item, &completion);
-  return Succeeded(status, completion);
+  return OcMailboxSucceeded(status, &completion);
 }
 
 // The four settings' trace lines, for the settings as read and as to be written.
@@ -186,7 +181,7 @@ void C_GROUP3_CPU_INTERNAL_VOLTAGE::SetInternalVoltage(ITEM_STATUS *status) {
   Trace("C_GROUP3_CPU_INTERNAL_VOLTAGE::SetInternalVoltage\n");
   std::uint32_t completion = 0;
   GLOBAL_CONFIG config{};
-  if (Succeeded(ReadGlobalConfig(&config, &completion), completion)) {
+  if (OcMailboxSucceeded(ReadGlobalConfig(&config, &completion), &completion)) {
     config.ConfigBit3 = 0;
     WriteGlobalConfig(config, &completion);
   }
@@ -211,7 +206,7 @@ void C_GROUP3_CPU_INTERNAL_VOLTAGE::SetInternalVoltage(ITEM_STATUS *status) {
     item.VfSettings.VoltageTarget = 0;
   }
   const std::uint32_t written = WriteVfItem(item, &completion);
-  status->status = Succeeded(written, completion) ? STS_SUCCESS : STS_NOT_SUPPORT;
+  status->status = OcMailboxSucceeded(written, &completion) ? STS_SUCCESS : STS_NOT_SUPPORT;
 }
 
 void C_GROUP3_CPU_INTERNAL_VOLTAGE::Refresh(const VF_SETTINGS &settings) {

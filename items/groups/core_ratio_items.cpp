@@ -41,7 +41,6 @@ constexpr std::uint32_t kTurboAvailable = 1u << 1;  // EAX
 constexpr std::uint32_t kGraphicsRatioLimitAddress = 0xFEDC5994;
 constexpr std::uint32_t kGraphicsRatioCapabilityAddress = 0xFEDC5998;
 constexpr std::uint8_t kNoGraphicsRatioLimit = 0xFF;
-constexpr std::uint16_t kIntelVendorId = 0x8086;
 // Graphics values count from ratio 1.
 constexpr std::int32_t kGraphicsRatioBase = 1;
 
@@ -93,11 +92,6 @@ bool TurboAvailable() {
   return (regs[0] & kTurboAvailable) != 0;
 }
 
-// Takes the completion code by address: it is read only after the transaction has filled it.
-bool MailboxSucceeded(std::uint32_t status, const std::uint32_t *completion) {
-  return status == kStatusSuccess && *completion == 0;
-}
-
 // A count that would be 0 or negative is reported as 1.
 std::int32_t RatioCount(std::uint32_t maximum, std::uint32_t minimum) {
   const std::int32_t count = static_cast<std::int32_t>(maximum) - static_cast<std::int32_t>(minimum) + 1;
@@ -140,7 +134,7 @@ std::uint32_t ReadAvxOffsetWord(std::uint32_t *data) {
   std::uint32_t completion = 0;
   *data = 0;
   const std::uint32_t status = OcMailboxRead(kReadAvxRatioOffset, data, &completion);
-  return MailboxSucceeded(status, &completion) ? kStatusSuccess : kStatusDeviceError;
+  return OcMailboxSucceeded(status, &completion) ? kStatusSuccess : kStatusDeviceError;
 }
 
 }  // namespace
@@ -199,7 +193,7 @@ void C_TURBO_RATIO_ITEM::ComputeMinimumAndCount() {
   OC_CAPABILITY capability{};
   capability.DomainId = OC_DOMAIN_CORE;
   std::uint32_t completion = 0;
-  if (!MailboxSucceeded(ReadOcCapability(&capability, &completion), &completion)) {
+  if (!OcMailboxSucceeded(ReadOcCapability(&capability, &completion), &completion)) {
     return;
   }
   if (capability.RatioOcSupported == 0) {
@@ -330,7 +324,7 @@ bool C_TURBO_RATIO_ITEM::SetMaxOcRatio(std::uint8_t ratio, ITEM_STATUS *status) 
   VF_ITEM item{};
   item.DomainId = OC_DOMAIN_CORE;
   std::uint32_t completion = 0;
-  if (!MailboxSucceeded(ReadVfItem(&item, &completion), &completion)) {
+  if (!OcMailboxSucceeded(ReadVfItem(&item, &completion), &completion)) {
     status->status = STS_NOT_SUPPORT;
     return false;
   }
@@ -339,7 +333,7 @@ bool C_TURBO_RATIO_ITEM::SetMaxOcRatio(std::uint8_t ratio, ITEM_STATUS *status) 
   Trace("VfItem.VfSettings.VoltageTarget  = 0x%X\n", item.VfSettings.VoltageTarget);
   Trace("VfItem.VfSettings.MaxOcRatio  = 0x%X\n", item.VfSettings.MaxOcRatio);
   Trace("VfItem.VfSettings.VoltageOffset  = 0x%X\n", item.VfSettings.VoltageOffset);
-  if (!MailboxSucceeded(WriteVfItem(item, &completion), &completion)) {
+  if (!OcMailboxSucceeded(WriteVfItem(item, &completion), &completion)) {
     status->status = STS_NOT_SUPPORT;
     return false;
   }
@@ -432,7 +426,7 @@ void GT_RATIO_ITEM::GetItem(ITEM_STATUS *status) {
   VF_ITEM item{};
   item.DomainId = OC_DOMAIN_GRAPHICS;
   std::uint32_t completion = 0;
-  if (!MailboxSucceeded(ReadVfItem(&item, &completion), &completion)) {
+  if (!OcMailboxSucceeded(ReadVfItem(&item, &completion), &completion)) {
     TraceGraphicsFailure();
     status->status = STS_NOT_SUPPORT;
     return;
@@ -456,13 +450,13 @@ void GT_RATIO_ITEM::SetItem(ITEM_STATUS *status) {
   VF_ITEM item{};
   item.DomainId = OC_DOMAIN_GRAPHICS;
   std::uint32_t completion = 0;
-  if (!MailboxSucceeded(ReadVfItem(&item, &completion), &completion)) {
+  if (!OcMailboxSucceeded(ReadVfItem(&item, &completion), &completion)) {
     TraceGraphicsFailure();
     status->status = STS_NOT_SUPPORT;
     return;
   }
   item.VfSettings.MaxOcRatio = ratio;
-  if (!MailboxSucceeded(WriteVfItem(item, &completion), &completion)) {
+  if (!OcMailboxSucceeded(WriteVfItem(item, &completion), &completion)) {
     TraceGraphicsFailure();
     status->status = STS_NOT_SUPPORT;
     return;
@@ -508,5 +502,5 @@ void C_AVX_OFFSET_ITEM::SetItem(ITEM_STATUS *status) {
          (static_cast<std::uint32_t>(status->value) & kAvxOffsetMask) << kAvxOffsetShift;
   std::uint32_t completion = 0;
   const std::uint32_t written = OcMailboxWrite(kWriteAvxRatioOffset, data, &completion);
-  status->status = MailboxSucceeded(written, &completion) ? STS_SUCCESS : STS_NOT_SUPPORT;
+  status->status = OcMailboxSucceeded(written, &completion) ? STS_SUCCESS : STS_NOT_SUPPORT;
 }

@@ -15,7 +15,6 @@ constexpr ITEM_ID kCoreVoltageId = 0x03020012;
 constexpr ITEM_ID kGraphicsVoltageId = 0x03020061;
 
 constexpr std::uint8_t kRegulatorAt20 = 0x20;
-constexpr std::uint16_t kIntelGraphicsVendor = 0x8086;
 
 // Voltage mode bytes under which the core item is not offered.
 constexpr std::int32_t kVoltageModeNone = 0;
@@ -145,7 +144,7 @@ VOLTAGE::VOLTAGE(const ITEM_INFO &descriptor, std::int32_t width, std::int32_t o
   IsIgdEnabled(&IgdEnabled);
   std::uint16_t vendor = 0;
   ReadIgdVendorId(&vendor);
-  if (vendor != kIntelGraphicsVendor && ItemId == kGraphicsVoltageId) {
+  if (vendor != kIntelVendorId && ItemId == kGraphicsVoltageId) {
     info_.flags |= ITEM_FLAG_HIDDEN;
     return;
   }

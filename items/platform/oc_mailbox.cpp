@@ -105,10 +105,6 @@ std::uint32_t Transact(std::uint32_t commandWord, std::uint32_t *data, std::uint
   return kStatusSuccess;
 }
 
-bool Succeeded(std::uint32_t status, const std::uint32_t *completion) {
-  return status == kStatusSuccess && *completion == 0;
-}
-
 std::uint8_t Bit(std::uint32_t word, unsigned bit) { return static_cast<std::uint8_t>(word >> bit & 1); }
 
 std::int16_t OffsetToCode(std::int16_t millivolts) {
@@ -160,7 +156,7 @@ std::uint32_t ReadOcCapability(OC_CAPABILITY *capability, std::uint32_t *complet
   std::uint32_t data = 0;
   const std::uint32_t status =
       OcMailboxRead(CommandWord(kReadCapability, capability->DomainId, 0), &data, completion);
-  if (Succeeded(status, completion)) {
+  if (OcMailboxSucceeded(status, completion)) {
     capability->MaxOcRatioLimit = static_cast<std::uint8_t>(data & kMaxOcRatioLimitMask);
     capability->RatioOcSupported = Bit(data, kRatioOcSupportedBit);
     capability->CapabilityBit9 = Bit(data, kCapabilityBit9);
@@ -173,7 +169,7 @@ std::uint32_t ReadVfItem(VF_ITEM *item, std::uint32_t *completion) {
   std::uint32_t data = 0;
   const std::uint32_t status =
       OcMailboxRead(CommandWord(kReadVfSettings, item->DomainId, item->Param2), &data, completion);
-  if (Succeeded(status, completion)) {
+  if (OcMailboxSucceeded(status, completion)) {
     VF_SETTINGS &settings = item->VfSettings;
     settings.MaxOcRatio = static_cast<std::uint8_t>(data & kRatioMask);
     settings.VoltageTargetMode = Bit(data, kTargetModeShift);
@@ -200,7 +196,7 @@ std::uint32_t WriteVfItem(VF_ITEM item, std::uint32_t *completion) {
 std::uint32_t ReadGlobalConfig(GLOBAL_CONFIG *config, std::uint32_t *completion) {
   std::uint32_t data = 0;
   const std::uint32_t status = OcMailboxRead(CommandWord(kReadGlobalConfig, 0, 0), &data, completion);
-  if (Succeeded(status, completion)) {
+  if (OcMailboxSucceeded(status, completion)) {
     config->ConfigBit2 = Bit(data, kConfigBit2Shift);
     config->ConfigBit3 = Bit(data, kConfigBit3Shift);
   }

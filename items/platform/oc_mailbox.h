@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "items/platform/platform_status.h"
+
 // Domain numbers, the first command parameter.
 constexpr std::uint8_t OC_DOMAIN_CORE = 0;
 constexpr std::uint8_t OC_DOMAIN_GRAPHICS = 1;
@@ -63,6 +65,13 @@ struct GLOBAL_CONFIG {
 static_assert(sizeof(GLOBAL_CONFIG) == 2);
 static_assert(offsetof(GLOBAL_CONFIG, ConfigBit2) == 0);
 static_assert(offsetof(GLOBAL_CONFIG, ConfigBit3) == 1);
+
+// A transaction that ran and whose completion code is 0. The code is taken by
+// address, so that it is read only after the transaction filled it, also
+// when the transaction is an argument of the same call.
+inline bool OcMailboxSucceeded(std::uint32_t status, const std::uint32_t *completion) {
+  return status == kStatusSuccess && *completion == 0;
+}
 
 // Polls the busy bit, one millisecond after each read, at most 1000 times.
 std::uint32_t WaitMailboxReady();

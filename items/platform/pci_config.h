@@ -29,4 +29,5 @@ std::uint32_t WritePciConfig32(std::uint8_t bus, std::uint8_t device, std::uint8
 // 1 in enabled when the host bridge has the integrated graphics enabled.
 void IsIgdEnabled(std::uint8_t *enabled);
 // The graphics device's vendor identifier; 0xFFFF when it is absent.
+constexpr std::uint16_t kIntelVendorId = 0x8086;
 void ReadIgdVendorId(std::uint16_t *vendor);
