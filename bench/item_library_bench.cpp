@@ -39,17 +39,14 @@ void ReadCallbackOfAConstantItem(benchmark::State &state) {
 }
 BENCHMARK(ReadCallbackOfAConstantItem);
 
-// A fan reading: the global lock, two window bytes, the conversion, the release.
-void ReadCallbackOfASensor(benchmark::State &state) {
-  sim::reset_board();
-  host::ItemLibrary library(TAVRIN32_PATH);
-  host::Catalogue &catalogue = host::Catalogue::instance();
-  const ITEM_ACCESS_FN read = catalogue.callbacks(catalogue.position_of(kCpuFanReading)).read;
+// Calls the read callback once per iteration. The board logs every access;
+// its log is cleared now and then, outside the timing, so that it does not
+// grow without end.
+void ReadRepeatedly(benchmark::State &state, ITEM_ACCESS_FN read) {
   ITEM_STATUS record{};
   std::size_t sinceCleared = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(read(&record));
-    // The board logs every access; keep its log from growing without end.
     if (++sinceCleared == kReadsBetweenLogClears) {
       state.PauseTiming();
       sim::board().log().clear();
@@ -57,6 +54,15 @@ void ReadCallbackOfASensor(benchmark::State &state) {
       state.ResumeTiming();
     }
   }
+}
+
+// A fan reading: the global lock, two window bytes, the conversion, the release.
+void ReadCallbackOfASensor(benchmark::State &state) {
+  sim::reset_board();
+  host::ItemLibrary library(TAVRIN32_PATH);
+  host::Catalogue &catalogue = host::Catalogue::instance();
+  const ITEM_ACCESS_FN read = catalogue.callbacks(catalogue.position_of(kCpuFanReading)).read;
+  ReadRepeatedly(state, read);
 }
 BENCHMARK(ReadCallbackOfASensor);
 
@@ -69,18 +75,8 @@ void ReadCallbackOfAMailboxItem(benchmark::State &state) {
   host::ItemLibrary library(TAVRIN32_PATH);
   host::Catalogue &catalogue = host::Catalogue::instance();
   const ITEM_ACCESS_FN read = catalogue.callbacks(catalogue.position_of("AVX Offset")).read;
-  ITEM_STATUS record{};
-  std::size_t sinceCleared = 0;
   const std::uint64_t start = sim::board().clock().now();
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(read(&record));
-    if (++sinceCleared == kReadsBetweenLogClears) {
-      state.PauseTiming();
-      sim::board().log().clear();
-      sinceCleared = 0;
-      state.ResumeTiming();
-    }
-  }
+  ReadRepeatedly(state, read);
   state.counters["board_ms"] = benchmark::Counter(static_cast<double>(sim::board().clock().now() - start),
                                                   benchmark::Counter::kAvgIterations);
 }
