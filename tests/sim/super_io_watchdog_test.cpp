@@ -6,45 +6,18 @@
 
 #include "board_test.h"
 #include "port_bytes.h"
+#include "super_io_host.h"
 
 namespace sim_test {
 namespace {
 
-constexpr std::uint16_t kIndex = 0x2E;
-constexpr std::uint16_t kData = 0x2F;
-constexpr std::uint8_t kKey = 0x87;
-constexpr std::uint8_t kExit = 0xAA;
-constexpr std::uint8_t kSelect = 0x07;
-
 constexpr std::uint8_t kTimerDevice = 0x08;
-constexpr std::uint8_t kActivate = 0x30;
 constexpr std::uint8_t kCount = 0xF9;
 constexpr std::uint8_t kOutputDevice = 0x0D;
 constexpr std::uint8_t kOutput = 0xF0;
 
 constexpr std::uint8_t kActive = 0x10;
 constexpr std::uint8_t kResetOutput = 0x08;
-
-void write_reg(std::uint8_t device, std::uint8_t reg, std::uint8_t value) {
-  out_byte(kIndex, kKey);
-  out_byte(kIndex, kKey);
-  out_byte(kIndex, kSelect);
-  out_byte(kData, device);
-  out_byte(kIndex, reg);
-  out_byte(kData, value);
-  out_byte(kIndex, kExit);
-}
-
-std::uint8_t read_reg(std::uint8_t device, std::uint8_t reg) {
-  out_byte(kIndex, kKey);
-  out_byte(kIndex, kKey);
-  out_byte(kIndex, kSelect);
-  out_byte(kData, device);
-  out_byte(kIndex, reg);
-  const std::uint8_t value = in_byte(kData);
-  out_byte(kIndex, kExit);
-  return value;
-}
 
 // What software writes to make the watchdog reset the board after `seconds`.
 void arm(std::uint8_t output, std::uint8_t activate, std::uint8_t seconds) {
