@@ -1,6 +1,7 @@
 // What every command does around its own work: loads the virtual board from
 // its directory, then the item library; runs the work on the catalogue;
-// unloads the library and saves the board, as it would stay across a reboot.
+// unloads the library and saves the board, as it would stay across a reboot,
+// with the faults it saw. The board is built as its board file describes it.
 #pragma once
 
 #include <filesystem>

@@ -35,5 +35,6 @@ extern const Command kSensorsCommand;
 extern const Command kRatiosCommand;
 extern const Command kSetRatioCommand;
 extern const Command kEventsCommand;
+extern const Command kBoardCommand;
 
 }  // namespace tool

@@ -2,16 +2,16 @@
 // expiring unfed), as its board directory remembers them.
 #include <nlohmann/json.hpp>
 
-#include <iomanip>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "sim/board.h"
-#include "sim/state/board_directory.h"
+#include "sim/state/board_file.h"
 #include "tools/board_option.h"
 #include "tools/command.h"
 #include "tools/option_parser.h"
+#include "tools/reset_text.h"
 
 namespace tool {
 
@@ -31,17 +31,12 @@ constexpr std::string_view kHelp =
     "  --json          print one JSON object with the array \"resets\" of\n"
     "                  {cause, time_ms}\n";
 
-constexpr std::uint64_t kMillisecondsPerSecond = 1000;
-
 void print_resets(std::ostream &out, const std::vector<sim::BoardReset> &resets) {
   if (resets.empty()) {
     out << "No resets recorded.\n";
     return;
   }
-  for (const sim::BoardReset &reset : resets) {
-    out << sim::reset_cause_text(reset.cause) << " reset at " << reset.time_ms / kMillisecondsPerSecond << '.'
-        << std::setw(3) << std::setfill('0') << reset.time_ms % kMillisecondsPerSecond << " s\n";
-  }
+  for (const sim::BoardReset &reset : resets) out << reset_text(reset) << '\n';
 }
 
 nlohmann::ordered_json resets_json(const std::vector<sim::BoardReset> &resets) {
@@ -66,7 +61,7 @@ int run(std::span<const std::string_view> arguments) {
   }
   if (!operands.empty()) throw UsageError("unexpected argument '" + std::string(operands.front()) + "'");
 
-  const std::vector<sim::BoardReset> resets = sim::load_board(board_directory(board)).resets();
+  const std::vector<sim::BoardReset> resets = sim::load_described_board(board_directory(board)).resets();
   if (json) {
     std::cout << resets_json(resets).dump(2) << '\n';
   } else {

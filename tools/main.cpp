@@ -16,9 +16,9 @@ namespace {
 
 using tool::Command;
 
-constexpr std::array<const Command *, 7> kCommands{
-    &tool::kListCommand,   &tool::kGetCommand,      &tool::kSetCommand,   &tool::kSensorsCommand,
-    &tool::kRatiosCommand, &tool::kSetRatioCommand, &tool::kEventsCommand};
+constexpr std::array<const Command *, 8> kCommands{
+    &tool::kListCommand,   &tool::kGetCommand,      &tool::kSetCommand,    &tool::kSensorsCommand,
+    &tool::kRatiosCommand, &tool::kSetRatioCommand, &tool::kEventsCommand, &tool::kBoardCommand};
 
 constexpr std::string_view kProgram = "tavrin";
 

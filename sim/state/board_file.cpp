@@ -8,6 +8,7 @@
 #include "sim/scenarios.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_file_keys.h"
+#include "sim/state/fault_record.h"
 #include "sim/state/file_io.h"
 #include "sim/state/located_json.h"
 
@@ -167,6 +168,11 @@ Board &load_described_board(const std::filesystem::path &directory) {
   Board &board = load_board(directory, description.scenario);
   apply_knobs(description.knobs, description.scenario, board);
   return board;
+}
+
+void save_described_board(const std::filesystem::path &directory) {
+  save_board(directory);
+  record_faults(directory, board(), read_board_description(directory).scenario.firmware);
 }
 
 }  // namespace sim

@@ -28,4 +28,8 @@ BoardDescription read_board_description(const std::filesystem::path &directory);
 // it, with the directory's state (load_board) and the file's knobs set.
 Board &load_described_board(const std::filesystem::path &directory);
 
+// Saves the current board's state into the directory (save_board) and adds
+// the faults it saw to the directory's fault record (fault_record.h).
+void save_described_board(const std::filesystem::path &directory);
+
 }  // namespace sim
