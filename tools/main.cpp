@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/trace_output.h"
 #include "tools/board_option.h"
 #include "tools/command.h"
+#include "tools/trace_option.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ void print_help() {
   }
   std::cout << "\n"
             << tool::kBoardDirectoryHelp << "\n"
+            << "Every command takes:\n"
+            << sim::kTraceOptionHelp << "\n"
             << "Run 'tavrin COMMAND --help' for the options of a command.\n";
 }
 
@@ -68,7 +72,8 @@ int main(int argc, char **argv) {
 
   std::string context = std::string(kProgram) + " " + std::string(command->name);
   try {
-    int status = command->run(std::span(arguments).subspan(1));
+    const tool::TraceScope trace(arguments);
+    const int status = command->run(std::span(arguments).subspan(1));
     std::cout.flush();
     if (!std::cout) {
       std::cerr << context << ": cannot write the output\n";

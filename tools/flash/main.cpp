@@ -6,13 +6,15 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sim/board.h"
-#include "sim/state/board_directory.h"
+#include "sim/state/board_file.h"
 #include "sim/state/flash_image_file.h"
+#include "sim/trace_output.h"
 #include "tools/flash/command.h"
 #include "tools/flash/mode_flags.h"
 
@@ -46,7 +48,9 @@ void print_help() {
     std::cout << "  " << command->name << std::string(14 - command->name.size(), ' ') << command->summary
               << '\n';
   }
-  std::cout << '\n' << kBoardHelp << "\nRun 'tavrin-flash COMMAND --help' for a command's options.\n";
+  std::cout << '\n'
+            << kBoardHelp << sim::kTraceOptionHelp
+            << "\nRun 'tavrin-flash COMMAND --help' for a command's options.\n";
 }
 
 void print_command_help(const Command &command) {
@@ -63,7 +67,7 @@ void print_command_help(const Command &command) {
                 << flag.meaning << '\n';
     }
   }
-  std::cout << '\n' << kBoardHelp;
+  std::cout << '\n' << kBoardHelp << sim::kTraceOptionHelp;
 }
 
 int usage_error(const std::string &message, std::string_view help_for) {
@@ -97,14 +101,14 @@ struct BoardChoice {
 };
 
 void start_board(const BoardChoice &choice) {
-  sim::Board &board = choice.directory ? sim::load_board(*choice.directory) : sim::reset_board();
+  sim::Board &board = choice.directory ? sim::load_described_board(*choice.directory) : sim::reset_board();
   if (choice.directory) sim::load_flash_image(*choice.directory, board.devices().flash());
   if (!choice.capsule_service) board.firmware().capsule_service().remove();
 }
 
 void keep_board(const BoardChoice &choice) {
   if (!choice.directory) return;
-  sim::save_board(*choice.directory);
+  sim::save_described_board(*choice.directory);
   sim::save_flash_image(*choice.directory, sim::board().devices().flash());
 }
 
@@ -113,6 +117,7 @@ void keep_board(const BoardChoice &choice) {
 int main(int argc, char **argv) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
   BoardChoice board;
+  std::optional<sim::TraceRequest> trace;
   Invocation invocation;
   const Command *command = nullptr;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -123,7 +128,15 @@ int main(int argc, char **argv) {
       command ? print_command_help(*command) : print_help();
       return tavrin_flash::kExitSuccess;
     }
-    if (argument == kNoCapsuleServiceOption) {
+    std::optional<sim::TraceRequest> trace_request;
+    try {
+      trace_request = sim::trace_option(argument);
+    } catch (const std::invalid_argument &error) {
+      return usage_error(error.what(), help_for);
+    }
+    if (trace_request) {
+      trace = trace_request;
+    } else if (argument == kNoCapsuleServiceOption) {
       board.capsule_service = false;
     } else if (argument == kBoardOption) {
       if (!has_value) return usage_error("--board needs a directory", help_for);
@@ -155,7 +168,10 @@ int main(int argc, char **argv) {
         command->name);
   }
   try {
+    std::optional<sim::TraceOutput> output;
+    if (trace) output.emplace(*trace);
     start_board(board);
+    if (output) output->attach(sim::board());
     const int status = command->run(invocation);
     keep_board(board);
     return status;
