@@ -14,12 +14,10 @@ std::optional<std::uint64_t> hold_ticks(const Hold &hold) {
 
 bool held(const Hold &hold) { return hold.forever || hold.milliseconds != 0; }
 
-void pin_byte(SensorModel &sensors, std::uint8_t offset, const std::optional<std::int8_t> &degrees) {
-  if (degrees) sensors.pin(offset, static_cast<std::uint8_t>(*degrees));
-}
-
-void pin_byte(SensorModel &sensors, std::uint8_t offset, const std::optional<std::uint8_t> &counts) {
-  if (counts) sensors.pin(offset, *counts);
+// A one-byte reading: signed degrees or ADC counts, as the window holds them.
+template <typename Byte>
+void pin_byte(SensorModel &sensors, std::uint8_t offset, const std::optional<Byte> &value) {
+  if (value) sensors.pin(offset, static_cast<std::uint8_t>(*value));
 }
 
 // A fan's speed is two bytes, high byte first.

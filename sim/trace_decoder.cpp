@@ -20,11 +20,18 @@ namespace sim {
 namespace {
 
 constexpr std::uint16_t kPostCodePort = 0x80;
+constexpr unsigned char kFirstPrintable = 0x20;
 
-// A debug line as the library wrote it, without its line ending.
+// A debug line as the library wrote it, without its line ending, and with
+// any other control character as \xNN so that it stays one line.
 std::string debug_text(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
+  std::string line;
+  for (const char character : text) {
+    const auto byte = static_cast<unsigned char>(character);
+    line += byte < kFirstPrintable ? "\\x" + hex(byte).substr(2) : std::string(1, character);
+  }
+  return line;
 }
 
 // One visitor of several lambdas, one for each kind of access.

@@ -13,9 +13,6 @@
 namespace sim {
 namespace {
 
-constexpr unsigned kPciBusShift = 20;
-constexpr unsigned kPciDeviceShift = 15;
-constexpr unsigned kPciFunctionShift = 12;
 constexpr std::uint64_t kPciDeviceMask = 0x1F;
 constexpr std::uint64_t kPciFunctionMask = 0x7;
 constexpr std::uint64_t kPciRegisterMask = 0xFFF;

@@ -52,7 +52,10 @@ void TraceSession::attach(Board &board) {
 
 void TraceSession::write(const TraceEvent &event) {
   if (format_ == TraceFormat::kJson) {
-    out_ << nlohmann::ordered_json{{"device", event.device}, {"text", event.text}}.dump() << '\n';
+    // A library's debug line need not be UTF-8; what is not becomes U+FFFD.
+    out_ << nlohmann::ordered_json{{"device", event.device}, {"text", event.text}}.dump(
+                -1, ' ', false, nlohmann::json::error_handler_t::replace)
+         << '\n';
   } else {
     out_ << event.device << std::string(kDeviceColumn - std::min(event.device.size(), kDeviceColumn - 1), ' ')
          << event.text << '\n';

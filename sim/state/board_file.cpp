@@ -165,12 +165,14 @@ BoardDescription read_board_description(const std::filesystem::path &directory) 
 
 Board &load_described_board(const std::filesystem::path &directory) {
   const BoardDescription description = read_board_description(directory);
+  read_fault_record(directory);  // a broken record stops the run before anything changes
   Board &board = load_board(directory, description.scenario);
   apply_knobs(description.knobs, description.scenario, board);
   return board;
 }
 
 void save_described_board(const std::filesystem::path &directory) {
+  read_fault_record(directory);  // a broken record stops the save before anything is written
   save_board(directory);
   record_faults(directory, board(), read_board_description(directory).scenario.firmware);
 }

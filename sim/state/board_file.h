@@ -26,6 +26,7 @@ BoardDescription read_board_description(const std::filesystem::path &directory);
 
 // The current board, fresh, built as the directory's board file describes
 // it, with the directory's state (load_board) and the file's knobs set.
+// A broken board file, state file or fault record stops it first.
 Board &load_described_board(const std::filesystem::path &directory);
 
 // Saves the current board's state into the directory (save_board) and adds

@@ -90,10 +90,10 @@ const Sequence kSequences[] = {
       "smi: command 0x77 (no service)"}},
     {"mappings, allocations and the library's own lines",
      {sim::MemoryMap{0xC00FC000, 0x1000, true}, sim::MemoryMap{0xFED00000, 0x10, false},
-      sim::MemoryAllocate{0x1000, 0}, sim::DebugLine{"register item 06020063\r\n"}, sim::SleepCall{5}},
+      sim::MemoryAllocate{0x1000, 0}, sim::DebugLine{"register item\t06020063\r\n"}, sim::SleepCall{5}},
      {"map: 0xC00FC000 length 0x1000 (PCI 0:31.4 register 0x000)",
       "map: 0xFED00000 length 0x10 (unbacked): failed", "alloc: size 0x1000: refused",
-      "debug: register item 06020063", "sleep: 5 ms"}},
+      "debug: register item\\x0906020063", "sleep: 5 ms"}},
 };
 
 class TraceDecoderSequence : public testing::TestWithParam<Sequence> {};
