@@ -1,6 +1,9 @@
 #include "sim/board_knobs.h"
 
 #include "sim/devices/sensor_window_model.h"
+#include "sim/devices/super_io.h"
+#include "sim/devices/super_io_registers.h"
+#include "sim/devices/super_io_watchdog.h"
 
 namespace sim {
 namespace {
@@ -42,6 +45,25 @@ void pin_sensors(const SensorPins &pins, SensorModel &sensors) {
   pin_byte(sensors, kDramVoltageOffset, pins.dram_voltage);
 }
 
+// As a firmware arms it: the output onto the reset line, the timer active,
+// then the count written through the configuration ports, which starts it.
+void arm_watchdog(std::uint8_t seconds, SuperIo &chip, PortSpace &ports) {
+  const std::uint8_t output = chip.reg(kSioWatchdogOutputDevice, kSioWatchdogOutputRegister);
+  chip.set_reg(kSioWatchdogOutputDevice, kSioWatchdogOutputRegister,
+               static_cast<std::uint8_t>((output & ~kSioWatchdogOutputMask) | kSioWatchdogOutputReset));
+  const std::uint8_t activate = chip.reg(kSioWatchdogDevice, kSioWatchdogActivateRegister);
+  chip.set_reg(kSioWatchdogDevice, kSioWatchdogActivateRegister,
+               static_cast<std::uint8_t>(activate | kSioWatchdogActive));
+  for (const auto &[port, value] : {std::pair{kSioIndexPort, kSioEntryKey},
+                                    {kSioIndexPort, kSioEntryKey},
+                                    {kSioIndexPort, kSioDeviceSelectRegister},
+                                    {kSioDataPort, kSioWatchdogDevice},
+                                    {kSioIndexPort, kSioWatchdogCountRegister},
+                                    {kSioDataPort, seconds},
+                                    {kSioIndexPort, kSioExitKey}})
+    ports.write(port, value, 1);
+}
+
 void apply_memory_knobs(const BoardKnobs &knobs, FaultKnobs &faults) {
   for (unsigned n : knobs.failing_mappings) faults.fail_nth_mapping(n);
   for (std::uint64_t address : knobs.failing_mapping_addresses) faults.fail_mappings_at(address);
@@ -81,6 +103,8 @@ void apply_knobs(const BoardKnobs &knobs, const Scenario &scenario, Board &board
   if (knobs.sys_fan_stalled) fans.set_stalled(FanHeader::kSys, true);
   if (knobs.aux1_fan_stalled) fans.set_stalled(FanHeader::kAux1, true);
   pin_sensors(knobs.sensors, board.devices().sensors());
+  if (knobs.watchdog_armed_seconds != 0)
+    arm_watchdog(knobs.watchdog_armed_seconds, board.devices().super_io(), board.ports());
 }
 
 }  // namespace sim

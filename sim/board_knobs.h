@@ -2,7 +2,7 @@
 // parts' own knobs rather than the scenario: the fault knobs of the SMBus,
 // the overclocking mailbox, memory, the flashing services and the fans, the
 // firmware holding the global lock, a firmware without its capsule service,
-// and sensor readings held at a value. The defaults leave the board as
+// the watchdog left running, and sensor readings held at a value. The defaults leave the board as
 // shipped.
 #pragma once
 
@@ -66,6 +66,9 @@ struct BoardKnobs {
   bool sys_fan_stalled = false;
   bool aux1_fan_stalled = false;
   SensorPins sensors;
+  // The firmware leaves the Super I/O watchdog counting down from this many
+  // seconds, its output on the reset line; 0: stopped, as shipped.
+  std::uint8_t watchdog_armed_seconds = 0;
 };
 
 // A board built without its devices and firmware (Scenario::firmware

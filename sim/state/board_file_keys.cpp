@@ -471,6 +471,11 @@ std::vector<BoardFileKey> fault_keys() {
           "/faults/variable_service/status", "status byte",
           "The status every variable-service request fails with; 0: requests succeed.",
           [](auto &d) -> auto & { return d.knobs.variable_service_status; }),
+      integer(
+          "/faults/watchdog/armed_seconds", "s",
+          "The firmware leaves the Super I/O watchdog counting down from this, its output on the reset "
+          "line, so that the board resets itself unless software feeds or stops it; 0: stopped.",
+          [](auto &d) -> auto & { return d.knobs.watchdog_armed_seconds; }),
   };
 }
 

@@ -152,12 +152,19 @@ TEST_F(BoardFileInDirectory, ABrokenFileStopsTheLoadWithItsPathAndIsLeftAsItIs) 
 }
 
 TEST_F(BoardFileInDirectory, TheFilesKnobsAreSetOnTheLoadedBoard) {
-  write(R"({"faults": {"global_lock": {"held_forever": true}, "smbus": {"bus_error": true}},
-            "firmware": {"capsule_service": false}, "sensors": {"cpu_fan": 1234}})");
+  write(R"({"faults": {"global_lock": {"held_forever": true}, "watchdog": {"armed_seconds": 3}},
+            "sensors": {"cpu_fan": 1234}})");
   sim::Board &board = sim::load_described_board(directory_);
   EXPECT_EQ(board.firmware().global_lock().word() & sim::kGlobalLockOwned, sim::kGlobalLockOwned);
   EXPECT_EQ(board.devices().sensors().byte(sim::kCpuFanOffset), 1234 >> 8);
   EXPECT_EQ(board.devices().sensors().byte(sim::kCpuFanOffset + 1), 1234 & 0xFF);
+  // The watchdog the firmware left running resets the board when nobody feeds it.
+  EXPECT_TRUE(board.devices().super_io().watchdog_running());
+  board.clock().advance(2999);
+  EXPECT_TRUE(board.resets().empty());
+  board.clock().advance(1);
+  ASSERT_EQ(board.resets().size(), 1u);
+  EXPECT_EQ(board.resets()[0].time_ms, 3000u);
 }
 
 }  // namespace
