@@ -2,6 +2,9 @@
 // the tests that run the libraries on every one.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,6 +32,22 @@ inline std::vector<ShippedProfile> shipped_profiles() {
     profiles.push_back({file.stem().string(), sim::parse_board_description(text.str())});
   }
   return profiles;
+}
+
+inline std::vector<std::string> shipped_profile_names() {
+  std::vector<std::string> names;
+  for (const ShippedProfile &profile : shipped_profiles()) names.push_back(profile.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The shipped profile of that name; the test fails without one.
+inline sim::BoardDescription shipped_profile(const std::string &name) {
+  for (const ShippedProfile &profile : shipped_profiles()) {
+    if (profile.name == name) return profile.description;
+  }
+  ADD_FAILURE() << "no shipped profile " << name;
+  return {};
 }
 
 }  // namespace profile_test

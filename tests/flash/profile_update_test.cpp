@@ -4,7 +4,6 @@
 // request. A profile without a row here fails.
 #include <gmock/gmock.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,23 +36,17 @@ const ProfileUpdate kProfileUpdates[] = {
 };
 
 TEST(ShippedProfiles, EachHasARowOfHowItsUpdateEnds) {
-  std::vector<std::string> shipped;
-  for (const profile_test::ShippedProfile &profile : profile_test::shipped_profiles())
-    shipped.push_back(profile.name);
   std::vector<std::string> rows;
   for (const ProfileUpdate &row : kProfileUpdates) rows.push_back(row.profile);
-  std::sort(shipped.begin(), shipped.end());
-  EXPECT_EQ(shipped, rows);
+  EXPECT_EQ(profile_test::shipped_profile_names(), rows);
 }
 
 class UpdateOnProfile : public FlashBoardTest, public testing::WithParamInterface<ProfileUpdate> {
  protected:
   void SetUp() override {
-    for (const profile_test::ShippedProfile &profile : profile_test::shipped_profiles()) {
-      if (profile.name != GetParam().profile) continue;
-      Start(profile.description.scenario);
-      sim::apply_knobs(profile.description.knobs, profile.description.scenario, board());
-    }
+    const sim::BoardDescription profile = profile_test::shipped_profile(GetParam().profile);
+    Start(profile.scenario);
+    sim::apply_knobs(profile.knobs, profile.scenario, board());
   }
 };
 

@@ -5,7 +5,6 @@
 // one that drifts from what its row says, fails.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,22 +35,17 @@ const ProfileCatalogue kProfileCatalogues[] = {
 };
 
 TEST(ShippedProfiles, EachHasARowOfWhatItsBoardShows) {
-  std::vector<std::string> shipped;
-  for (const profile_test::ShippedProfile &profile : profile_test::shipped_profiles())
-    shipped.push_back(profile.name);
   std::vector<std::string> rows;
   for (const ProfileCatalogue &row : kProfileCatalogues) rows.push_back(row.profile);
-  std::sort(shipped.begin(), shipped.end());
-  EXPECT_EQ(shipped, rows);
+  EXPECT_EQ(profile_test::shipped_profile_names(), rows);
 }
 
 class CatalogueOnProfile : public LoadedLibrary, public testing::WithParamInterface<ProfileCatalogue> {
  protected:
   void SetUp() override {
     LoadedLibrary::SetUp();
-    for (const profile_test::ShippedProfile &profile : profile_test::shipped_profiles()) {
-      if (profile.name == GetParam().profile) LoadOn(profile.description.scenario, profile.description.knobs);
-    }
+    const sim::BoardDescription profile = profile_test::shipped_profile(GetParam().profile);
+    LoadOn(profile.scenario, profile.knobs);
   }
 };
 
