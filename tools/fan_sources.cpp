@@ -38,7 +38,7 @@ std::vector<ITEM_ID> source_ids(const host::Catalogue &catalogue,
     if (std::optional<ITEM_ID> id = parse_item_id(operand)) {
       ids.push_back(*id);
     } else {
-      ids.push_back(catalogue.describe(catalogue.position_of(operand)).id);
+      ids.push_back(catalogue.describe(find_item(catalogue, operand)).id);
     }
   }
   return ids;
