@@ -22,8 +22,9 @@ std::string sensor_name(const ITEM_INFO &info);
 
 // For each kind with sensors, in the order of kSensorKinds: its heading, then
 // its sensors in the order given, one a line: the name with a colon, the
-// reading right-aligned and the limits. Names and readings line up across the
-// whole report; a blank line separates the groups:
+// reading right-aligned, the limits and ALARM for a reading outside them.
+// Names and readings line up across the whole report; a blank line separates
+// the groups:
 //   Temperatures
 //   CPU:          +45.0°C  (low = +35.0°C, high = +105.0°C)
 //   ...

@@ -35,7 +35,8 @@ constexpr std::string_view kHelp =
     "  CPU:          +45.0°C  (low = +35.0°C, high = +105.0°C)\n"
     "  CPU Fan:     1500 RPM  (min = 400 RPM)\n"
     "  +12V:        12.000 V  (min = 10.800 V, max = 13.200 V)\n"
-    "A reading that did not succeed shows its status in words instead.\n"
+    "A reading outside its limits is marked ALARM after them. A reading that\n"
+    "did not succeed shows its status in words instead.\n"
     "\n"
     "Exit status: 0 when the readings were printed (a failed reading included),\n"
     "1 when the board or the item library cannot be loaded, 2 for a wrong\n"
@@ -44,7 +45,8 @@ constexpr std::string_view kHelp =
     "Options:\n"
     "  --json          print one JSON object with the arrays \"temperatures\",\n"
     "                  \"fans\" and \"voltages\" of {id, name, value, unit, limits,\n"
-    "                  status}, values and limits as numbers in the unit\n";
+    "                  alarm, status}, values and limits as numbers in the unit;\n"
+    "                  with --watch, one such object a line\n";
 
 std::vector<SensorReading> read_sensors(const host::Catalogue &catalogue) {
   std::vector<SensorReading> readings;
@@ -75,6 +77,7 @@ nlohmann::ordered_json sensor_json(const SensorReading &reading) {
       {"value", host::is_success(status.status) ? in_unit(kind, status.value) : nlohmann::ordered_json()},
       {"unit", sensor_unit(kind)},
       {"limits", limits},
+      {"alarm", sensor_alarm(kind, info, status)},
       {"status", host::status_text(status.status)},
   };
 }
@@ -91,10 +94,13 @@ nlohmann::ordered_json report_json(const std::vector<SensorReading> &readings) {
   return report;
 }
 
-void print_readings(std::ostream &out, const host::Catalogue &catalogue, bool json) {
+constexpr int kJsonIndent = 2;
+constexpr int kJsonOnOneLine = -1;
+
+void print_readings(std::ostream &out, const host::Catalogue &catalogue, bool json, bool watching) {
   std::vector<SensorReading> readings = read_sensors(catalogue);
   if (json) {
-    out << report_json(readings).dump(2) << '\n';
+    out << report_json(readings).dump(watching ? kJsonOnOneLine : kJsonIndent) << '\n';
   } else {
     print_sensor_report(out, readings);
   }
@@ -119,11 +125,11 @@ int run(std::span<const std::string_view> arguments) {
   if (watch) loop.emplace();  // before the library loads, as it asks
   return on_loaded_board(board_directory(common.board), item_library_path(common.library),
                          [&loop, &watch, json](const host::Catalogue &catalogue) {
-                           auto print = [&catalogue, json](std::ostream &out) {
-                             print_readings(out, catalogue, json);
+                           auto print = [&catalogue, json, &loop](std::ostream &out) {
+                             print_readings(out, catalogue, json, loop.has_value());
                            };
                            if (loop) {
-                             loop->run(*watch, print);
+                             loop->run(*watch, json ? FrameLayout::lines : FrameLayout::screen, print);
                            } else {
                              print(std::cout);
                            }
