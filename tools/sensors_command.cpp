@@ -15,6 +15,7 @@
 #include "tools/board_option.h"
 #include "tools/board_session.h"
 #include "tools/command.h"
+#include "tools/fan_bank_sources.h"
 #include "tools/library_option.h"
 #include "tools/option_parser.h"
 #include "tools/sensor_report.h"
@@ -52,9 +53,11 @@ std::vector<SensorReading> read_sensors(const host::Catalogue &catalogue) {
   std::vector<SensorReading> readings;
   for (std::size_t position = 0; position < catalogue.size(); ++position) {
     ITEM_INFO info = catalogue.describe(position);
-    if (std::optional<SensorKind> kind = sensor_kind(info)) {
-      readings.push_back({*kind, info, catalogue.read(position)});
-    }
+    std::optional<SensorKind> kind = sensor_kind(info);
+    if (!kind) continue;
+    readings.push_back({*kind, info, catalogue.read(position)});
+    if (std::optional<std::uint32_t> fan = switch_fan_of(info.id))
+      readings.back().sources = fan_sources_words(fan_sources(catalogue, *fan));
   }
   return readings;
 }
@@ -66,12 +69,12 @@ nlohmann::ordered_json in_unit(SensorKind kind, std::int32_t value) {
   return value / std::pow(double{kDecimalBase}, decimals);
 }
 
-nlohmann::ordered_json sensor_json(const SensorReading &reading) {
-  const auto &[kind, info, status] = reading;
+nlohmann::ordered_json sensor_json(const host::Catalogue &catalogue, const SensorReading &reading) {
+  const auto &[kind, info, status, sources] = reading;
   nlohmann::ordered_json limits = nlohmann::ordered_json::object();
   for (const auto &[name, value] : sensor_limits(kind, info))
     limits[std::string(name)] = in_unit(kind, value);
-  return {
+  nlohmann::ordered_json sensor{
       {"id", host::id_text(info.id)},
       {"name", sensor_name(info)},
       {"value", host::is_success(status.status) ? in_unit(kind, status.value) : nlohmann::ordered_json()},
@@ -80,14 +83,21 @@ nlohmann::ordered_json sensor_json(const SensorReading &reading) {
       {"alarm", sensor_alarm(kind, info, status)},
       {"status", host::status_text(status.status)},
   };
+  if (std::optional<std::uint32_t> fan = switch_fan_of(info.id)) {
+    const FanSources drivers = fan_sources(catalogue, *fan);
+    sensor["sources"] = drivers.names;
+    sensor["sources_from"] = drivers.from_hardware ? "hardware" : "library";
+  }
+  return sensor;
 }
 
-nlohmann::ordered_json report_json(const std::vector<SensorReading> &readings) {
+nlohmann::ordered_json report_json(const host::Catalogue &catalogue,
+                                   const std::vector<SensorReading> &readings) {
   nlohmann::ordered_json report = nlohmann::ordered_json::object();
   for (SensorKind kind : kSensorKinds) {
     nlohmann::ordered_json sensors = nlohmann::ordered_json::array();
     for (const SensorReading &reading : readings) {
-      if (reading.kind == kind) sensors.push_back(sensor_json(reading));
+      if (reading.kind == kind) sensors.push_back(sensor_json(catalogue, reading));
     }
     report[std::string(sensor_key(kind))] = sensors;
   }
@@ -100,7 +110,7 @@ constexpr int kJsonOnOneLine = -1;
 void print_readings(std::ostream &out, const host::Catalogue &catalogue, bool json, bool watching) {
   std::vector<SensorReading> readings = read_sensors(catalogue);
   if (json) {
-    out << report_json(readings).dump(watching ? kJsonOnOneLine : kJsonIndent) << '\n';
+    out << report_json(catalogue, readings).dump(watching ? kJsonOnOneLine : kJsonIndent) << '\n';
   } else {
     print_sensor_report(out, readings);
   }
