@@ -113,7 +113,7 @@ int write_sub_values(const host::Catalogue &catalogue, std::size_t position,
                              status_words(read.status) + ")");
   }
   std::optional<std::vector<SubValue>> table = sub_value_table(buffer, read.data_size);
-  if (!table) throw UsageError(host::id_text(info.id) + " has no sub-values: give one VALUE");
+  if (!table) throw UsageError(host::id_text(info.id) + " has no sub-values");
   std::vector<SubValueAssignment> assignments = sub_value_assignments(operands, *table);
   std::vector<std::uint32_t> pairs = sub_value_pairs(assignments);
   ITEM_STATUS status = catalogue.write(position, 0, request, pairs);
