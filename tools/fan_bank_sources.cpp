@@ -83,16 +83,24 @@ FanSources fan_sources(const host::Catalogue &catalogue, std::uint32_t fan) {
     for (ITEM_ID source : listed) sources.names.push_back(source_name(catalogue, source));
     return sources;
   }
-  if (fan >= kBankOfSwitchFan.size()) return {{}, true};
-  return {bank_sources(catalogue, kBankOfSwitchFan[fan]), true};
+  return {hardware_fan_sources(catalogue, fan), true};
+}
+
+std::vector<std::string> hardware_fan_sources(const host::Catalogue &catalogue, std::uint32_t fan) {
+  if (fan >= kBankOfSwitchFan.size()) return {};
+  return bank_sources(catalogue, kBankOfSwitchFan[fan]);
+}
+
+std::string names_text(const std::vector<std::string> &names) {
+  if (names.empty()) return "none";
+  std::string text = names.front();
+  for (std::size_t i = 1; i < names.size(); ++i) text += ", " + names[i];
+  return text;
 }
 
 std::string fan_sources_words(const FanSources &sources) {
-  std::string text = "sources:";
-  if (sources.names.empty()) text += " none";
-  for (std::size_t i = 0; i < sources.names.size(); ++i) text += (i == 0 ? " " : ", ") + sources.names[i];
-  if (sources.from_hardware) text += kHardwareSetting;
-  return text;
+  return "sources: " + names_text(sources.names) +
+         (sources.from_hardware ? std::string(kHardwareSetting) : "");
 }
 
 }  // namespace tool

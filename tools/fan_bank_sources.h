@@ -31,6 +31,13 @@ std::optional<std::uint32_t> switch_fan_of(ITEM_ID fan_reading);
 // ITEM_ID, a bank code that names no reading "code 0xNN".
 FanSources fan_sources(const host::Catalogue &catalogue, std::uint32_t fan);
 
+// The sources the fan's bank registers select, by name, as fan_sources
+// names them; none for a fan without a bank.
+std::vector<std::string> hardware_fan_sources(const host::Catalogue &catalogue, std::uint32_t fan);
+
+// "CPU, GPU Temperature", or "none" for no names.
+std::string names_text(const std::vector<std::string> &names);
+
 // "sources: CPU, GPU Temperature" or "sources: CPU Package (the hardware's setting)".
 std::string fan_sources_words(const FanSources &sources);
 
