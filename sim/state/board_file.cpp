@@ -1,5 +1,6 @@
 #include "sim/state/board_file.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <regex>
@@ -75,9 +76,20 @@ std::string choice_fault(const BoardFileKey &key, const json &value) {
   return "must be one of " + names;
 }
 
+// The levels of objects and arrays a file may nest: the document, the
+// groups of the deepest key, and the key's own array.
+std::size_t board_file_depth() {
+  std::size_t deepest = 0;
+  for (const BoardFileKey &key : board_file_keys()) {
+    const auto groups = static_cast<std::size_t>(std::count(key.pointer.begin(), key.pointer.end(), '/') - 1);
+    deepest = std::max(deepest, 1 + groups + (key.kind == KeyKind::kIntegerList ? 1 : 0));
+  }
+  return deepest;
+}
+
 class BoardFileReader {
  public:
-  explicit BoardFileReader(std::string_view text) : document_(text) {}
+  explicit BoardFileReader(std::string_view text) : document_(text, board_file_depth()) {}
 
   BoardDescription read() {
     if (!document_.value().is_object()) fail("", "the board file must be one JSON object");
@@ -175,6 +187,12 @@ void save_described_board(const std::filesystem::path &directory) {
   read_fault_record(directory);  // a broken record stops the save before anything is written
   save_board(directory);
   record_faults(directory, board(), read_board_description(directory).scenario.firmware);
+}
+
+void save_described_board(const BoardDirectoryLock &lock) {
+  read_fault_record(lock.directory());
+  save_board(lock);
+  record_faults(lock, board(), read_board_description(lock.directory()).scenario.firmware);
 }
 
 }  // namespace sim

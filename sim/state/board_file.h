@@ -10,6 +10,7 @@
 
 #include "sim/board.h"
 #include "sim/state/board_description.h"
+#include "sim/state/board_lock.h"
 
 namespace sim {
 
@@ -29,8 +30,10 @@ BoardDescription read_board_description(const std::filesystem::path &directory);
 // A broken board file, state file or fault record stops it first.
 Board &load_described_board(const std::filesystem::path &directory);
 
-// Saves the current board's state into the directory (save_board) and adds
-// the faults it saw to the directory's fault record (fault_record.h).
+// Saves what the current board changed into the directory (save_board) and
+// adds the faults it saw to the directory's fault record (fault_record.h).
 void save_described_board(const std::filesystem::path &directory);
+// The same, for a program that holds the directory's lock already.
+void save_described_board(const BoardDirectoryLock &lock);
 
 }  // namespace sim

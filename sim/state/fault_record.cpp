@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
 
 #include "sim/state/board_directory.h"
 #include "sim/state/file_io.h"
@@ -15,9 +16,11 @@ using nlohmann::json;
 constexpr std::string_view kBoardSource = "board";
 constexpr std::string_view kFirmwareSource = "firmware";
 constexpr const char *kFaultsKey = "faults";
+// The document, the faults array, a fault object.
+constexpr std::size_t kRecordDepth = 3;
 
 std::vector<SeenFault> parse_record(std::string_view text) {
-  const LocatedJson document(text);
+  const LocatedJson document(text, kRecordDepth);
   const json &faults = document.value().is_object() ? document.value().value(kFaultsKey, json()) : json();
   if (!faults.is_array()) throw LineError(1, "the record must be an object with the array \"faults\"");
   std::vector<SeenFault> record;
@@ -63,22 +66,38 @@ std::vector<SeenFault> read_fault_record(const std::filesystem::path &directory)
   }
 }
 
-void record_faults(const std::filesystem::path &directory, Board &board, bool with_firmware) {
+namespace {
+
+// The faults the board saw in this run, each with where it came from.
+std::vector<std::pair<std::string_view, std::string>> faults_seen(Board &board, bool with_firmware) {
+  std::vector<std::pair<std::string_view, std::string>> seen;
+  for (const Fault &fault : board.log().of<Fault>()) seen.emplace_back(kBoardSource, fault.what);
+  if (with_firmware) {
+    for (const std::string &error : board.firmware().errors().entries())
+      seen.emplace_back(kFirmwareSource, error);
+  }
+  return seen;
+}
+
+void add_to_record(const std::filesystem::path &directory,
+                   const std::vector<std::pair<std::string_view, std::string>> &seen) {
   std::vector<SeenFault> record = read_fault_record(directory);
-  std::uint64_t added = 0;
-  for (const Fault &fault : board.log().of<Fault>()) {
-    add(record, kBoardSource, fault.what);
-    ++added;
-  }
-  const std::vector<std::string> errors =
-      with_firmware ? board.firmware().errors().entries() : std::vector<std::string>();
-  for (const std::string &error : errors) {
-    add(record, kFirmwareSource, error);
-    ++added;
-  }
-  if (added == 0) return;
-  std::filesystem::create_directories(directory);
+  for (const auto &[source, what] : seen) add(record, source, what);
   replace_file(directory / kFaultRecordFileName, record_text(record));
+}
+
+}  // namespace
+
+void record_faults(const std::filesystem::path &directory, Board &board, bool with_firmware) {
+  const auto seen = faults_seen(board, with_firmware);
+  if (seen.empty()) return;
+  const BoardDirectoryLock lock(directory);
+  add_to_record(directory, seen);
+}
+
+void record_faults(const BoardDirectoryLock &lock, Board &board, bool with_firmware) {
+  const auto seen = faults_seen(board, with_firmware);
+  if (!seen.empty()) add_to_record(lock.directory(), seen);
 }
 
 }  // namespace sim

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/board.h"
+#include "sim/state/board_lock.h"
 
 namespace sim {
 
@@ -28,8 +29,11 @@ struct SeenFault {
 std::vector<SeenFault> read_fault_record(const std::filesystem::path &directory);
 
 // Adds the faults the board saw in this run to the directory's record,
-// which is replaced whole; a board built without its firmware has only its
-// own. A broken record is never written over.
+// read again and replaced whole under the directory's lock (board_lock.h),
+// which it takes only when there is a fault to add; a board built without
+// its firmware has only its own. A broken record is never written over.
 void record_faults(const std::filesystem::path &directory, Board &board, bool with_firmware);
+// The same, for a program that holds the directory's lock already.
+void record_faults(const BoardDirectoryLock &lock, Board &board, bool with_firmware);
 
 }  // namespace sim

@@ -13,6 +13,7 @@
 
 #include "sim/board.h"
 #include "sim/state/board_file.h"
+#include "sim/state/board_lock.h"
 #include "sim/state/flash_image_file.h"
 #include "sim/trace_output.h"
 #include "tools/flash/command.h"
@@ -108,8 +109,9 @@ void start_board(const BoardChoice &choice) {
 
 void keep_board(const BoardChoice &choice) {
   if (!choice.directory) return;
-  sim::save_described_board(*choice.directory);
-  sim::save_flash_image(*choice.directory, sim::board().devices().flash());
+  const sim::BoardDirectoryLock lock(*choice.directory);
+  sim::save_described_board(lock);
+  sim::save_flash_image(lock, sim::board().devices().flash());
 }
 
 }  // namespace
