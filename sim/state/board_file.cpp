@@ -10,7 +10,7 @@
 #include "sim/state/board_directory.h"
 #include "sim/state/board_file_keys.h"
 #include "sim/state/fault_record.h"
-#include "sim/state/file_io.h"
+#include "sim/state/located_file.h"
 #include "sim/state/located_json.h"
 
 namespace sim {
@@ -165,14 +165,7 @@ class BoardFileReader {
 BoardDescription parse_board_description(std::string_view text) { return BoardFileReader(text).read(); }
 
 BoardDescription read_board_description(const std::filesystem::path &directory) {
-  const std::filesystem::path file = directory / kBoardFileName;
-  const std::optional<std::string> text = read_file_if_present(file);
-  if (!text) return {};
-  try {
-    return parse_board_description(*text);
-  } catch (const LineError &error) {
-    throw BoardStateError(file.string() + ":" + std::to_string(error.line()) + ": " + error.what());
-  }
+  return parse_located_file(directory / kBoardFileName, parse_board_description, BoardDescription{});
 }
 
 Board &load_described_board(const std::filesystem::path &directory) {

@@ -6,6 +6,7 @@
 
 #include "sim/state/board_directory.h"
 #include "sim/state/file_io.h"
+#include "sim/state/located_file.h"
 #include "sim/state/located_json.h"
 
 namespace sim {
@@ -56,14 +57,7 @@ std::string record_text(const std::vector<SeenFault> &record) {
 }  // namespace
 
 std::vector<SeenFault> read_fault_record(const std::filesystem::path &directory) {
-  const std::filesystem::path file = directory / kFaultRecordFileName;
-  const std::optional<std::string> text = read_file_if_present(file);
-  if (!text) return {};
-  try {
-    return parse_record(*text);
-  } catch (const LineError &error) {
-    throw BoardStateError(file.string() + ":" + std::to_string(error.line()) + ": " + error.what());
-  }
+  return parse_located_file(directory / kFaultRecordFileName, parse_record, std::vector<SeenFault>{});
 }
 
 namespace {
