@@ -12,7 +12,9 @@
 //      only guard ever held while waiting for the firmware;
 //   2. the core-ratio staging state (items/groups/core_ratio_items.cpp);
 //   3. the fan source lists (items/groups/fan_source_items.cpp);
-//   4. a stored setting's cache, one per item (items/settings/stored_item.h);
+//   4. an item's own state, one per item: a stored setting's cache
+//      (items/settings/stored_item.h), an adaptive voltage's table
+//      (items/groups/adaptive_voltage_items.h);
 //   5. the board-variant cache (items/platform/board_variant_cache.cpp);
 //   6. the SMBus base cache (items/platform/smbus.cpp);
 //   7. the overclocking mailbox (items/platform/oc_mailbox.cpp);

@@ -24,6 +24,9 @@ constexpr int kCallsPerThread = HOST_CALLS_PER_THREAD;
 constexpr std::size_t kBufferEntries = 64;
 constexpr std::uint32_t kTerminator = 0xFFFFFFFF;
 constexpr std::uint32_t kWriteRequest = ITEM_REQ_SAVE | ITEM_REQ_APPLY;
+// The board keeps every access and debug line; one thread empties them now
+// and then, so that the run's memory stays small.
+constexpr int kCallsBetweenClears = 1000;
 
 using ConcurrentHosts = LoadedLibrary;
 
@@ -55,6 +58,10 @@ TEST_F(ConcurrentHosts, MixedReadsAndWritesOverTheCatalogueStayWholeAndNeverMixA
                                        ? catalogue().read(position, buffer)
                                        : catalogue().write(position, values[position], kWriteRequest, buffer);
         if (answer.status == STS_NOT_SET && (read || writeAnswers[position])) ++unanswered;
+        if (thread == 0 && call % kCallsBetweenClears == 0) {
+          sim::board().log().clear();
+          sim::board().debug().clear();
+        }
       }
     });
   }
