@@ -26,10 +26,8 @@
 #include <atomic>
 
 // Takes the flag, waiting as a SpinGuard does; ReleaseSpinFlag lets it go.
-// For a guard whose hold spans two calls. The bounded form gives up, false,
-// after backOffs sleeps of 1 ms (0: no limit).
+// For a guard whose hold spans two calls.
 void TakeSpinFlag(std::atomic_flag &flag);
-bool TakeSpinFlagWithin(std::atomic_flag &flag, unsigned backOffs);
 void ReleaseSpinFlag(std::atomic_flag &flag);
 
 class SpinGuard {

@@ -31,8 +31,7 @@ constexpr std::uint32_t kWaitMilliseconds = 1;
 
 // Serialises this process's users of the lock among themselves: taken
 // before the wait for the firmware, let go at the release or when the lock
-// was not had. No other guard is held when it is taken. A user waits for
-// another as it would for the firmware, at most its tries of 1 ms.
+// was not had. No other guard is held when it is taken.
 std::atomic_flag g_lockUsersGuard = ATOMIC_FLAG_INIT;
 
 bool WaitForGlobalEnable(std::uint16_t pm1Port) {
@@ -109,9 +108,7 @@ void ReleaseLockWord() {
 }  // namespace
 
 int AcquireGlobalLock(std::uint32_t tries) {
-  if (!TakeSpinFlagWithin(g_lockUsersGuard, tries)) {
-    return 0;
-  }
+  TakeSpinFlag(g_lockUsersGuard);
   if (TakeLockWord(tries)) {
     return 1;
   }

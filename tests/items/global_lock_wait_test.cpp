@@ -1,8 +1,7 @@
 // While one host thread waits for the ACPI global lock that the firmware
 // holds, items that do not need that lock answer on other threads without
-// waiting, and another user of the lock waits no longer than its own tries:
-// the waiting thread is held in the middle of its wait, at one of its 1 ms
-// sleeps, until the others are done.
+// waiting: the waiting thread is held in the middle of its wait, at one of
+// its 1 ms sleeps, until the others are done, and none of them may sleep.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -16,10 +15,7 @@
 namespace {
 
 constexpr ITEM_ID kCpuTemperature = 0x06030012;
-constexpr ITEM_ID kBoardTemperature = 0x06030014;
 constexpr std::uint64_t kLockTries = 3000;
-// A guard's waiter yields this many times before its 1 ms sleeps.
-constexpr int kYieldsBeforeSleeping = 64;
 
 struct AnsweringItem {
   const char *what;
@@ -37,19 +33,18 @@ const AnsweringItem kAnsweringItems[] = {
     {"the graphics frequency", 0x03010060, 0},          // CPU Graphics Frequency
 };
 
-// Holds the first thread that sleeps until released. Sleeps of other
-// threads while it is held are counted; one more than the gate allows
-// releases it, so that nothing hangs.
+// Holds the first thread that sleeps until released; a sleep of any other
+// thread while it is held is counted, and releases it so that nothing hangs.
 class SleepGate {
  public:
-  explicit SleepGate(int allowed_other_sleeps) : allowed_(allowed_other_sleeps) {}
   void on_sleep() {
     std::unique_lock lock(mutex_);
     if (!held_) {
       held_ = std::this_thread::get_id();
       changed_.notify_all();
       changed_.wait(lock, [this] { return released_; });
-    } else if (*held_ != std::this_thread::get_id() && !released_ && ++other_sleeps_ > allowed_) {
+    } else if (*held_ != std::this_thread::get_id() && !released_) {
+      ++other_sleeps_;
       released_ = true;
       changed_.notify_all();
     }
@@ -71,7 +66,6 @@ class SleepGate {
  private:
   std::mutex mutex_;
   std::condition_variable changed_;
-  const int allowed_;
   std::optional<std::thread::id> held_;
   bool released_ = false;
   int other_sleeps_ = 0;
@@ -86,7 +80,7 @@ TEST_F(GlobalLockWait, ItemsThatNeedNoGlobalLockAnswerWhileASensorReadWaitsForIt
     before.push_back(catalogue().read(catalogue().position_of(item.id), buffer));
   }
   ASSERT_TRUE(sim::board().firmware().global_lock().take(std::nullopt));
-  SleepGate gate(0);
+  SleepGate gate;
   sim::board().observe_sleeps([&gate](std::uint32_t) { gate.on_sleep(); });
   const std::uint64_t start = sim::board().clock().now();
 
@@ -107,21 +101,6 @@ TEST_F(GlobalLockWait, ItemsThatNeedNoGlobalLockAnswerWhileASensorReadWaitsForIt
 
   EXPECT_EQ(waited.status, STS_NOT_SET) << "the firmware kept its lock";
   EXPECT_GE(sim::board().clock().now() - start, kLockTries) << "the sensor read waited its whole limit";
-}
-
-TEST_F(GlobalLockWait, ASecondUserOfTheLockGivesUpAfterItsOwnTries) {
-  ASSERT_TRUE(sim::board().firmware().global_lock().take(std::nullopt));
-  const int ownWait = kYieldsBeforeSleeping + static_cast<int>(kLockTries);
-  SleepGate gate(ownWait);
-  sim::board().observe_sleeps([&gate](std::uint32_t) { gate.on_sleep(); });
-  std::thread waiter([&] { catalogue().read(catalogue().position_of(kCpuTemperature)); });
-  gate.wait_until_held();
-  const ITEM_STATUS second = catalogue().read(catalogue().position_of(kBoardTemperature));
-  EXPECT_EQ(second.status, STS_NOT_SET);
-  EXPECT_LE(gate.other_sleeps(), ownWait) << "it waited for the first user's whole wait";
-  gate.release();
-  waiter.join();
-  sim::board().observe_sleeps(nullptr);
 }
 
 }  // namespace
