@@ -1,7 +1,7 @@
 // Eight host threads calling reads and writes across the whole catalogue at
-// once, as several management programs would: every call comes back with a
-// status, the firmware never serves a request block that changes under it,
-// and no mapping is left open. Built under ThreadSanitizer, any unguarded
+// once, as several management programs would, also while the library loads:
+// every call comes back with a status, the firmware never serves a request
+// block that changes under it, and no mapping is left open. Built under ThreadSanitizer, any unguarded
 // shared state of the library shows as a race.
 //
 // The number of calls per thread is HOST_CALLS_PER_THREAD, set where the
@@ -27,6 +27,8 @@ constexpr std::uint32_t kWriteRequest = ITEM_REQ_SAVE | ITEM_REQ_APPLY;
 // The board keeps every access and debug line; one thread empties them now
 // and then, so that the run's memory stays small.
 constexpr int kCallsBetweenClears = 1000;
+// Host threads calling while the library loads.
+constexpr int kLoadTimeThreads = 2;
 
 using ConcurrentHosts = LoadedLibrary;
 
@@ -70,6 +72,35 @@ TEST_F(ConcurrentHosts, MixedReadsAndWritesOverTheCatalogueStayWholeAndNeverMixA
   EXPECT_EQ(unanswered.load(), 0) << "no call timed out waiting for another";
   EXPECT_EQ(sim::board().firmware().errors().entries(), std::vector<std::string>{});
   EXPECT_TRUE(sim::board().leaks().empty()) << sim::board().leaks();
+}
+
+// The host may call an item as soon as it is registered, while the
+// constructors of later items still talk to the firmware and the processor.
+TEST_F(ConcurrentHosts, ItemsCalledWhileTheLibraryLoadsShareTheFirmwareWithTheConstructors) {
+  std::atomic<bool> loaded{false};
+  std::atomic<int> unanswered{0};
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < kLoadTimeThreads; ++thread) {
+    threads.emplace_back([&] {
+      while (!loaded) {
+        for (std::size_t position = 0; position < catalogue().size(); ++position) {
+          try {
+            std::vector<std::uint32_t> buffer(kBufferEntries, kTerminator);
+            if (catalogue().read(position, buffer).status == STS_NOT_SET) ++unanswered;
+          } catch (const host::ItemNotFound &) {
+            break;  // the catalogue was emptied for the unload
+          }
+        }
+        std::this_thread::yield();
+      }
+    });
+  }
+  Reload();
+  loaded = true;
+  for (std::thread &thread : threads) thread.join();
+
+  EXPECT_EQ(unanswered.load(), 0);
+  EXPECT_EQ(sim::board().firmware().errors().entries(), std::vector<std::string>{});
 }
 
 }  // namespace
