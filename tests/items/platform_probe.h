@@ -27,6 +27,8 @@ struct PlatformProbe {
   void (*ReleaseGlobalLock)();
   std::uint32_t (*SmbusReadByte)(std::uint8_t address, std::uint8_t command);
   std::uint32_t (*SmbusWriteByte)(std::uint8_t address, std::uint8_t command, std::uint32_t value);
+  std::uint32_t (*SmbusReadWord)(std::uint8_t address, std::uint8_t command);
+  std::uint32_t (*SmbusWriteWord)(std::uint8_t address, std::uint8_t command, std::uint32_t value);
   std::uint32_t (*SmbusReadBlock)(std::uint8_t address, std::uint8_t command, std::uint32_t length,
                                   std::uint8_t *buffer);
   std::uint32_t (*SmbusWriteBlock)(std::uint8_t address, std::uint8_t command, std::uint32_t length,
