@@ -48,9 +48,9 @@ void C_VARIABLE_ITEM::ReadStore(std::int32_t *value) {
   *value = static_cast<std::int32_t>(field);
 }
 
-void C_VARIABLE_ITEM::WriteStore(std::int32_t value) {
-  SetFirmwareVariable(name_, guid_, static_cast<std::uint32_t>(offset_), static_cast<std::uint32_t>(width_),
-                      static_cast<std::uint32_t>(value));
+bool C_VARIABLE_ITEM::WriteStore(std::int32_t value) {
+  return SetFirmwareVariable(name_, guid_, static_cast<std::uint32_t>(offset_),
+                             static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(value)) == 1;
 }
 
 C_SETUP_ITEM::C_SETUP_ITEM(const ITEM_INFO &descriptor, std::int32_t width, std::int32_t offset)
@@ -94,8 +94,11 @@ void C_LED_SWITCH_ITEM::SetItem(ITEM_STATUS *status) {
   if (AcquireGlobalLock(kGlobalLockTries) == 0) {
     return;
   }
-  WriteStore(code);
+  const bool stored = WriteStore(code);
   ReleaseGlobalLock();
+  if (!stored) {
+    return;
+  }
   state_ = code;
   status->status = STS_SUCCESS;
 }

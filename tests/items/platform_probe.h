@@ -21,8 +21,8 @@ struct PlatformProbe {
   int (*ReadMailbox)(void *destination, std::uint32_t offset, std::uint32_t length);
   std::uint32_t (*GetFirmwareVariable)(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
                                        std::uint32_t width);
-  void (*SetFirmwareVariable)(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
-                              std::uint32_t width, std::uint32_t value);
+  int (*SetFirmwareVariable)(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
+                             std::uint32_t width, std::uint32_t value);
   int (*AcquireGlobalLock)(std::uint32_t tries);
   void (*ReleaseGlobalLock)();
   std::uint32_t (*SmbusReadByte)(std::uint8_t address, std::uint8_t command);
