@@ -26,6 +26,8 @@ std::uint32_t scan_for_name(const unsigned char *table, std::uint32_t length, co
   return 0;
 }
 
+// The lookup's steps, each leaving in lookup what it mapped: the FADT's
+// copy, the DSDT's header, the whole DSDT and the record.
 AcpiLookup search_for_record(const char (&name)[5], std::uint32_t record_length, NameLookup &lookup) {
   if (!allocate_buffer(kFadtBufferSize, lookup.fadt)) return kAcpiRefused;
   const AcpiLookup fadt = FetchAcpiTable(kFadtSignature, lookup.fadt.mapping.bytes, kFadtBufferSize);
