@@ -59,6 +59,8 @@ const Knob kGlobalLockHeld = [](sim::Board &board) {
 };
 const Knob kOcMailboxStuck = [](sim::Board &board) { board.oc_mailbox().set_stuck_busy(true); };
 const Knob kOcMailboxFree = [](sim::Board &board) { board.oc_mailbox().set_stuck_busy(false); };
+const Knob kOcMailboxSlow = [](sim::Board &board) { board.oc_mailbox().set_busy_reads(3); };
+const Knob kOcMailboxQuick = [](sim::Board &board) { board.oc_mailbox().set_busy_reads(0); };
 const Knob kDeviceNaks = [](sim::Board &board) { board.devices().smbus().set_naks(kRailController, true); };
 const Knob kDeviceAcks = [](sim::Board &board) { board.devices().smbus().set_naks(kRailController, false); };
 const Knob kBusError = [](sim::Board &board) { board.devices().smbus().set_bus_error(true); };
@@ -93,6 +95,8 @@ const Cell kCells[] = {
     {"fan mode read, the global lock never released", kReadPwmDc, kGlobalLockHeld, kLetTheClockRunPastTheHold,
      STS_NOT_SET},
     {"AVX Offset read, the mailbox busy", kReadAvxOffset, kOcMailboxStuck, kOcMailboxFree, STS_NOT_SUPPORT},
+    {"AVX Offset read, the mailbox busy for three reads", kReadAvxOffset, kOcMailboxSlow, kOcMailboxQuick,
+     STS_SUCCESS},
     {"AVX Offset applied, the mailbox busy", kApplyAvxOffset, kOcMailboxStuck, kOcMailboxFree,
      STS_NOT_SUPPORT},
     {"DRAM Voltage read, the device errs", kReadDramVoltage, kDeviceNaks, kDeviceAcks, STS_NOT_SUPPORT},
