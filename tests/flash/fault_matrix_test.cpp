@@ -5,7 +5,9 @@
 // as on a fresh library.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "flash_board.h"
@@ -269,8 +271,7 @@ std::vector<Cell> Cells() {
 }
 
 // The 4 KB blocks in which the flash differs from the image.
-std::vector<std::uint32_t> DifferingBlocks(const std::vector<std::uint8_t> &flash,
-                                           const std::uint8_t *image) {
+std::vector<std::uint32_t> DifferingBlocks(std::span<const std::uint8_t> flash, const std::uint8_t *image) {
   std::vector<std::uint32_t> blocks;
   for (std::uint32_t offset = 0; offset < flash.size(); offset += kBlockSize) {
     if (std::memcmp(flash.data() + offset, image + offset, kBlockSize) != 0) blocks.push_back(offset);
@@ -278,7 +279,8 @@ std::vector<std::uint32_t> DifferingBlocks(const std::vector<std::uint8_t> &flas
   return blocks;
 }
 
-class FaultMatrix : public FlashBoardTest {
+// Run once per operation, so that the three share out the work.
+class FaultMatrix : public FlashBoardTest, public testing::WithParamInterface<Operation> {
  protected:
   std::uint32_t Run(Operation operation) {
     switch (operation) {
@@ -314,11 +316,11 @@ class FaultMatrix : public FlashBoardTest {
         break;
       case Operation::kUpdate:
         EXPECT_EQ(library().message(), kUpdated);
-        EXPECT_THAT(DifferingBlocks(flash_bytes(), rom()), testing::IsEmpty());
+        EXPECT_THAT(DifferingBlocks(flash().bytes(), rom()), testing::IsEmpty());
         break;
       case Operation::kReadBack:
         EXPECT_EQ(library().message(), kImageRead);
-        EXPECT_TRUE(read_back_ == flash_bytes());
+        EXPECT_TRUE(std::ranges::equal(read_back_, flash().bytes()));
         break;
     }
     const Kept kept = cell.records_named ? kKeptWithRecords : kKeptWithOwnBuffers;
@@ -330,8 +332,9 @@ class FaultMatrix : public FlashBoardTest {
   std::vector<std::uint8_t> read_back_ = std::vector<std::uint8_t>(0x1000000);
 };
 
-TEST_F(FaultMatrix, EveryFaultEndsWithItsStatusAndLeavesTheNextCallAsOnAFreshLibrary) {
-  const std::vector<Cell> cells = Cells();
+TEST_P(FaultMatrix, EveryFaultEndsWithItsStatusAndLeavesTheNextCallAsOnAFreshLibrary) {
+  std::vector<Cell> cells = Cells();
+  std::erase_if(cells, [](const Cell &cell) { return cell.operation != GetParam(); });
   std::size_t passed = 0;
   for (const Cell &cell : cells) {
     SCOPED_TRACE(cell.name);
@@ -348,9 +351,9 @@ TEST_F(FaultMatrix, EveryFaultEndsWithItsStatusAndLeavesTheNextCallAsOnAFreshLib
     EXPECT_LT(board().clock().now() - start, kBoardTimeBound);
     EXPECT_TRUE(board().firmware().nvram().variables() == nvram_before) << "NVRAM changed";
     if (cell.failed_block == kNoBlock) {
-      EXPECT_TRUE(flash_bytes() == flash_before) << "the flash changed";
+      EXPECT_TRUE(std::ranges::equal(flash().bytes(), flash_before)) << "the flash changed";
     } else {
-      const std::vector<std::uint32_t> differing = DifferingBlocks(flash_bytes(), rom());
+      const std::vector<std::uint32_t> differing = DifferingBlocks(flash().bytes(), rom());
       EXPECT_TRUE(differing.empty() || differing == std::vector<std::uint32_t>{cell.failed_block})
           << differing.size() << " blocks unlike the image, the first at 0x" << std::hex
           << (differing.empty() ? 0 : differing.front());
@@ -364,6 +367,20 @@ TEST_F(FaultMatrix, EveryFaultEndsWithItsStatusAndLeavesTheNextCallAsOnAFreshLib
   }
   EXPECT_EQ(passed, cells.size()) << passed << " of " << cells.size() << " cells pass";
 }
+
+INSTANTIATE_TEST_SUITE_P(Operations, FaultMatrix,
+                         testing::Values(Operation::kCheck, Operation::kUpdate, Operation::kReadBack),
+                         [](const testing::TestParamInfo<Operation> &operation) {
+                           switch (operation.param) {
+                             case Operation::kCheck:
+                               return "Check";
+                             case Operation::kUpdate:
+                               return "Update";
+                             case Operation::kReadBack:
+                               return "ReadBack";
+                           }
+                           return "";
+                         });
 
 }  // namespace
 }  // namespace flash_test
