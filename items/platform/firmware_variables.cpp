@@ -37,10 +37,13 @@ bool BuildRequest(const char16_t *name, const FirmwareGuid &guid, std::uint32_t 
 }
 
 // Copies the block in and raises the SMI; the firmware answers at once.
-void SendRequest() {
-  if (WriteMailbox(&g_request, 0, sizeof g_request) == 1 && GetSmiCommandPort() != 0) {
-    WritePortByte(static_cast<std::uint16_t>(GetSmiCommandPort()), kVariableSmi);
+// False when the block could not be handed over.
+bool SendRequest() {
+  if (WriteMailbox(&g_request, 0, sizeof g_request) != 1 || GetSmiCommandPort() == 0) {
+    return false;
   }
+  WritePortByte(static_cast<std::uint16_t>(GetSmiCommandPort()), kVariableSmi);
+  return true;
 }
 
 }  // namespace
@@ -56,10 +59,8 @@ std::uint32_t GetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid
   return g_request.value;
 }
 
-void SetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
-                         std::uint32_t width, std::uint32_t value) {
+int SetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
+                        std::uint32_t width, std::uint32_t value) {
   SpinGuard guard(g_requestGuard);
-  if (BuildRequest(name, guid, offset, width, value, kSetVariableCommand)) {
-    SendRequest();
-  }
+  return BuildRequest(name, guid, offset, width, value, kSetVariableCommand) && SendRequest() ? 1 : 0;
 }

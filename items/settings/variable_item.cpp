@@ -49,9 +49,9 @@ void C_VARIABLE_ITEM::ReadStore(std::int32_t *value) {
   *value = static_cast<std::int32_t>(field);
 }
 
-void C_VARIABLE_ITEM::WriteStore(std::int32_t value) {
-  SetFirmwareVariable(name_, guid_, static_cast<std::uint32_t>(offset_), static_cast<std::uint32_t>(width_),
-                      static_cast<std::uint32_t>(value));
+bool C_VARIABLE_ITEM::WriteStore(std::int32_t value) {
+  return SetFirmwareVariable(name_, guid_, static_cast<std::uint32_t>(offset_),
+                             static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(value)) == 1;
 }
 
 C_SETUP_ITEM::C_SETUP_ITEM(const ITEM_INFO &descriptor, std::int32_t width, std::int32_t offset)
@@ -96,12 +96,18 @@ void C_LED_SWITCH_ITEM::SetItem(ITEM_STATUS *status) {
   if (AcquireGlobalLock(kGlobalLockTries) == 0) {
     return;
   }
+  bool stored = false;
   {
     SpinGuard guard(cacheGuard_);
     const std::int32_t code = EncodeLed(status->value & static_cast<std::int32_t>(kByteMask), companion_);
-    WriteStore(code);
-    state_ = code;
+    stored = WriteStore(code);
+    if (stored) {
+      state_ = code;
+    }
   }
   ReleaseGlobalLock();
+  if (!stored) {
+    return;
+  }
   status->status = STS_SUCCESS;
 }
