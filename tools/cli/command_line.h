@@ -1,0 +1,64 @@
+// The command-line layer both tools share, on CLI11: a tool of commands,
+// each with its own options, help (-h, --help) with an exit-status section,
+// --version on the tool, --opt=value, and "--" before operands that look
+// like options. Errors go to standard error naming the command
+// ("tavrin-flash check: ..."); the exit status is 0 for success, 1 for a
+// failure and 2 for a wrong command line.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/cli/command_help.h"
+
+namespace cli {
+
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// The command line is wrong; reported with a pointer to the command's --help.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class CommandLine {
+ public:
+  // The tool's own help: its name, what it is, its usage, its exit status.
+  explicit CommandLine(const CommandHelp &tool);
+  CommandLine(const CommandLine &) = delete;
+  CommandLine &operator=(const CommandLine &) = delete;
+
+  // A command of the tool; run is called after its options are parsed and
+  // returns the exit status. It may throw UsageError or any std::exception.
+  CLI::App &add_command(const CommandHelp &help, std::function<int()> run);
+
+  // The tool itself, for options given before the command.
+  CLI::App &tool() { return app_; }
+
+  // Parses, runs the command and checks that its output reached standard
+  // output; returns the exit status.
+  int run(int argc, const char *const *argv);
+
+ private:
+  int usage_error(const CLI::App &command, const std::string &message) const;
+  std::optional<std::string> leftover(const CLI::App &command) const;
+  const CLI::App *chosen() const;
+  int run_command(const CLI::App &command);
+
+  CLI::App app_;
+  CommandHelps helps_;
+  std::vector<std::pair<const CLI::App *, std::function<int()>>> commands_;
+};
+
+// The operand "-" names standard output where a command writes a file.
+constexpr std::string_view kStandardOutput = "-";
+
+}  // namespace cli
