@@ -47,9 +47,7 @@ std::string mismatch_message(const std::string &message) {
 // The help of a command: its description, its options, its exit status.
 class HelpFormatter : public CLI::Formatter {
  public:
-  explicit HelpFormatter(const CommandHelps &helps) : helps_(helps) {
-    column_width(kOptionColumn);
-  }
+  explicit HelpFormatter(const CommandHelps &helps) : helps_(helps) { column_width(kOptionColumn); }
 
   std::string make_help(const CLI::App *app, std::string name, CLI::AppFormatMode mode) const override {
     const auto help = helps_.find(app);

@@ -51,7 +51,8 @@ void write_options(std::ostream &out, const CLI::App &command) {
 }
 
 std::string upper(std::string text) {
-  std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::ranges::transform(text, text.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   return text;
 }
 
@@ -79,7 +80,8 @@ std::string value_options(const CLI::App &command, bool directory) {
 void write_man_page(std::ostream &out, const CLI::App &tool, const CommandHelps &helps) {
   const std::string name = tool.get_name();
   out << ".TH " << upper(name) << " 1 \"\" \"" << name << ' ' << TAVRIN_VERSION << "\" \"User Commands\"\n"
-      << ".SH NAME\n" << roff(name) << " \\- " << roff(tool.get_description()) << "\n.SH DESCRIPTION\n";
+      << ".SH NAME\n"
+      << roff(name) << " \\- " << roff(tool.get_description()) << "\n.SH DESCRIPTION\n";
   write_block(out, helps.at(&tool).description);
   out << ".SH OPTIONS\n";
   write_options(out, tool);
@@ -107,7 +109,8 @@ void write_bash_completion(std::ostream &out, const CLI::App &tool) {
       << "  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]} command= word\n"
       << "  for word in \"${COMP_WORDS[@]:1:COMP_CWORD-1}\"; do\n"
       << "    case $word in";
-  for (const CLI::App *command : commands_of(tool)) out << "\n      " << command->get_name() << ") command=$word; break ;;";
+  for (const CLI::App *command : commands_of(tool))
+    out << "\n      " << command->get_name() << ") command=$word; break ;;";
   out << "\n    esac\n  done\n  local options directories values\n  case $command in\n";
   auto branch = [&out](std::string_view label, const CLI::App &app, std::string_view extra) {
     out << "    " << label << ")\n      options=\"" << words(app).substr(1) << extra << "\"\n"

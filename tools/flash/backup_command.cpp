@@ -26,21 +26,20 @@ int back_up(const Invocation &invocation) {
 
 }  // namespace
 
-const Command kBackupCommand{
-    {"backup", "read the running firmware back into a file",
-     "Usage: tavrin-flash backup [OPTIONS] OUT\n"
-     "Read the running firmware's 16 MB image back into OUT (- for standard\n"
-     "output). The board directory is only read.\n"
-     "\n"
-     "A board whose firmware has a capsule service refuses a backup: its\n"
-     "security policy allows no read-back (status 0x80001004). The virtual\n"
-     "board has one unless --no-capsule-service is given.\n",
-     "Exit status: 0 when the image was written, 1 when the board refused the\n"
-     "read-back or OUT cannot be written, 2 for a wrong command line.\n"},
-    "",
-    "OUT",
-    false,
-    true,
-    back_up};
+const Command kBackupCommand{{"backup", "read the running firmware back into a file",
+                              "Usage: tavrin-flash backup [OPTIONS] OUT\n"
+                              "Read the running firmware's 16 MB image back into OUT (- for standard\n"
+                              "output). The board directory is only read.\n"
+                              "\n"
+                              "A board whose firmware has a capsule service refuses a backup: its\n"
+                              "security policy allows no read-back (status 0x80001004). The virtual\n"
+                              "board has one unless --no-capsule-service is given.\n",
+                              "Exit status: 0 when the image was written, 1 when the board refused the\n"
+                              "read-back or OUT cannot be written, 2 for a wrong command line.\n"},
+                             "",
+                             "OUT",
+                             false,
+                             true,
+                             back_up};
 
 }  // namespace tavrin_flash

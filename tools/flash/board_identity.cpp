@@ -38,7 +38,8 @@ std::optional<BoardIdentity> find_board_identity(std::span<const std::uint8_t> r
 
 std::optional<std::string> image_mismatch(std::span<const std::uint8_t> rom,
                                           const std::optional<BoardIdentity> &running) {
-  if (std::ranges::all_of(rom, [](std::uint8_t byte) { return byte == 0; })) return "the ROM image is all zeros";
+  if (std::ranges::all_of(rom, [](std::uint8_t byte) { return byte == 0; }))
+    return "the ROM image is all zeros";
   const std::optional<BoardIdentity> image = find_board_identity(rom);
   if (!image) return "the image has no board identification record";
   if (!running) return "the running firmware has no board identification record to compare the image with";

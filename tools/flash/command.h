@@ -31,10 +31,10 @@ struct Invocation {
 
 struct Command {
   cli::CommandHelp help;
-  std::string_view input;      // the operand of the file read, empty for none
-  std::string_view output;     // the operand of the file written, empty for none
-  bool takes_update_options;   // --caller-id, --flags and --force
-  bool runs_on_board;          // loads the board directory first
+  std::string_view input;                    // the operand of the file read, empty for none
+  std::string_view output;                   // the operand of the file written, empty for none
+  bool takes_update_options;                 // --caller-id, --flags and --force
+  bool runs_on_board;                        // loads the board directory first
   int (*run)(const Invocation &invocation);  // returns the exit status
 };
 

@@ -19,7 +19,8 @@ using GetImageFn = std::uint32_t (*)(void *buffer, std::uint32_t *size);
 
 }  // namespace
 
-FlashLibrary::FlashLibrary() : handle_(dlopen(cli::library_beside_tool(kLibraryName).c_str(), RTLD_NOW | RTLD_LOCAL)) {
+FlashLibrary::FlashLibrary()
+    : handle_(dlopen(cli::library_beside_tool(kLibraryName).c_str(), RTLD_NOW | RTLD_LOCAL)) {
   if (!handle_) throw std::runtime_error(dlerror());
 }
 

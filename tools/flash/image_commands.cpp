@@ -9,7 +9,8 @@ namespace tavrin_flash {
 namespace {
 
 int make_capsule_file(const Invocation &invocation) {
-  write_output_file(invocation.output, make_capsule(read_exact_file(invocation.input, kRomImageSize, "a ROM image")));
+  write_output_file(invocation.output,
+                    make_capsule(read_exact_file(invocation.input, kRomImageSize, "a ROM image")));
   return cli::kExitSuccess;
 }
 
@@ -20,17 +21,18 @@ int make_image_file(const Invocation &invocation) {
 
 }  // namespace
 
-const Command kMakeCapsuleCommand{{"make-capsule", "wrap a 16 MB ROM image in the capsule format",
-                                   "Usage: tavrin-flash make-capsule [OPTIONS] ROM OUT\n"
-                                   "Write ROM, a 16 MB ROM image, to OUT (- for standard output) as a\n"
-                                   "capsule that check and update take.\n",
-                                   "Exit status: 0 when the capsule was written, 1 when ROM is not a 16 MB\n"
-                                   "image or a file cannot be read or written, 2 for a wrong command line.\n"},
-                                  "ROM",
-                                  "OUT",
-                                  false,
-                                  false,
-                                  make_capsule_file};
+const Command kMakeCapsuleCommand{
+    {"make-capsule", "wrap a 16 MB ROM image in the capsule format",
+     "Usage: tavrin-flash make-capsule [OPTIONS] ROM OUT\n"
+     "Write ROM, a 16 MB ROM image, to OUT (- for standard output) as a\n"
+     "capsule that check and update take.\n",
+     "Exit status: 0 when the capsule was written, 1 when ROM is not a 16 MB\n"
+     "image or a file cannot be read or written, 2 for a wrong command line.\n"},
+    "ROM",
+    "OUT",
+    false,
+    false,
+    make_capsule_file};
 
 const Command kMakeImageCommand{{"make-image", "write the board's reference firmware image",
                                  "Usage: tavrin-flash make-image [OPTIONS] OUT\n"

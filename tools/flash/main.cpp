@@ -17,9 +17,9 @@ using tavrin_flash::BoardOptions;
 using tavrin_flash::Command;
 using tavrin_flash::Invocation;
 
-constexpr const Command *kCommands[] = {
-    &tavrin_flash::kInfoCommand,   &tavrin_flash::kCheckCommand,       &tavrin_flash::kUpdateCommand,
-    &tavrin_flash::kBackupCommand, &tavrin_flash::kMakeCapsuleCommand, &tavrin_flash::kMakeImageCommand};
+constexpr const Command *kCommands[] = {&tavrin_flash::kInfoCommand,        &tavrin_flash::kCheckCommand,
+                                        &tavrin_flash::kUpdateCommand,      &tavrin_flash::kBackupCommand,
+                                        &tavrin_flash::kMakeCapsuleCommand, &tavrin_flash::kMakeImageCommand};
 
 constexpr std::string_view kDescription =
     "Usage: tavrin-flash COMMAND [OPTIONS] OPERANDS\n"
@@ -68,8 +68,10 @@ std::string mode_flags_help() {
 }
 
 void add_update_options(CLI::App &command, UpdateOptions &update, Invocation &invocation) {
-  command.add_option("--caller-id", update.caller_id, "the caller identifier written before the check "
-                                                      "(default 0x0100)")
+  command
+      .add_option("--caller-id", update.caller_id,
+                  "the caller identifier written before the check "
+                  "(default 0x0100)")
       ->type_name("ID");
   command.add_option("--flags", update.flags, mode_flags_help())->type_name("LIST");
   command.add_flag("--force", invocation.force,
@@ -96,8 +98,8 @@ void finish(Invocation &invocation, const UpdateOptions &update, const BoardOpti
 }  // namespace
 
 int main(int argc, char **argv) {
-  cli::CommandLine line({"tavrin-flash", "validate, flash and read back the board's firmware", kDescription,
-                         kExitStatus});
+  cli::CommandLine line(
+      {"tavrin-flash", "validate, flash and read back the board's firmware", kDescription, kExitStatus});
   BoardOptions board;
   UpdateOptions update;
   Invocation invocation;
@@ -108,11 +110,12 @@ int main(int argc, char **argv) {
       if (command->runs_on_board) tavrin_flash::start_board(invocation.board, !board.no_capsule_service);
       return command->run(invocation);
     });
-    add_board_options(app, board);
+    if (command->runs_on_board) add_board_options(app, board);
     if (command->takes_update_options) add_update_options(app, update, invocation);
     if (!command->input.empty()) app.add_option(std::string(command->input), invocation.input)->required();
     if (!command->output.empty()) {
-      app.add_option(std::string(command->output), invocation.output, "the file to write, - for standard output")
+      app.add_option(std::string(command->output), invocation.output,
+                     "the file to write, - for standard output")
           ->required();
     }
   }

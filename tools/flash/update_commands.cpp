@@ -77,44 +77,42 @@ int update_firmware(const Invocation &invocation) {
 
 }  // namespace
 
-const Command kCheckCommand{
-    {"check", "validate a capsule against the board",
-     "Usage: tavrin-flash check [OPTIONS] FILE\n"
-     "Validate the capsule FILE against the board, as an update would, and\n"
-     "print how many blocks an update would write at most: regions that\n"
-     "already match the flash are skipped by the update. The board directory\n"
-     "is only read.\n"
-     "\n"
-     "FILE must be exactly one capsule (16781312 bytes). Its ROM image must be\n"
-     "made for this board: an image whose identification record names another\n"
-     "model, brand or project code than the running firmware's, an image\n"
-     "without one, or an image of all zeros is refused unless --force is given.\n",
-     "Exit status: 0 when the library accepted the capsule, 1 when the tool or\n"
-     "the library refused it (the status and its cause on standard error), 2\n"
-     "for a wrong command line.\n"},
-    "FILE",
-    "",
-    true,
-    true,
-    check_capsule};
+const Command kCheckCommand{{"check", "validate a capsule against the board",
+                             "Usage: tavrin-flash check [OPTIONS] FILE\n"
+                             "Validate the capsule FILE against the board, as an update would, and\n"
+                             "print how many blocks an update would write at most: regions that\n"
+                             "already match the flash are skipped by the update. The board directory\n"
+                             "is only read.\n"
+                             "\n"
+                             "FILE must be exactly one capsule (16781312 bytes). Its ROM image must be\n"
+                             "made for this board: an image whose identification record names another\n"
+                             "model, brand or project code than the running firmware's, an image\n"
+                             "without one, or an image of all zeros is refused unless --force is given.\n",
+                             "Exit status: 0 when the library accepted the capsule, 1 when the tool or\n"
+                             "the library refused it (the status and its cause on standard error), 2\n"
+                             "for a wrong command line.\n"},
+                            "FILE",
+                            "",
+                            true,
+                            true,
+                            check_capsule};
 
-const Command kUpdateCommand{
-    {"update", "check a capsule, then flash it with its progress",
-     "Usage: tavrin-flash update [OPTIONS] FILE\n"
-     "Check the capsule FILE as check does, then flash it, showing the progress\n"
-     "on standard error: a bar on a terminal, a line per region elsewhere.\n"
-     "Prints what happened: the update completed, or nothing written because\n"
-     "the firmware applies the capsule at the next boot (a caller identifier\n"
-     "whose updates the firmware defers). Only a completed update writes the\n"
-     "board directory. FILE is refused as check refuses it (see\n"
-     "'tavrin-flash check --help').\n",
-     "Exit status: 0 when the update completed or the firmware took the capsule\n"
-     "for the next boot, 1 when the tool or the library refused it (the status\n"
-     "and its cause on standard error), 2 for a wrong command line.\n"},
-    "FILE",
-    "",
-    true,
-    true,
-    update_firmware};
+const Command kUpdateCommand{{"update", "check a capsule, then flash it with its progress",
+                              "Usage: tavrin-flash update [OPTIONS] FILE\n"
+                              "Check the capsule FILE as check does, then flash it, showing the progress\n"
+                              "on standard error: a bar on a terminal, a line per region elsewhere.\n"
+                              "Prints what happened: the update completed, or nothing written because\n"
+                              "the firmware applies the capsule at the next boot (a caller identifier\n"
+                              "whose updates the firmware defers). Only a completed update writes the\n"
+                              "board directory. FILE is refused as check refuses it (see\n"
+                              "'tavrin-flash check --help').\n",
+                              "Exit status: 0 when the update completed or the firmware took the capsule\n"
+                              "for the next boot, 1 when the tool or the library refused it (the status\n"
+                              "and its cause on standard error), 2 for a wrong command line.\n"},
+                             "FILE",
+                             "",
+                             true,
+                             true,
+                             update_firmware};
 
 }  // namespace tavrin_flash
