@@ -6,14 +6,16 @@
 
 #include <map>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
 struct CommandHelp {
   std::string_view name;
-  std::string_view summary;      // one line for the tool's list of commands
-  std::string_view description;  // the usage lines, then what the command does
-  std::string_view exit_status;  // when it exits 0, 1 and 2
+  std::string_view summary;                     // one line for the tool's list of commands
+  std::string_view description;                 // the usage lines, then what the command does
+  std::string_view exit_status;                 // when it exits 0, 1 and 2
+  std::vector<std::string_view> operands = {};  // paragraphs on what the operands are
 };
 
 using CommandHelps = std::map<const CLI::App *, CommandHelp>;

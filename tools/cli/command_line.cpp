@@ -1,5 +1,6 @@
 #include "tools/cli/command_line.h"
 
+#include <algorithm>
 #include <cctype>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,7 @@ namespace cli {
 namespace {
 
 constexpr std::string_view kCommandsGroup = "Commands";
+constexpr std::string_view kEndOfOptions = "--";
 constexpr std::string_view kManPageOption = "--generate-man-page";
 constexpr std::string_view kCompletionOption = "--generate-bash-completion";
 constexpr std::size_t kOptionColumn = 28;
@@ -54,6 +56,7 @@ class HelpFormatter : public CLI::Formatter {
     if (mode == CLI::AppFormatMode::Sub || help == helps_.end()) return Formatter::make_help(app, name, mode);
     std::ostringstream out;
     out << help->second.description;
+    for (std::string_view paragraph : help->second.operands) out << '\n' << paragraph;
     out << make_subcommands(app, mode);
     out << make_groups(app, mode);
     out << '\n' << help->second.exit_status;
@@ -75,16 +78,17 @@ CommandLine::CommandLine(const CommandHelp &tool) : app_(std::string(tool.summar
   app_.add_flag(std::string(kCompletionOption))->group("");
   app_.allow_extras();
   app_.require_subcommand(0, 1);
+  app_.option_defaults()->disable_flag_override();
 }
 
-CLI::App &CommandLine::add_command(const CommandHelp &help, std::function<int()> run) {
+void CommandLine::add_command(const CommandHelp &help, const Define &define) {
   CLI::App *command = app_.add_subcommand(std::string(help.name), std::string(help.summary));
   command->group(std::string(kCommandsGroup));
   command->set_help_flag("-h,--help", "print this help and exit");
   command->allow_extras();
+  command->option_defaults()->disable_flag_override();
   helps_[command] = help;
-  commands_.emplace_back(command, std::move(run));
-  return *command;
+  commands_.emplace_back(command, define(*command));
 }
 
 int CommandLine::usage_error(const CLI::App &command, const std::string &message) const {
@@ -103,7 +107,7 @@ std::optional<std::string> CommandLine::leftover(const CLI::App &command) const 
   return (&command == &app_ ? "unknown command " : "unexpected argument ") + in_quotes(first);
 }
 
-const CLI::App *CommandLine::chosen() const {
+CLI::App *CommandLine::chosen() const {
   for (const auto &[command, run] : commands_) {
     if (command->parsed()) return command;
   }
@@ -111,8 +115,17 @@ const CLI::App *CommandLine::chosen() const {
 }
 
 int CommandLine::run(int argc, const char *const *argv) {
+  // What follows "--" goes to the command's operands as it stands; CLI11
+  // would hand it back to the tool after an operand.
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::vector<std::string> after_marker;
+  if (auto marker = std::ranges::find(arguments, kEndOfOptions); marker != arguments.end()) {
+    after_marker.assign(marker + 1, arguments.end());
+    arguments.erase(marker, arguments.end());
+  }
+  std::ranges::reverse(arguments);
   try {
-    app_.parse(argc, argv);
+    app_.parse(arguments);
   } catch (const CLI::Success &success) {
     return app_.exit(success);
   } catch (const CLI::ArgumentMismatch &error) {
@@ -128,13 +141,21 @@ int CommandLine::run(int argc, const char *const *argv) {
     write_bash_completion(std::cout, app_);
     return kExitSuccess;
   }
-  const CLI::App *command = chosen();
+  CLI::App *command = chosen();
   if (command == nullptr) {
     return usage_error(app_, leftover(app_).value_or("no command given"));
   }
   // What the tool did not take came before the command.
   if (std::optional<std::string> wrong = leftover(app_)) return usage_error(app_, *wrong);
   if (std::optional<std::string> wrong = leftover(*command)) return usage_error(*command, *wrong);
+  if (!after_marker.empty()) {
+    std::vector<CLI::Option *> operands =
+        command->get_options([](const CLI::Option *option) { return option->get_positional(); });
+    if (operands.empty())
+      return usage_error(*command, "unexpected argument " + in_quotes(after_marker.front()));
+    for (const std::string &operand : after_marker) operands.front()->add_result(operand);
+    operands.front()->run_callback();
+  }
   return run_command(*command);
 }
 

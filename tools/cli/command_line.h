@@ -36,9 +36,11 @@ class CommandLine {
   CommandLine(const CommandLine &) = delete;
   CommandLine &operator=(const CommandLine &) = delete;
 
-  // A command of the tool; run is called after its options are parsed and
-  // returns the exit status. It may throw UsageError or any std::exception.
-  CLI::App &add_command(const CommandHelp &help, std::function<int()> run);
+  // A command of the tool: define adds its options and operands and gives
+  // back its run, called once they are parsed, which returns the exit
+  // status and may throw UsageError or any std::exception.
+  using Define = std::function<std::function<int()>(CLI::App &command)>;
+  void add_command(const CommandHelp &help, const Define &define);
 
   // The tool itself, for options given before the command.
   CLI::App &tool() { return app_; }
@@ -50,12 +52,12 @@ class CommandLine {
  private:
   int usage_error(const CLI::App &command, const std::string &message) const;
   std::optional<std::string> leftover(const CLI::App &command) const;
-  const CLI::App *chosen() const;
+  CLI::App *chosen() const;
   int run_command(const CLI::App &command);
 
   CLI::App app_;
   CommandHelps helps_;
-  std::vector<std::pair<const CLI::App *, std::function<int()>>> commands_;
+  std::vector<std::pair<CLI::App *, std::function<int()>>> commands_;
 };
 
 // The operand "-" names standard output where a command writes a file.

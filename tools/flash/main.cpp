@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/cli/board_directory.h"
 #include "tools/cli/command_line.h"
@@ -55,9 +56,11 @@ void add_board_options(CLI::App &command, BoardOptions &board) {
                    "updates are refused");
 }
 
+// The options and operands as they stand on the command line.
 struct UpdateOptions {
   std::string caller_id;
   std::string flags;
+  std::vector<std::string> operands;
 };
 
 std::string mode_flags_help() {
@@ -79,8 +82,22 @@ void add_update_options(CLI::App &command, UpdateOptions &update, Invocation &in
                    "or all zeros");
 }
 
+// The files a command names, in the order of its usage line.
+void take_operands(const Command &command, const std::vector<std::string> &operands, Invocation &invocation) {
+  std::vector<std::string_view> names;
+  if (!command.input.empty()) names.push_back(command.input);
+  if (!command.output.empty()) names.push_back(command.output);
+  if (operands.size() < names.size()) throw cli::UsageError("missing " + std::string(names[operands.size()]));
+  if (operands.size() > names.size())
+    throw cli::UsageError("unexpected argument '" + operands[names.size()] + "'");
+  if (!command.input.empty()) invocation.input = operands.front();
+  if (!command.output.empty()) invocation.output = operands.back();
+}
+
 // The invocation once the options are parsed; UsageError for a wrong value.
-void finish(Invocation &invocation, const UpdateOptions &update, const BoardOptions &board) {
+void finish(const Command &command, Invocation &invocation, const UpdateOptions &update,
+            const BoardOptions &board) {
+  take_operands(command, update.operands, invocation);
   invocation.board = cli::board_directory(board.directory);
   if (!update.caller_id.empty()) {
     const std::optional<std::uint32_t> id = parse_number(update.caller_id);
@@ -105,19 +122,16 @@ int main(int argc, char **argv) {
   Invocation invocation;
   add_board_options(line.tool(), board);
   for (const Command *command : kCommands) {
-    CLI::App &app = line.add_command(command->help, [command, &invocation, &update, &board] {
-      finish(invocation, update, board);
-      if (command->runs_on_board) tavrin_flash::start_board(invocation.board, !board.no_capsule_service);
-      return command->run(invocation);
+    line.add_command(command->help, [command, &invocation, &update, &board](CLI::App &app) {
+      if (command->runs_on_board) add_board_options(app, board);
+      if (command->takes_update_options) add_update_options(app, update, invocation);
+      if (!command->input.empty() || !command->output.empty()) app.add_option("operands", update.operands);
+      return [command, &invocation, &update, &board] {
+        finish(*command, invocation, update, board);
+        if (command->runs_on_board) tavrin_flash::start_board(invocation.board, !board.no_capsule_service);
+        return command->run(invocation);
+      };
     });
-    if (command->runs_on_board) add_board_options(app, board);
-    if (command->takes_update_options) add_update_options(app, update, invocation);
-    if (!command->input.empty()) app.add_option(std::string(command->input), invocation.input)->required();
-    if (!command->output.empty()) {
-      app.add_option(std::string(command->output), invocation.output,
-                     "the file to write, - for standard output")
-          ->required();
-    }
   }
   return line.run(argc, argv);
 }
