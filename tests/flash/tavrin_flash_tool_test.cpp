@@ -101,10 +101,13 @@ TEST_F(TavrinFlashToolTest, CheckReportsAnUpperBoundOfTheBlocksAnUpdateWouldWrit
 
 TEST_F(TavrinFlashToolTest, CommandsThatChangeNothingWriteNoBoardFiles) {
   const std::string cap = capsule();
+  const std::string board = "--board " + file("board-given").string() + " ";
   for (const std::string &command : std::vector<std::string>{
            "info", "check " + cap, "--no-capsule-service backup " + file("back").string(),
            "update --caller-id 0x0200 " + cap}) {
     SCOPED_TRACE(command);
+    EXPECT_EQ(tool(board + command).exit_status, 0);
+    EXPECT_FALSE(fs::exists(file("board-given")));
     EXPECT_EQ(tool(command).exit_status, 0);
     EXPECT_FALSE(fs::exists(default_board()));
   }

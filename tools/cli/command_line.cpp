@@ -57,9 +57,9 @@ class HelpFormatter : public CLI::Formatter {
     std::ostringstream out;
     out << help->second.description;
     for (std::string_view paragraph : help->second.operands) out << '\n' << paragraph;
-    out << make_subcommands(app, mode);
-    out << make_groups(app, mode);
-    out << '\n' << help->second.exit_status;
+    std::string lists = make_subcommands(app, mode) + make_groups(app, mode);
+    lists.erase(lists.find_last_not_of('\n') + 1);
+    out << lists << "\n\n" << help->second.exit_status;
     return out.str();
   }
 
