@@ -124,7 +124,8 @@ TEST(CommandLineTest, TheManualAndTheCompletionComeFromTheOptions) {
     EXPECT_NE(page.out.find(text), std::string::npos) << text << "\n" << page.out;
   const Parsed completion = parse({"--generate-bash-completion"});
   EXPECT_EQ(completion.exit_status, 0);
-  for (const char *text : {"complete -o filenames -F _probe probe", "run) command=$word", "--json --library"})
+  for (const char *text : {"complete -o filenames -F _probe probe", "run) command=$word", "--json --library",
+                           "values=\"--library\""})
     EXPECT_NE(completion.out.find(text), std::string::npos) << text << "\n" << completion.out;
 }
 

@@ -44,8 +44,7 @@ void write_block(std::ostream &out, std::string_view text) { out << ".nf\n" << r
 void write_options(std::ostream &out, const CLI::App &command) {
   for (const CLI::Option *option : visible_options(command)) {
     out << ".TP\n\\fB" << roff(option->get_name(false, true)) << "\\fR";
-    if (option->get_type_size() != 0 && !option->get_type_name().empty())
-      out << " \\fI" << roff(option->get_type_name()) << "\\fR";
+    if (option->get_expected_max() > 0) out << " \\fI" << roff(option->get_type_name()) << "\\fR";
     out << '\n' << roff(option->get_description()) << '\n';
   }
 }
@@ -65,11 +64,12 @@ std::string words(const CLI::App &command) {
   return list;
 }
 
-// The options of the command that take a directory or another value.
+// The options of the command that need a value: a directory or another.
 std::string value_options(const CLI::App &command, bool directory) {
   std::string list;
   for (const CLI::Option *option : visible_options(command)) {
-    if (option->get_type_size() == 0 || (option->get_type_name() == kDirectoryValue) != directory) continue;
+    if (option->get_expected_min() == 0 || (option->get_type_name() == kDirectoryValue) != directory)
+      continue;
     for (const std::string &name : option->get_lnames()) list += (list.empty() ? "--" : "|--") + name;
   }
   return list;
