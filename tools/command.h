@@ -17,7 +17,6 @@ namespace tool {
 
 using cli::kExitFailure;
 using cli::kExitSuccess;
-using cli::kExitUsage;
 using cli::UsageError;
 
 constexpr const char *kJsonOption = "--json";

@@ -1,5 +1,6 @@
 // tavrin: the item tool. The first argument names a command; the command
 // takes the rest.
+#include "tools/cli/board_directory.h"
 #include "tools/cli/command_line.h"
 #include "tools/command.h"
 
@@ -14,13 +15,7 @@ constexpr const Command *kCommands[] = {
 constexpr std::string_view kDescription =
     "Usage: tavrin COMMAND [OPTIONS]\n"
     "Work with the board's items: settings, tuning values and sensor readings\n"
-    "that the item library presents, on the virtual board.\n"
-    "\n"
-    "The virtual board's state (its NVRAM variables and CMOS in nvram.json)\n"
-    "survives between runs in a board directory: --board DIR, else\n"
-    "$TAVRIN_BOARD_DIR, else $XDG_STATE_HOME/tavrin/board, else\n"
-    "~/.local/state/tavrin/board. A fresh directory starts as the board is\n"
-    "shipped; tavrin-flash uses the same directory.\n";
+    "that the item library presents, on the virtual board.\n";
 
 constexpr std::string_view kExitStatus =
     "Exit status: 0 when the command succeeded, 1 when it failed, 2 for a wrong\n"
@@ -31,8 +26,11 @@ constexpr std::string_view kExitStatus =
 }  // namespace
 
 int main(int argc, char **argv) {
-  cli::CommandLine line(
-      {"tavrin", "work with the board's items on the virtual board", kDescription, kExitStatus});
+  cli::CommandLine line({"tavrin",
+                         "work with the board's items on the virtual board",
+                         kDescription,
+                         kExitStatus,
+                         {cli::kBoardDirectoryHelp}});
   for (const Command *command : kCommands) line.add_command(command->help, command->define);
   return line.run(argc, argv);
 }

@@ -16,7 +16,7 @@ constexpr std::string_view kBoardDirectoryHelp =
     "flash in flash.bin) survives between runs in a board directory: --board DIR,\n"
     "else $TAVRIN_BOARD_DIR, else $XDG_STATE_HOME/tavrin/board, else\n"
     "~/.local/state/tavrin/board. A fresh directory starts as the board is\n"
-    "shipped.\n";
+    "shipped. tavrin and tavrin-flash use the same directory.\n";
 
 void add_board_option(CLI::App &command, std::string &directory);
 

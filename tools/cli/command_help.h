@@ -12,10 +12,10 @@ namespace cli {
 
 struct CommandHelp {
   std::string_view name;
-  std::string_view summary;                     // one line for the tool's list of commands
-  std::string_view description;                 // the usage lines, then what the command does
-  std::string_view exit_status;                 // when it exits 0, 1 and 2
-  std::vector<std::string_view> operands = {};  // paragraphs on what the operands are
+  std::string_view summary;                    // one line for the tool's list of commands
+  std::string_view description;                // the usage lines, then what the command does
+  std::string_view exit_status;                // when it exits 0, 1 and 2
+  std::vector<std::string_view> details = {};  // further paragraphs: the operands, the board
 };
 
 using CommandHelps = std::map<const CLI::App *, CommandHelp>;

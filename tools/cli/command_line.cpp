@@ -56,7 +56,7 @@ class HelpFormatter : public CLI::Formatter {
     if (mode == CLI::AppFormatMode::Sub || help == helps_.end()) return Formatter::make_help(app, name, mode);
     std::ostringstream out;
     out << help->second.description;
-    for (std::string_view paragraph : help->second.operands) out << '\n' << paragraph;
+    for (std::string_view paragraph : help->second.details) out << '\n' << paragraph;
     std::string lists = make_subcommands(app, mode) + make_groups(app, mode);
     lists.erase(lists.find_last_not_of('\n') + 1);
     out << lists << "\n\n" << help->second.exit_status;

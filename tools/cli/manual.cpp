@@ -90,7 +90,7 @@ void write_man_page(std::ostream &out, const CLI::App &tool, const CommandHelps 
     const CommandHelp &help = helps.at(command);
     out << ".SS " << roff(command->get_name()) << '\n';
     write_block(out, help.description);
-    for (std::string_view paragraph : help.operands) {
+    for (std::string_view paragraph : help.details) {
       out << ".PP\n";
       write_block(out, paragraph);
     }

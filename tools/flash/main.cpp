@@ -115,8 +115,11 @@ void finish(const Command &command, Invocation &invocation, const UpdateOptions 
 }  // namespace
 
 int main(int argc, char **argv) {
-  cli::CommandLine line(
-      {"tavrin-flash", "validate, flash and read back the board's firmware", kDescription, kExitStatus});
+  cli::CommandLine line({"tavrin-flash",
+                         "validate, flash and read back the board's firmware",
+                         kDescription,
+                         kExitStatus,
+                         {cli::kBoardDirectoryHelp}});
   BoardOptions board;
   UpdateOptions update;
   Invocation invocation;
