@@ -3,7 +3,9 @@
 // --version on the tool, --opt=value, and "--" before operands that look
 // like options. Errors go to standard error naming the command
 // ("tavrin-flash check: ..."); the exit status is 0 for success, 1 for a
-// failure and 2 for a wrong command line.
+// failure and 2 for a wrong command line. The build asks each tool for its
+// manual page and bash completion script with the hidden options
+// --generate-man-page and --generate-bash-completion.
 #pragma once
 
 #include <CLI/CLI.hpp>
