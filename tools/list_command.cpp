@@ -2,8 +2,10 @@
 // current value.
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -133,16 +135,18 @@ struct Options {
 int run(const Options &options) {
   const BoardCommandOptions &common = options.common;
   const bool json = options.json;
-  return on_loaded_board(cli::board_directory(common.board), item_library_path(common.library),
-                         [&](const host::Catalogue &catalogue) {
-                           std::vector<Listing> listing = read_catalogue(catalogue);
-                           if (json) {
-                             print_listing_json(listing);
-                           } else {
-                             print_listing_table(listing);
-                           }
-                           return kExitSuccess;
-                         });
+  const std::filesystem::path library = item_library_path(common.library);
+  return on_loaded_board(cli::board_directory(common.board), library, [&](const host::Catalogue &catalogue) {
+    if (catalogue.size() == 0)
+      throw std::runtime_error(library.string() + ": the item library registered no items");
+    std::vector<Listing> listing = read_catalogue(catalogue);
+    if (json) {
+      print_listing_json(listing);
+    } else {
+      print_listing_table(listing);
+    }
+    return kExitSuccess;
+  });
 }
 
 std::function<int()> define(CLI::App &command) {

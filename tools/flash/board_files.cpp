@@ -2,6 +2,7 @@
 
 #include "sim/board.h"
 #include "sim/state/board_directory.h"
+#include "sim/state/board_lock.h"
 #include "sim/state/flash_image_file.h"
 
 namespace tavrin_flash {
@@ -13,8 +14,9 @@ void start_board(const std::filesystem::path &directory, bool capsule_service) {
 }
 
 void keep_board(const std::filesystem::path &directory) {
-  sim::save_board(directory);
-  sim::save_flash_image(directory, sim::board().devices().flash());
+  const sim::BoardDirectoryLock lock(directory);
+  sim::save_board(lock);
+  sim::save_flash_image(lock, sim::board().devices().flash());
 }
 
 }  // namespace tavrin_flash
