@@ -1,14 +1,19 @@
 #include "items/platform/firmware_variables.h"
 
+#include <atomic>
 #include <cstring>
 
+#include "items/core/spin_guard.h"
 #include "items/platform/firmware_mailbox.h"
 #include "items/platform/firmware_variable_request.h"
 #include "items/platform/port_io.h"
 
 namespace {
 
+// One block for the process; its guard is held from building a request to
+// reading the answer back, so two requests never mix in the block or the mailbox.
 FW_VARIABLE_REQUEST g_request;
+std::atomic_flag g_requestGuard = ATOMIC_FLAG_INIT;
 
 // A name that does not fit the block is never sent.
 bool BuildRequest(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset, std::uint32_t width,
@@ -42,6 +47,7 @@ void SendRequest() {
 
 std::uint32_t GetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
                                   std::uint32_t width) {
+  SpinGuard guard(g_requestGuard);
   if (!BuildRequest(name, guid, offset, width, 0, kGetVariableCommand)) {
     return 0;
   }
@@ -52,6 +58,7 @@ std::uint32_t GetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid
 
 void SetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
                          std::uint32_t width, std::uint32_t value) {
+  SpinGuard guard(g_requestGuard);
   if (BuildRequest(name, guid, offset, width, value, kSetVariableCommand)) {
     SendRequest();
   }

@@ -1,5 +1,6 @@
 #include "items/settings/stored_item.h"
 
+#include "items/core/spin_guard.h"
 #include "items/platform/port_io.h"
 
 namespace {
@@ -21,6 +22,7 @@ std::uint16_t CmosDataPort(std::uint8_t index) {
 }  // namespace
 
 void C_STORED_ITEM::GetItem(ITEM_STATUS *status) {
+  SpinGuard guard(cacheGuard_);
   if (cache_ == kNotRead) {
     ReadStore(&status->value);
     cache_ = status->value;
@@ -33,6 +35,7 @@ void C_STORED_ITEM::GetItem(ITEM_STATUS *status) {
 }
 
 void C_STORED_ITEM::SetItem(ITEM_STATUS *status) {
+  SpinGuard guard(cacheGuard_);
   if ((status->request & ITEM_REQ_SAVE) != 0) {
     cache_ = status->value;
     WriteStore(status->value);

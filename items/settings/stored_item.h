@@ -2,6 +2,7 @@
 // two more virtual operations, ReadStore and WriteStore.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "items/core/item.h"
@@ -15,11 +16,16 @@ class C_STORED_ITEM : public C_ITEM {
   // Stores the value only when the host asks for ITEM_REQ_SAVE.
   void SetItem(ITEM_STATUS *status) override;
 
+  // GetItem and SetItem call these with the cache's guard held, so they take
+  // no guard that comes before it (items/core/spin_guard.h).
+
   virtual void ReadStore(std::int32_t *value);
   virtual void WriteStore(std::int32_t value);
 
  protected:
   static constexpr std::int32_t kNotRead = -1;
+  // Guards the cache, and a subclass's own state, against other host threads.
+  std::atomic_flag cacheGuard_;
   std::int32_t cache_ = kNotRead;
 };
 
