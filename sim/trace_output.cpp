@@ -11,6 +11,10 @@ namespace {
 
 constexpr std::string_view kTextOption = "--trace";
 constexpr std::string_view kJsonOption = "--trace-json";
+constexpr std::string_view kEndOfOptions = "--";
+
+// The output of the scope that is open, if any.
+TraceOutput *open_output = nullptr;
 
 std::ostream &open(std::ofstream &file, const TraceRequest &request) {
   if (!request.file) return std::cerr;
@@ -36,5 +40,32 @@ std::optional<TraceRequest> trace_option(std::string_view argument) {
 }
 
 TraceOutput::TraceOutput(const TraceRequest &request) : session_(open(file_, request), request.format) {}
+
+std::optional<TraceRequest> take_trace_options(std::vector<const char *> &arguments) {
+  std::optional<TraceRequest> request;
+  for (auto argument = arguments.begin(); argument != arguments.end() && *argument != kEndOfOptions;) {
+    if (std::optional<TraceRequest> found = trace_option(*argument)) {
+      request = found;
+      argument = arguments.erase(argument);
+    } else {
+      ++argument;
+    }
+  }
+  return request;
+}
+
+TraceScope::TraceScope(const std::optional<TraceRequest> &request) {
+  if (!request) return;
+  output_.emplace(*request);
+  open_output = &*output_;
+}
+
+TraceScope::~TraceScope() {
+  if (output_ && open_output == &*output_) open_output = nullptr;
+}
+
+void trace_board(Board &board) {
+  if (open_output != nullptr) open_output->attach(board);
+}
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "sim/board.h"
 #include "sim/trace_session.h"
@@ -28,6 +29,11 @@ constexpr std::string_view kTraceOptionHelp =
 // std::invalid_argument for "--trace=" without a file.
 std::optional<TraceRequest> trace_option(std::string_view argument);
 
+// Takes the trace options out of a tool's arguments (those before a "--")
+// and gives the last one's request. Throws std::invalid_argument for a
+// wrong one.
+std::optional<TraceRequest> take_trace_options(std::vector<const char *> &arguments);
+
 class TraceOutput {
  public:
   // Throws std::system_error when the file cannot be written.
@@ -39,5 +45,21 @@ class TraceOutput {
   std::ofstream file_;
   TraceSession session_;
 };
+
+// The trace a tool opened for its run, while the scope lives: every board
+// handed to trace_board is traced into it. Without a request, nothing is.
+class TraceScope {
+ public:
+  explicit TraceScope(const std::optional<TraceRequest> &request);
+  ~TraceScope();
+  TraceScope(const TraceScope &) = delete;
+  TraceScope &operator=(const TraceScope &) = delete;
+
+ private:
+  std::optional<TraceOutput> output_;
+};
+
+// Traces the board from now on when a scope's request asked for it.
+void trace_board(Board &board);
 
 }  // namespace sim

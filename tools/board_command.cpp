@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,10 +16,9 @@
 #include "sim/state/fault_record.h"
 #include "sim/state/file_io.h"
 #include "sim/state/located_json.h"
-#include "tools/board_option.h"
 #include "tools/board_profiles.h"
+#include "tools/cli/board_directory.h"
 #include "tools/command.h"
-#include "tools/option_parser.h"
 #include "tools/reset_text.h"
 
 namespace tool {
@@ -36,22 +37,19 @@ constexpr std::string_view kHelp =
     "            board.json already there is left as it is\n"
     "  show      what the board is: its board file, the keys that differ from\n"
     "            the board as shipped, the resets and the faults it recorded\n"
-    "  profiles  the shipped profiles, each with what it describes\n"
-    "\n"
+    "  profiles  the shipped profiles, each with what it describes\n";
+
+constexpr std::string_view kExitHelp =
     "Exit status: 0 on success, 1 when the board or the profile cannot be read or\n"
-    "written, 2 for a wrong command line.\n"
-    "\n"
-    "Options:\n"
-    "  --profile NAME  the shipped profile to start from (see 'tavrin board profiles')\n"
-    "  --json          show: print one JSON object\n";
+    "written, 2 for a wrong command line.\n";
 
 constexpr std::string_view kSchemaKey = "$schema";
 
 struct BoardOptions {
-  bool help = false;
   bool json = false;
   std::string board;
   std::string profile;
+  std::vector<std::string> operands;
 };
 
 const BoardProfile &find_profile(const std::vector<BoardProfile> &profiles, const std::string &name) {
@@ -79,7 +77,7 @@ int init(const BoardOptions &options) {
   if (!text) throw std::runtime_error(profile.file.string() + ": the profile is gone");
   const sim::BoardDescription description = read_profile(profile, *text);
 
-  const std::filesystem::path directory = board_directory(options.board);
+  const std::filesystem::path directory = cli::board_directory(options.board);
   const std::filesystem::path file = directory / sim::kBoardFileName;
   if (std::filesystem::exists(std::filesystem::symlink_status(file)))
     throw std::runtime_error(file.string() + ": a board file is there already; remove it to start anew");
@@ -150,7 +148,7 @@ nlohmann::ordered_json report_json(const BoardReport &report) {
 
 int show(const BoardOptions &options) {
   BoardReport report;
-  report.directory = board_directory(options.board);
+  report.directory = cli::board_directory(options.board);
   report.has_file = std::filesystem::exists(report.directory / sim::kBoardFileName);
   report.description = sim::read_board_description(report.directory);
   report.resets = sim::load_described_board(report.directory).resets();
@@ -175,29 +173,31 @@ int profiles() {
   return kExitSuccess;
 }
 
-int run(std::span<const std::string_view> arguments) {
-  BoardOptions options;
-  OptionParser parser;
-  parser.flag(kHelpOption, options.help);
-  parser.flag(kJsonOption, options.json);
-  parser.value("--profile", options.profile);
-  add_board_option(parser, options.board);
-  const std::vector<std::string_view> operands = parser.parse(arguments);
-  if (options.help) {
-    std::cout << kHelp << kBoardOptionHelp << kHelpOptionHelp;
-    return kExitSuccess;
-  }
-  if (operands.empty()) throw UsageError("board needs init, show or profiles");
-  if (operands.size() > 1) throw UsageError("unexpected argument '" + std::string(operands[1]) + "'");
-  if (operands.front() == "init") return init(options);
-  if (operands.front() == "show") return show(options);
-  if (operands.front() == "profiles") return profiles();
-  throw UsageError("unknown board command '" + std::string(operands.front()) + "'");
+int run(const BoardOptions &options) {
+  if (options.operands.empty()) throw UsageError("board needs init, show or profiles");
+  if (options.operands.size() > 1) throw UsageError("unexpected argument '" + options.operands[1] + "'");
+  const std::string &what = options.operands.front();
+  if (what == "init") return init(options);
+  if (what == "show") return show(options);
+  if (what == "profiles") return profiles();
+  throw UsageError("unknown board command '" + what + "'");
+}
+
+std::function<int()> define(CLI::App &command) {
+  auto options = std::make_shared<BoardOptions>();
+  command
+      .add_option("--profile", options->profile,
+                  "the shipped profile to start from (see 'tavrin board profiles')")
+      ->type_name("NAME");
+  command.add_flag(kJsonOption, options->json, "show: print one JSON object");
+  cli::add_board_option(command, options->board);
+  command.add_option(kOperands, options->operands, "init, show or profiles");
+  return [options] { return run(*options); };
 }
 
 }  // namespace
 
-extern const Command kBoardCommand{"board", "what the virtual board is: init from a profile, show, profiles",
-                                   run};
+extern const Command kBoardCommand{
+    {"board", "what the virtual board is: init from a profile, show, profiles", kHelp, kExitHelp}, define};
 
 }  // namespace tool

@@ -2,13 +2,13 @@
 
 #include "host/item_library.h"
 #include "sim/state/board_file.h"
-#include "tools/trace_option.h"
+#include "sim/trace_output.h"
 
 namespace tool {
 
 int on_loaded_board(const std::filesystem::path &board, const std::filesystem::path &library,
                     const std::function<int(const host::Catalogue &)> &work) {
-  tool::trace_board(sim::load_described_board(board));
+  sim::trace_board(sim::load_described_board(board));
   int status = 0;
   {
     host::ItemLibrary items(library);
