@@ -16,9 +16,13 @@ namespace {
 
 using tool::Command;
 
-constexpr std::array<const Command *, 7> kCommands{
-    &tool::kListCommand,   &tool::kGetCommand,      &tool::kSetCommand,   &tool::kSensorsCommand,
-    &tool::kRatiosCommand, &tool::kSetRatioCommand, &tool::kEventsCommand};
+constexpr std::array kCommands{
+    &tool::kListCommand,   &tool::kGetCommand,      &tool::kSetCommand,    &tool::kSensorsCommand,
+    &tool::kRatiosCommand, &tool::kSetRatioCommand, &tool::kEventsCommand,
+#ifdef TAVRIN_SERVE
+    &tool::kServeCommand,
+#endif
+};
 
 constexpr std::string_view kProgram = "tavrin";
 

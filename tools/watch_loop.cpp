@@ -45,6 +45,22 @@ WatchLoop::~WatchLoop() { pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr)
 void WatchLoop::run(std::chrono::milliseconds interval,
                     const std::function<void(std::ostream &)> &print_frame) {
   const bool terminal = isatty(STDOUT_FILENO) != 0;
+  bool first = true;
+  tick(interval, [&] {
+    std::ostringstream frame;
+    print_frame(frame);
+    if (terminal) {
+      std::cout << kHomeAndClear;
+    } else if (!first) {
+      std::cout << kFrameSeparator;
+    }
+    first = false;
+    std::cout << frame.str() << std::flush;
+    return static_cast<bool>(std::cout);
+  });
+}
+
+void WatchLoop::tick(std::chrono::milliseconds interval, const std::function<bool()> &each_tick) {
   auto board_time = std::chrono::steady_clock::now();
   for (bool first = true;; first = false) {
     if (!first) {
@@ -53,15 +69,7 @@ void WatchLoop::run(std::chrono::milliseconds interval,
       sim::board().clock().advance(static_cast<std::uint64_t>(passed.count()));
       board_time += passed;
     }
-    std::ostringstream frame;
-    print_frame(frame);
-    if (terminal) {
-      std::cout << kHomeAndClear;
-    } else if (!first) {
-      std::cout << kFrameSeparator;
-    }
-    std::cout << frame.str() << std::flush;
-    if (!std::cout || interrupted_within(interrupt_, interval)) return;
+    if (!each_tick() || interrupted_within(interrupt_, interval)) return;
   }
 }
 

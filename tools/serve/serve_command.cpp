@@ -1,0 +1,113 @@
+// tavrin serve: the loaded catalogue behind a small web page and its JSON
+// API, on the loopback address, while the board's clock runs with real time.
+#include <httplib.h>
+
+#include <cstdint>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "sim/board.h"
+#include "sim/state/board_directory.h"
+#include "tools/board_command_options.h"
+#include "tools/board_option.h"
+#include "tools/board_session.h"
+#include "tools/command.h"
+#include "tools/library_option.h"
+#include "tools/option_parser.h"
+#include "tools/serve/api_routes.h"
+#include "tools/serve/request_checks.h"
+#include "tools/watch_loop.h"
+#include "tools/whole_number.h"
+
+namespace tool {
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: tavrin serve [--port N] [--board DIR] [--library PATH]\n"
+    "Load the item library on the virtual board and serve a page with its\n"
+    "catalogue, settings, per-core ratios, sensor plots, events and firmware on\n"
+    "http://127.0.0.1:PORT/, with the JSON API under /api/ that the page uses.\n"
+    "The board's clock runs with real time while serving; Ctrl-C stops the\n"
+    "server and saves the board.\n"
+    "\n"
+    "The first line printed is the page's address with a token for this run\n"
+    "after '#token=': every write through the API must carry it in the header\n"
+    "'Authorization: Bearer TOKEN'. Only requests addressed to 127.0.0.1:PORT or\n"
+    "localhost:PORT are answered.\n"
+    "\n"
+    "Exit status: 0 when stopped by Ctrl-C, 1 when the board, the item library\n"
+    "or the port cannot be had, 2 for a wrong command line.\n"
+    "\n"
+    "Options:\n"
+    "  --port N        the port to listen on (default: a free one)\n";
+
+constexpr std::string_view kPortOption = "--port";
+constexpr const char *kLoopback = "127.0.0.1";
+constexpr std::chrono::milliseconds kTickInterval{1000};
+
+std::uint16_t parse_port(const std::string &text) {
+  if (text.empty()) return 0;
+  std::optional<std::uint16_t> port = whole_number<std::uint16_t>(text, kDecimalBase);
+  if (!port) throw UsageError("invalid port '" + text + "': give a number from 0 to 65535");
+  return *port;
+}
+
+std::uint16_t bind_loopback(httplib::Server &server, std::uint16_t port) {
+  if (port == 0) {
+    int bound = server.bind_to_any_port(kLoopback);
+    if (bound > 0) return static_cast<std::uint16_t>(bound);
+  } else if (server.bind_to_port(kLoopback, port)) {
+    return port;
+  }
+  throw std::runtime_error("cannot listen on " + std::string(kLoopback) + ":" + std::to_string(port));
+}
+
+int serve_board(const host::Catalogue &catalogue, const std::filesystem::path &board, std::uint16_t port,
+                WatchLoop &loop) {
+  httplib::Server server;
+  const std::uint16_t bound = bind_loopback(server, port);
+  const std::string token = serve::new_access_token();
+  serve::BoardService service(catalogue, board);
+  serve::add_routes(server, service, serve::RequestChecks(bound, token));
+
+  std::thread listener([&server] { server.listen_after_bind(); });
+  std::cout << "http://" << kLoopback << ":" << bound << "/#token=" << token << std::endl;
+  loop.tick(kTickInterval, [&service] {
+    service.tick();
+    return true;
+  });
+  server.stop();
+  listener.join();
+  return kExitSuccess;
+}
+
+int run(std::span<const std::string_view> arguments) {
+  BoardCommandOptions common;
+  std::string port_text;
+  OptionParser options;
+  common.add_to(options);
+  options.value(kPortOption, port_text);
+  std::vector<std::string_view> operands = options.parse(arguments);
+  if (common.help) {
+    std::cout << kHelp << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
+    return kExitSuccess;
+  }
+  if (!operands.empty()) throw UsageError("unexpected argument '" + std::string(operands.front()) + "'");
+  const std::uint16_t port = parse_port(port_text);
+
+  WatchLoop loop;  // before the library and the server start their threads
+  const std::filesystem::path board = board_directory(common.board);
+  return on_loaded_board(board, item_library_path(common.library), [&](const host::Catalogue &catalogue) {
+    return serve_board(catalogue, board, port, loop);
+  });
+}
+
+}  // namespace
+
+extern const Command kServeCommand{"serve", "serve a live page of the board and its JSON API on loopback",
+                                   run};
+
+}  // namespace tool
