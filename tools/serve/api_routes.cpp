@@ -30,7 +30,7 @@ void answer_error(httplib::Response &response, int status, const std::string &me
   response.set_content(Json{{"error", message}}.dump(), kJsonType);
 }
 
-std::optional<std::string_view> header(const httplib::Request &request, const char *name) {
+std::optional<std::string> header(const httplib::Request &request, const char *name) {
   if (!request.has_header(name)) return std::nullopt;
   return request.get_header_value(name);
 }
