@@ -69,7 +69,7 @@ function valueEditor(item) {
 function itemRow(item) {
   const row = element("tr", { id: "item-" + item.position });
   row.dataset.position = item.position;
-  const status = element("td", { textContent: item.status, className: item.status === "success" ? "" : "bad" });
+  const status = element("td", { textContent: item.status, className: item.status.startsWith("success") ? "" : "bad" });
   const edit = element("td");
   if (item.writable) {
     const input = valueEditor(item);
