@@ -185,15 +185,18 @@ function drawPlot({ canvas, reading, index }) {
   if (!points.length) return;
   canvas.dataset.firstTime = points[0][0];
   canvas.dataset.lastTime = points[points.length - 1][0];
+  // The window grows with the history up to its length, so that a young
+  // history fills the plot.
   const end = points[points.length - 1][0];
-  const start = end - PLOT_WINDOW_MS;
+  const start = Math.max(points[0][0], end - PLOT_WINDOW_MS);
+  const span = end - start || 1;
   let low = Math.min(...points.map((point) => point[1]));
   let high = Math.max(...points.map((point) => point[1]));
   const margin = (high - low) * 0.1 || Math.abs(high) * 0.05 || 1;
   low -= margin;
   high += margin;
   const pad = 24;
-  const x = (t) => pad + ((t - start) / PLOT_WINDOW_MS) * (width - 2 * pad);
+  const x = (t) => pad + ((t - start) / span) * (width - 2 * pad);
   const y = (v) => height - pad - ((v - low) / (high - low)) * (height - 2 * pad);
   context.strokeStyle = "#c9d1da";
   context.strokeRect(pad, pad, width - 2 * pad, height - 2 * pad);
@@ -201,6 +204,8 @@ function drawPlot({ canvas, reading, index }) {
   context.font = "16px sans-serif";
   context.fillText(formatted(high, sensor), pad + 4, pad - 6);
   context.fillText(formatted(low, sensor), pad + 4, height - 6);
+  const seconds = ((end - start) / 1000).toFixed(0) + " s";
+  context.fillText(seconds, width - pad - context.measureText(seconds).width, height - 6);
   context.strokeStyle = KIND_COLOURS[sensor.kind] || "#333";
   context.lineWidth = 3;
   context.beginPath();

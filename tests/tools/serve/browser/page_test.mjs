@@ -106,6 +106,7 @@ test("the page shows the board and changes it", async () => {
     });
     assert.ok(drawn > 0, "the plot is drawn");
 
+    await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: join(process.env.ARTEFACTS, "serve.png") });
     assert.deepEqual(consoleErrors, []);
   } finally {
