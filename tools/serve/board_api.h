@@ -30,7 +30,6 @@ class ApiError : public std::runtime_error {
 constexpr int kBadRequest = 400;
 constexpr int kNotFound = 404;
 constexpr int kConflict = 409;
-constexpr int kUnprocessable = 422;
 
 // {"groups": [{"group": "0x03", "items": [item...]}...]}: the items in
 // registration order, a group for each run of items whose ITEM_ID has the

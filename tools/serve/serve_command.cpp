@@ -2,14 +2,14 @@
 // API, on the loopback address, while the board's clock runs with real time.
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <iostream>
-#include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
-#include "sim/board.h"
-#include "sim/state/board_directory.h"
 #include "tools/board_command_options.h"
 #include "tools/board_option.h"
 #include "tools/board_session.h"
