@@ -93,13 +93,15 @@ std::vector<std::string_view> words_of(std::string_view text) {
   return words;
 }
 
-// The value word for the text, refused unless it is one of the item's values.
+// The value word for the text, refused unless it is one of the item's
+// values, as tavrin set refuses it.
 std::int32_t checked_value(const ITEM_INFO &info, const std::string &text) {
   std::optional<std::int32_t> value = parse_value(text, info);
   if (!value) throw ApiError(kBadRequest, "invalid value '" + text + "' for " + host::id_text(info.id));
-  if (info.count > 0 && (*value < 0 || *value >= info.count)) {
-    throw ApiError(kBadRequest, "value " + std::to_string(*value) + " is outside " + host::id_text(info.id) +
-                                    "'s range 0 to " + std::to_string(info.count - 1));
+  try {
+    check_value_range(info, *value);
+  } catch (const UsageError &error) {
+    throw ApiError(kBadRequest, error.what());
   }
   return *value;
 }
