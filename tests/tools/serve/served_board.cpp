@@ -23,7 +23,7 @@ namespace {
 
 // The server prints its address as soon as it listens; on a loaded machine
 // loading the item library may take a while.
-constexpr int kStartTimeoutMs = 20000;
+constexpr int kStartTimeoutMs = 60000;
 const std::regex kAddressLine(R"(http://127\.0\.0\.1:(\d+)/#token=([0-9a-f]{64})\n)");
 
 std::vector<char *> pointers(std::vector<std::string> &strings) {

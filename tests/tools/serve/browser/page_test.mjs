@@ -18,8 +18,8 @@ import assert from "node:assert/strict";
 
 const { chromium } = createRequire(join(process.env.MODULES, "node_modules"))("playwright-core");
 
-const START_TIMEOUT_MS = 30000;
-const CONDITION_TIMEOUT_MS = 20000;
+const START_TIMEOUT_MS = 60000;
+const CONDITION_TIMEOUT_MS = 60000;
 // As the machine's browsers are known to work: no network of their own, no GPU.
 const BROWSER_FLAGS = [
   "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
