@@ -1,7 +1,8 @@
 // tavrin serve's page in Debian's chromium, headless: it loads with no
 // console error, lists every item the board registers, a value saved
-// through the page is what the next tavrin run reads, and a sensor plot
-// draws points that move on with the board's clock. A screenshot of the
+// through the page is what the next tavrin run reads, the board's events
+// appear as they happen, and a sensor plot draws points that move on with
+// the board's clock. A screenshot of the
 // page is left in the artefact folder.
 //
 //   node page_test.mjs    with TAVRIN, ITEM_LIBRARY, MODULES (the folder
@@ -87,6 +88,15 @@ test("the page shows the board and changes it", async () => {
     await page.locator("#groups tr", { has: page.locator("td.value", { hasText: "1 (Auto)" }) })
       .filter({ has: page.locator("td.name", { hasText: /^Fast Boot$/ }) }).waitFor();
     assert.match(tavrin(board, "get", "Fast Boot"), /Fast Boot {2}1 \(Auto\)/);
+
+    // Armed for two seconds and never fed, the watchdog resets the board
+    // while the page looks on.
+    const watchdog = page.locator("#groups tr", { has: page.locator("td.name", { hasText: /^Watch Dog Timer$/ }) });
+    await watchdog.locator("input").fill("2");
+    await watchdog.locator("button.set").click();
+    await page.locator("#event-list li", { hasText: /^watchdog reset at \d+\.\d{3} s$/ }).waitFor();
+    const events = execFileSync(process.env.TAVRIN, ["events", "--board", board], { encoding: "utf8" });
+    assert.match(events, /^watchdog reset at /);
 
     const plot = "canvas.sensor-plot[data-sensor='CPU']";
     await page.waitForSelector(plot + "[data-last-time]");
