@@ -1,6 +1,7 @@
 // tavrin serve: the loaded catalogue behind a small web page and its JSON
 // API, on the loopback address, while the board's clock runs with real time.
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdint>
@@ -56,6 +57,12 @@ std::uint16_t parse_port(const std::string &text) {
 }
 
 std::uint16_t bind_loopback(httplib::Server &server, std::uint16_t port) {
+  // Without the library's default SO_REUSEPORT, a port that another server
+  // listens on is refused rather than shared with it.
+  server.set_socket_options([](socket_t socket) {
+    int on = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  });
   if (port == 0) {
     int bound = server.bind_to_any_port(kLoopback);
     if (bound > 0) return static_cast<std::uint16_t>(bound);

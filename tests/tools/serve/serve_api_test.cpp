@@ -237,4 +237,27 @@ TEST_F(ServeApi, FirmwareInfoAndCapsuleCheckGoThroughTheFlashTool) {
   EXPECT_EQ(served_.status_of_announced_body("/api/firmware/check", oversized), "413");
 }
 
+TEST(ServeCommandLine, APortThatCannotBeHadStopsTheCommand) {
+  // The other server's port is taken: serve cannot listen there.
+  const ServedBoard other;
+  struct Case {
+    std::string port;
+    int exit_status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"65536", 2, "invalid port '65536'"},
+      {"http", 2, "invalid port 'http'"},
+      {std::to_string(other.port()), 1, "cannot listen on 127.0.0.1:" + std::to_string(other.port())},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.port);
+    const tool_test::ToolRun run =
+        tool_test::run_tavrin(tool_test::with_item_library({"serve", "--port", c.port}));
+    EXPECT_EQ(run.exit_status, c.exit_status) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+}
+
 }  // namespace
