@@ -9,8 +9,12 @@ namespace {
 using tool::Command;
 
 constexpr const Command *kCommands[] = {
-    &tool::kListCommand,   &tool::kGetCommand,      &tool::kSetCommand,   &tool::kSensorsCommand,
-    &tool::kRatiosCommand, &tool::kSetRatioCommand, &tool::kEventsCommand};
+    &tool::kListCommand,   &tool::kGetCommand,      &tool::kSetCommand,    &tool::kSensorsCommand,
+    &tool::kRatiosCommand, &tool::kSetRatioCommand, &tool::kEventsCommand,
+#ifdef TAVRIN_SERVE
+    &tool::kServeCommand,
+#endif
+};
 
 constexpr std::string_view kDescription =
     "Usage: tavrin COMMAND [OPTIONS]\n"
