@@ -11,7 +11,11 @@ using tool::Command;
 
 constexpr const Command *kCommands[] = {
     &tool::kListCommand,   &tool::kGetCommand,      &tool::kSetCommand,    &tool::kSensorsCommand,
-    &tool::kRatiosCommand, &tool::kSetRatioCommand, &tool::kEventsCommand, &tool::kBoardCommand};
+    &tool::kRatiosCommand, &tool::kSetRatioCommand, &tool::kEventsCommand, &tool::kBoardCommand,
+#ifdef TAVRIN_SERVE
+    &tool::kServeCommand,
+#endif
+};
 
 constexpr std::string_view kDescription =
     "Usage: tavrin COMMAND [OPTIONS]\n"
