@@ -22,7 +22,7 @@ void save_flash_image(const std::filesystem::path &directory, const FlashDevice 
   std::error_code error;
   std::filesystem::create_directories(directory, error);
   if (error) throw std::system_error(error, directory.string() + ": cannot create the directory");
-  const std::span<std::uint8_t> bytes = flash.bytes();
+  const std::span<const std::uint8_t> bytes = flash.contents();
   replace_file(directory / kFlashImageFileName,
                std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }

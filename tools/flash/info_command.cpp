@@ -28,7 +28,7 @@ std::string text_at(std::span<const std::uint8_t> bytes, std::size_t offset, std
 }
 
 void print_identification() {
-  std::span<const std::uint8_t> flash = sim::board().devices().flash().bytes();
+  std::span<const std::uint8_t> flash = sim::board().devices().flash().contents();
   const auto top = flash.subspan(kTopMegabyte);
   const auto marker =
       std::search(top.begin(), top.end(), sim::kBoardIdMarker.begin(), sim::kBoardIdMarker.end());
