@@ -45,6 +45,13 @@ bool WaitForGlobalEnable(std::uint16_t pm1Port) {
   return false;
 }
 
+// The FACS the FADT names, or 0 when it names none or one whose lock word
+// an atomic exchange cannot take: the word must be aligned.
+std::uint32_t LockableFacsAddress() {
+  const std::uint32_t facsAddress = GetFacsAddress();
+  return (facsAddress + kFacsGlobalLockOffset) % alignof(std::uint32_t) == 0 ? facsAddress : 0;
+}
+
 std::atomic_ref<std::uint32_t> LockWord(const PhysicalView &facs) {
   return std::atomic_ref<std::uint32_t>(
       *reinterpret_cast<std::uint32_t *>(facs.bytes() + kFacsGlobalLockOffset));
@@ -58,7 +65,7 @@ int AcquireGlobalLock(std::uint32_t tries) {
   if (!WaitForGlobalEnable(GetPm1EventPort())) {
     return 0;
   }
-  const std::uint32_t facsAddress = GetFacsAddress();
+  const std::uint32_t facsAddress = LockableFacsAddress();
   if (facsAddress == 0) {
     return 0;
   }
@@ -80,7 +87,7 @@ int AcquireGlobalLock(std::uint32_t tries) {
 }
 
 void ReleaseGlobalLock() {
-  const std::uint32_t facsAddress = GetFacsAddress();
+  const std::uint32_t facsAddress = LockableFacsAddress();
   if (facsAddress == 0) {
     return;
   }

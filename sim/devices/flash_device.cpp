@@ -76,6 +76,13 @@ void FlashDevice::load(std::span<const std::uint8_t> image) {
   loaded_image_ = image.data() == reference_firmware_image().data() ? image.data() : nullptr;
 }
 
+void FlashDevice::replace(std::uint32_t offset, std::span<const std::uint8_t> data) {
+  if (offset >= kFlashSize) return;
+  const std::size_t length = std::min<std::size_t>(data.size(), kFlashSize - offset);
+  mark_changed(offset, length);
+  std::copy_n(data.begin(), length, bytes_.begin() + offset);
+}
+
 void FlashDevice::mark_changed(std::uint32_t offset, std::uint64_t size) {
   if (size == 0) return;
   const std::uint64_t last = (offset + size - 1) / kFlashBlockSize;

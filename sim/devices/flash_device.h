@@ -47,6 +47,9 @@ class FlashDevice {
   // Replaces the whole contents, as a programmer clipped onto the chip
   // does; an image of another size throws std::invalid_argument.
   void load(std::span<const std::uint8_t> image);
+  // Replaces the bytes at offset, cut at the chip's end, as the programmer
+  // writes a part of the chip.
+  void replace(std::uint32_t offset, std::span<const std::uint8_t> data);
 
   // Erases every block that [offset, offset + size) touches; false, and
   // nothing erased, when the range is empty or leaves the chip.
