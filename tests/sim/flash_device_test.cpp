@@ -47,7 +47,8 @@ TEST_F(FlashDeviceTest, TheNextBoardHoldsTheReferenceImageWhateverChanged) {
       {"a program",
        [](sim::FlashDevice &chip) { chip.program(0xF80000, std::vector<std::uint8_t>(0x20, 0)); }},
       {"a write through bytes()", [](sim::FlashDevice &chip) { chip.bytes()[0x123456] ^= 0xFF; }},
-      {"a part replaced", [](sim::FlashDevice &chip) { chip.replace(0xFFFFF0, std::vector<std::uint8_t>(0x40, 1)); }},
+      {"a part replaced",
+       [](sim::FlashDevice &chip) { chip.replace(0xFFFFF0, std::vector<std::uint8_t>(0x40, 1)); }},
       {"a load of another image",
        [](sim::FlashDevice &chip) { chip.load(std::vector<std::uint8_t>(sim::kFlashSize, 0x11)); }},
   };
