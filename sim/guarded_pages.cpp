@@ -54,14 +54,14 @@ std::unique_ptr<GuardedPages> GuardedPages::anonymous(std::size_t length) {
 }
 
 std::unique_ptr<GuardedPages> GuardedPages::of_file(int descriptor, std::uint64_t offset, std::size_t length,
-                                                    bool writable) {
+                                                    bool shared_writes) {
   const std::uint64_t first = offset / kPageSize * kPageSize;
   const std::size_t within = static_cast<std::size_t>(offset - first);
   const std::size_t pages = whole_pages(within + length);
   const std::size_t size = pages + 2 * kPageSize;
   std::uint8_t *reserved = reserve(size);
-  const int protection = writable ? PROT_READ | PROT_WRITE : PROT_READ;
-  if (mmap(reserved + kPageSize, pages, protection, MAP_SHARED | MAP_FIXED, descriptor,
+  const int sharing = shared_writes ? MAP_SHARED : MAP_PRIVATE;
+  if (mmap(reserved + kPageSize, pages, PROT_READ | PROT_WRITE, sharing | MAP_FIXED, descriptor,
            static_cast<off_t>(first)) == MAP_FAILED) {
     fail_and_release(reserved, size);
   }

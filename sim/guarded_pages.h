@@ -19,10 +19,11 @@ class GuardedPages {
  public:
   // `length` zero-filled bytes that end where an inaccessible page begins.
   static std::unique_ptr<GuardedPages> anonymous(std::size_t length);
-  // The bytes at [offset, offset + length) of a memory file, shared with
-  // every other view of the file; a write through a read-only view faults.
+  // The bytes at [offset, offset + length) of a memory file, as every other
+  // view of the file sees them; writes reach the file only when shared, and
+  // are otherwise the view's own, lost when it goes.
   static std::unique_ptr<GuardedPages> of_file(int descriptor, std::uint64_t offset, std::size_t length,
-                                               bool writable);
+                                               bool shared_writes);
   ~GuardedPages();
   GuardedPages(const GuardedPages &) = delete;
   GuardedPages &operator=(const GuardedPages &) = delete;

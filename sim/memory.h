@@ -16,8 +16,8 @@
 // region's memory at an address of its own, still seeing every write at
 // once, and an MMIO shadow ends where an inaccessible page begins. So a
 // library that reads past the length it mapped faults, also inside one RAM
-// region. A device's own memory (the flash chip) is mapped read-only there,
-// since only the chip's commands write it.
+// region. A write through a mapping of a device's own memory (the flash
+// chip) is lost there, as the chip takes writes only through its commands.
 #pragma once
 
 #include <cstdint>

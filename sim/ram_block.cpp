@@ -35,8 +35,8 @@ RamBlock::~RamBlock() {
 }
 
 std::unique_ptr<GuardedPages> RamBlock::guarded_view(std::size_t offset, std::size_t length,
-                                                     bool writable) const {
-  return GuardedPages::of_file(descriptor_, offset, length, writable);
+                                                     bool shared_writes) const {
+  return GuardedPages::of_file(descriptor_, offset, length, shared_writes);
 }
 
 }  // namespace sim

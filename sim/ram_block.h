@@ -24,7 +24,8 @@ class RamBlock {
 
   // The bytes at [offset, offset + length), also seen between inaccessible
   // pages; a POSIX host only.
-  std::unique_ptr<GuardedPages> guarded_view(std::size_t offset, std::size_t length, bool writable) const;
+  std::unique_ptr<GuardedPages> guarded_view(std::size_t offset, std::size_t length,
+                                             bool shared_writes) const;
 
  private:
   std::uint8_t *bytes_;

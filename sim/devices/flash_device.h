@@ -10,9 +10,9 @@
 // over, and when both hold the reference image it rewrites only the blocks
 // that changed since, so a fresh board does not copy 16 MB. Changes through
 // erase, program and load are counted; bytes() may change anything, so it
-// counts every block as changed. A library's mapping of the chip is
-// read-only in the board's guarded mode; in plain mode a library that wrote
-// through it would leave its bytes to the next board.
+// counts every block as changed. A write through a library's mapping of
+// the chip is lost in the board's guarded mode; in plain mode a library
+// that wrote through it would leave its bytes to the next board.
 #pragma once
 
 #include <cstdint>

@@ -64,5 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Trace(format.c_str(), arguments[0], arguments[1], arguments[2], arguments[3], arguments[4], arguments[5],
         arguments[6], arguments[7]);
   sim::board().debug().clear();
+  sim::board().log().clear();
   return 0;
 }

@@ -162,31 +162,37 @@ TEST_F(GuardedMemoryTest, MmioMappingWritesBackAsInPlainMode) {
   EXPECT_THAT(device->writes, ElementsAre(MmioWrite{0x11, {0xC3}}));
 }
 
+TEST_F(GuardedMemoryTest, AWriteThroughAMappingOfTheFlashIsLost) {
+  XELT_HANDLE handle = nullptr;
+  auto *bytes = static_cast<std::uint8_t *>(MapPhysToLin(sim::kFlashBase + 0x1000, 0x10, &handle));
+  ASSERT_NE(bytes, nullptr);
+  const std::uint8_t before = board().devices().flash().contents()[0x1000];
+  bytes[0] = static_cast<std::uint8_t>(~before);
+  EXPECT_EQ(board().devices().flash().contents()[0x1000], before);
+  EXPECT_EQ(UnmapPhysicalMemory(handle, bytes), 1);
+  EXPECT_EQ(board().devices().flash().contents()[0x1000], before);
+}
+
 struct PastTheEnd {
   const char *what;
   XELT_PHYS physical;
   std::uint32_t length;
-  bool write;
 };
 
 TEST_F(GuardedMemoryDeathTest, AnAccessPastTheMappingFaults) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   board().memory().add_mmio(0x7F000000, 0x1000, std::make_shared<PatternMmioDevice>(0x1000));
   const PastTheEnd cases[] = {
-      {"a read of the byte after a RAM mapping that ends at a page's end", 0xF0FF0, 0x10, false},
-      {"a read of the byte after a device's shadow", 0x7F000010, 7, false},
-      {"a write into the flash chip's memory", sim::kFlashBase + 0x1000, 0x10, true},
+      {"a RAM mapping that ends at a page's end", 0xF0FF0, 0x10},
+      {"a device's shadow", 0x7F000010, 7},
+      {"a mapping of the flash chip's memory", sim::kFlashBase + 0x1FF8, 8},
   };
   for (const PastTheEnd &past : cases) {
     SCOPED_TRACE(past.what);
     XELT_HANDLE handle = nullptr;
     auto *bytes = static_cast<volatile std::uint8_t *>(MapPhysToLin(past.physical, past.length, &handle));
     ASSERT_NE(bytes, nullptr);
-    if (past.write) {
-      EXPECT_DEATH(bytes[0] = 0, "");
-    } else {
-      EXPECT_DEATH(static_cast<void>(bytes[past.length]), "");
-    }
+    EXPECT_DEATH(static_cast<void>(bytes[past.length]), "") << "the read of the byte after it";
   }
 }
 
