@@ -188,6 +188,7 @@ TEST_F(AdaptiveVoltages, SubValuesPastTheirRangeWrapAsTheSixteenBitFieldsDo) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
+    mailbox().set_vf_record(DomainOf(kCore), sim::oc_vf_record(0x3A, 717, false, 0));
     ASSERT_EQ(Write(kCore, c.same_fields).status, STS_SUCCESS);
     const VfFields expected = FieldsOf(mailbox().vf_record(DomainOf(kCore)));
     mailbox().set_vf_record(DomainOf(kCore), sim::oc_vf_record(0x3A, 717, false, 0));
