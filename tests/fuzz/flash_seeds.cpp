@@ -1,8 +1,7 @@
 // Writes the seed corpora of TavrinFlash64's and the tools' fuzz targets,
 // from the scenarios of the tests:
-//   fuzz_flash_seeds DIRECTORY
+//   flash_seeds DIRECTORY
 // makes DIRECTORY/TARGET/NAME for every target and seed.
-#include <iostream>
 #include <string>
 
 #include "sim/board.h"
@@ -82,13 +81,8 @@ void capsule_file_seeds(const Corpus &corpus) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::cerr << "usage: fuzz_flash_seeds DIRECTORY\n";
-    return 2;
-  }
-  const std::filesystem::path root = argv[1];
-  flash_capsule_seeds(Corpus(root, "flash_capsule_fuzz"));
-  state_file_seeds(Corpus(root, "state_file_fuzz"));
-  capsule_file_seeds(Corpus(root, "capsule_file_fuzz"));
-  return 0;
+  return fuzz::write_seed_corpora(argc, argv,
+                                  {{"flash_capsule_fuzz", flash_capsule_seeds},
+                                   {"state_file_fuzz", state_file_seeds},
+                                   {"capsule_file_fuzz", capsule_file_seeds}});
 }

@@ -1,8 +1,7 @@
 // Writes the seed corpora of Tavrin32's fuzz targets, from the scenarios of
 // the tests:
-//   fuzz_item_seeds DIRECTORY
+//   item_seeds DIRECTORY
 // makes DIRECTORY/TARGET/NAME for every target and seed.
-#include <iostream>
 #include <string>
 
 #include "sim/board.h"
@@ -85,13 +84,8 @@ void trace_seeds(const Corpus &corpus) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 2) {
-    std::cerr << "usage: fuzz_item_seeds DIRECTORY\n";
-    return 2;
-  }
-  const std::filesystem::path root = argv[1];
-  items_records_seeds(Corpus(root, "items_records_fuzz"));
-  items_acpi_seeds(Corpus(root, "items_acpi_fuzz"));
-  trace_seeds(Corpus(root, "trace_fuzz"));
-  return 0;
+  return fuzz::write_seed_corpora(argc, argv,
+                                  {{"items_records_fuzz", items_records_seeds},
+                                   {"items_acpi_fuzz", items_acpi_seeds},
+                                   {"trace_fuzz", trace_seeds}});
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <iostream>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -53,5 +55,21 @@ class Corpus {
  private:
   std::filesystem::path folder_;
 };
+
+// The seed writer's main: writes DIRECTORY/TARGET/NAME for every target
+// and seed, DIRECTORY its one argument.
+struct TargetSeeds {
+  std::string_view target;
+  void (*write)(const Corpus &corpus);
+};
+
+inline int write_seed_corpora(int argc, char **argv, std::initializer_list<TargetSeeds> targets) {
+  if (argc != 2) {
+    std::cerr << "usage: " << argv[0] << " DIRECTORY\n";
+    return 2;
+  }
+  for (const TargetSeeds &seeds : targets) seeds.write(Corpus(argv[1], seeds.target));
+  return 0;
+}
 
 }  // namespace fuzz
