@@ -71,6 +71,9 @@ class CapsuleService : public SmiService {
   // Fault knobs. n = 1: the next chunk.
   void refuse_nth_chunk(unsigned n);
   void refuse_methods();
+  void accept_methods();
+  // Requests are taken and dropped: nothing runs, no reply is written.
+  void set_unanswered(bool unanswered);
   // The firmware answers no capsule-service request from now on, as
   // firmware without the service.
   void remove();
@@ -90,6 +93,7 @@ class CapsuleService : public SmiService {
   SharedMemory memory_;
   RequestCounter chunks_;
   bool refuse_methods_ = false;
+  bool unanswered_ = false;
   bool present_ = true;
   std::vector<std::uint8_t> capsule_;
   bool capsule_in_order_ = false;
