@@ -5,8 +5,9 @@ function(tavrin_board_library_flags target)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
     -fvisibility=hidden)
-  if(NOT WIN32)
-    # dlclose must really unload, so that the next dlopen starts fresh.
+  if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # dlclose must really unload, so that the next dlopen starts fresh
+    # (clang makes no unique symbols).
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fno-gnu-unique>)
   endif()
 endfunction()

@@ -25,7 +25,7 @@ Board::Board(const Scenario &scenario)
       cpuid_(mutex_),
       oc_mailbox_(std::make_shared<OverclockingMailbox>(mutex_, log_, scenario.oc_mailbox)),
       faults_(mutex_),
-      memory_(mutex_, faults_),
+      memory_(mutex_, faults_, scenario.guarded_mappings),
       clock_(mutex_, scenario.start_tick),
       debug_(mutex_, scenario.echo_debug),
       firmware_table_service_(mutex_, scenario.firmware_table_service) {

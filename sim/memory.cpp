@@ -45,7 +45,25 @@ void Memory::add_region(std::uint64_t base, Region region) {
 void Memory::add_ram(std::uint64_t base, std::uint64_t size) {
   BoardLock lock(mutex_);
   if (size > std::numeric_limits<std::size_t>::max()) throw std::invalid_argument("RAM region too large");
+  if (size == 0) throw std::invalid_argument("empty or wrapping region");
   add_region(base, Region{size, std::make_unique<RamBlock>(static_cast<std::size_t>(size)), nullptr});
+}
+
+void Memory::add_device_ram(std::uint64_t base, std::unique_ptr<RamBlock> block) {
+  BoardLock lock(mutex_);
+  const std::uint64_t size = block->size();
+  add_region(base, Region{size, std::move(block), nullptr, true});
+}
+
+std::unique_ptr<RamBlock> Memory::remove_device_ram(std::uint64_t base) {
+  BoardLock lock(mutex_);
+  auto region = regions_.find(base);
+  if (region == regions_.end() || !region->second.device_memory) {
+    throw std::invalid_argument("no device memory at that address");
+  }
+  std::unique_ptr<RamBlock> block = std::move(region->second.ram);
+  regions_.erase(region);
+  return block;
 }
 
 void Memory::add_mmio(std::uint64_t base, std::uint64_t size, std::shared_ptr<MmioDevice> device) {
@@ -87,23 +105,40 @@ void *Memory::map(std::uint64_t physical, std::uint32_t length, XELT_HANDLE *han
   if (faults_.mapping_fails(physical) || length == 0) return nullptr;
   auto [region, offset] = find(physical, length);
   if (!region) return nullptr;
-  Mapping mapping{{next_handle(), physical, length}, nullptr, region->mmio.get(), offset, {}, {}};
-  if (region->ram) {
-    mapping.pointer = region->ram->data() + offset;
-  } else {
-    mapping.shadow.resize(length);
-    region->mmio->read(offset, mapping.shadow);
-    mapping.as_mapped = mapping.shadow;
-    mapping.pointer = mapping.shadow.data();
-  }
+  Mapping mapping{{next_handle(), physical, length}, nullptr, region->mmio.get(), offset, nullptr, {}, {}};
+  void *pointer = place_mapping(mapping, *region, offset);
   *handle = mapping.info.handle;
-  void *pointer = mapping.pointer;
   mappings_.emplace(handle_id(mapping.info.handle), std::move(mapping));
   return pointer;
 }
 
+void *Memory::place_mapping(Mapping &mapping, const Region &region, std::uint64_t offset) {
+  const std::uint32_t length = mapping.info.length;
+  if (region.ram && guarded_) {
+    mapping.guarded =
+        region.ram->guarded_view(static_cast<std::size_t>(offset), length, !region.device_memory);
+    mapping.pointer = mapping.guarded->data();
+  } else if (region.ram) {
+    mapping.pointer = region.ram->data() + offset;
+  } else {
+    std::span<std::uint8_t> bytes;
+    if (guarded_) {
+      mapping.guarded = GuardedPages::anonymous(length);
+      bytes = {mapping.guarded->data(), length};
+    } else {
+      mapping.shadow.resize(length);
+      bytes = mapping.shadow;
+    }
+    region.mmio->read(offset, bytes);
+    mapping.as_mapped.assign(bytes.begin(), bytes.end());
+    mapping.pointer = bytes.data();
+  }
+  return mapping.pointer;
+}
+
 void Memory::write_back(const Mapping &mapping) {
-  const std::vector<std::uint8_t> &now = mapping.shadow;
+  const std::span<const std::uint8_t> now(static_cast<const std::uint8_t *>(mapping.pointer),
+                                          mapping.info.length);
   std::size_t at = 0;
   while (at < now.size()) {
     if (now[at] == mapping.as_mapped[at]) {
@@ -112,7 +147,7 @@ void Memory::write_back(const Mapping &mapping) {
     }
     std::size_t run_end = at;
     while (run_end < now.size() && now[run_end] != mapping.as_mapped[run_end]) ++run_end;
-    mapping.mmio->write(mapping.mmio_offset + at, std::span(now).subspan(at, run_end - at));
+    mapping.mmio->write(mapping.mmio_offset + at, now.subspan(at, run_end - at));
     at = run_end;
   }
 }

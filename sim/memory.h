@@ -10,6 +10,14 @@
 // changed meanwhile is written back to the device in address order. Bytes
 // written with their old value are not written back, and the device's own
 // changes after the mapping was made are not seen through it.
+//
+// In guarded mode (a POSIX host only) every mapping lies between
+// inaccessible pages (guarded_pages.h): a RAM mapping is a view of the
+// region's memory at an address of its own, still seeing every write at
+// once, and an MMIO shadow ends where an inaccessible page begins. So a
+// library that reads past the length it mapped faults, also inside one RAM
+// region. A write through a mapping of a device's own memory (the flash
+// chip) is lost there, as the chip takes writes only through its commands.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +31,7 @@
 #include "contract/driver.h"
 #include "sim/board_mutex.h"
 #include "sim/faults.h"
+#include "sim/guarded_pages.h"
 #include "sim/page_allocator.h"
 #include "sim/ram_block.h"
 
@@ -56,11 +65,17 @@ std::ostream &operator<<(std::ostream &out, const AllocationInfo &allocation);
 
 class Memory {
  public:
-  Memory(BoardMutex &mutex, FaultKnobs &faults) : mutex_(mutex), faults_(faults) {}
+  Memory(BoardMutex &mutex, FaultKnobs &faults, bool guarded = false)
+      : mutex_(mutex), faults_(faults), guarded_(guarded) {}
 
   // Adding a region that overlaps another, or an empty one, throws
   // std::invalid_argument.
   void add_ram(std::uint64_t base, std::uint64_t size);
+  // A RAM region whose host memory a device brings and takes back when it
+  // goes (the flash chip keeps its memory from one board to the next).
+  void add_device_ram(std::uint64_t base, std::unique_ptr<RamBlock> block);
+  // The region's host memory, handed back; the region is gone.
+  std::unique_ptr<RamBlock> remove_device_ram(std::uint64_t base);
   void add_mmio(std::uint64_t base, std::uint64_t size, std::shared_ptr<MmioDevice> device);
   // A RAM region below 4 GB whose pages AllocatePhysMemory hands out; the
   // board has at most one.
@@ -93,13 +108,15 @@ class Memory {
     std::uint64_t size;
     std::unique_ptr<RamBlock> ram;
     std::shared_ptr<MmioDevice> mmio;
+    bool device_memory = false;
   };
   struct Mapping {
     MappingInfo info;
     void *pointer;
     MmioDevice *mmio;
     std::uint64_t mmio_offset;
-    std::vector<std::uint8_t> shadow;
+    std::unique_ptr<GuardedPages> guarded;  // guarded mode
+    std::vector<std::uint8_t> shadow;       // an MMIO mapping's bytes otherwise
     std::vector<std::uint8_t> as_mapped;
   };
 
@@ -108,9 +125,11 @@ class Memory {
   std::pair<Region *, std::uint64_t> find(std::uint64_t physical, std::uint64_t length);
   XELT_HANDLE next_handle();
   static void write_back(const Mapping &mapping);
+  void *place_mapping(Mapping &mapping, const Region &region, std::uint64_t offset);
 
   BoardMutex &mutex_;
   FaultKnobs &faults_;
+  bool guarded_;
   std::map<std::uint64_t, Region> regions_;  // by base address
   std::optional<PageAllocator> pool_;
   std::uintptr_t handles_issued_ = 0;

@@ -1,10 +1,14 @@
 // Host memory behind one RAM region: zero-filled and page-aligned, so a
 // pointer into it has the same alignment within a page as the physical
-// address it stands for.
+// address it stands for. On a POSIX host it is a memory file, so that the
+// board's guarded mode can show a range of it at an address of its own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+#include "sim/guarded_pages.h"
 
 namespace sim {
 
@@ -16,9 +20,17 @@ class RamBlock {
   RamBlock &operator=(const RamBlock &) = delete;
 
   std::uint8_t *data() const { return bytes_; }
+  std::size_t size() const { return size_; }
+
+  // The bytes at [offset, offset + length), also seen between inaccessible
+  // pages; a POSIX host only.
+  std::unique_ptr<GuardedPages> guarded_view(std::size_t offset, std::size_t length,
+                                             bool shared_writes) const;
 
  private:
   std::uint8_t *bytes_;
+  std::size_t size_;
+  int descriptor_ = -1;
 };
 
 }  // namespace sim

@@ -98,6 +98,9 @@ struct Scenario {
   // The fans on the controlled headers: the drive the firmware detected and
   // the lowest speeds in the fan setup variable.
   FanHeaderSettings fans{};
+  // Every mapping between inaccessible pages, so that a read past its
+  // length faults (memory.h); a POSIX host only.
+  bool guarded_mappings = false;
   // Whether the operating system offers GetSystemFirmwareTable.
   bool firmware_table_service = true;
   // The system tick count when the board starts.

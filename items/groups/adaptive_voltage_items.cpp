@@ -222,12 +222,16 @@ void C_GROUP3_CPU_INTERNAL_VOLTAGE::Refresh(const VF_SETTINGS &settings) {
 
 void C_GROUP3_CPU_INTERNAL_VOLTAGE::Apply(const SUB_ITEM_VALUE &pair, VF_SETTINGS *settings) const {
   switch (pair.SubIndex) {
+    // The host's word is any 32 bits: the sums wrap as the 16-bit fields do.
     case kSubOffset:
-      settings->VoltageOffset = static_cast<std::int16_t>(pair.Value - domain_->offsetBias);
+      settings->VoltageOffset = static_cast<std::int16_t>(static_cast<std::uint32_t>(pair.Value) -
+                                                          static_cast<std::uint32_t>(domain_->offsetBias));
       break;
     case kSubTarget:
       settings->VoltageTarget =
-          static_cast<std::uint16_t>(pair.Value != 0 ? pair.Value + domain_->targetBase : 0);
+          static_cast<std::uint16_t>(pair.Value != 0 ? static_cast<std::uint32_t>(pair.Value) +
+                                                           static_cast<std::uint32_t>(domain_->targetBase)
+                                                     : 0);
       break;
     case kSubMode:
       settings->VoltageTargetMode = static_cast<std::uint8_t>(pair.Value & kModeByteMask);

@@ -51,6 +51,13 @@ bool WaitForGlobalEnable(std::uint16_t pm1Port) {
   return false;
 }
 
+// The FACS the FADT names, or 0 when it names none or one whose lock word
+// an atomic exchange cannot take: the word must be aligned.
+std::uint32_t LockableFacsAddress() {
+  const std::uint32_t facsAddress = GetFacsAddress();
+  return (facsAddress + kFacsGlobalLockOffset) % alignof(std::uint32_t) == 0 ? facsAddress : 0;
+}
+
 std::atomic_ref<std::uint32_t> LockWord(const PhysicalView &facs) {
   return std::atomic_ref<std::uint32_t>(
       *reinterpret_cast<std::uint32_t *>(facs.bytes() + kFacsGlobalLockOffset));
@@ -62,7 +69,7 @@ bool TakeLockWord(std::uint32_t tries) {
   if (!WaitForGlobalEnable(GetPm1EventPort())) {
     return false;
   }
-  const std::uint32_t facsAddress = GetFacsAddress();
+  const std::uint32_t facsAddress = LockableFacsAddress();
   if (facsAddress == 0) {
     return false;
   }
@@ -84,7 +91,7 @@ bool TakeLockWord(std::uint32_t tries) {
 }
 
 void ReleaseLockWord() {
-  const std::uint32_t facsAddress = GetFacsAddress();
+  const std::uint32_t facsAddress = LockableFacsAddress();
   if (facsAddress == 0) {
     return;
   }

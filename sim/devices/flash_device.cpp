@@ -1,23 +1,92 @@
 #include "sim/devices/flash_device.h"
 
 #include <algorithm>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 
+#include "sim/firmware/firmware_image.h"
 #include "sim/hex.h"
 
 namespace sim {
 
-FlashDevice::FlashDevice(Memory &memory, AccessLog &log, std::span<const std::uint8_t> image) : log_(log) {
-  memory.add_ram(kFlashBase, kFlashSize);
-  bytes_ = memory.ram_bytes(kFlashBase, kFlashSize);
+namespace {
+
+constexpr std::uint32_t kFlashBlocks = kFlashSize / kFlashBlockSize;
+
+// The chip memory of the last board, with what it holds.
+struct SpareChip {
+  std::mutex mutex;
+  std::unique_ptr<RamBlock> memory;
+  const std::uint8_t *loaded_image = nullptr;
+  std::vector<bool> changed_blocks;
+};
+
+SpareChip &spare_chip() {
+  static SpareChip spare;
+  return spare;
+}
+
+}  // namespace
+
+FlashDevice::FlashDevice(Memory &memory, AccessLog &log, std::span<const std::uint8_t> image)
+    : memory_(memory), log_(log), changed_blocks_(kFlashBlocks, true) {
+  std::unique_ptr<RamBlock> chip;
+  {
+    SpareChip &spare = spare_chip();
+    std::lock_guard lock(spare.mutex);
+    if (spare.memory) {
+      chip = std::move(spare.memory);
+      loaded_image_ = spare.loaded_image;
+      changed_blocks_ = std::move(spare.changed_blocks);
+    }
+  }
+  if (!chip) chip = std::make_unique<RamBlock>(kFlashSize);
+  bytes_ = {chip->data(), kFlashSize};
+  memory.add_device_ram(kFlashBase, std::move(chip));
   load(image);
+}
+
+FlashDevice::~FlashDevice() {
+  std::unique_ptr<RamBlock> chip = memory_.remove_device_ram(kFlashBase);
+  SpareChip &spare = spare_chip();
+  std::lock_guard lock(spare.mutex);
+  spare.memory = std::move(chip);
+  spare.loaded_image = loaded_image_;
+  spare.changed_blocks = std::move(changed_blocks_);
+}
+
+std::span<std::uint8_t> FlashDevice::bytes() {
+  mark_changed(0, kFlashSize);
+  return bytes_;
 }
 
 void FlashDevice::load(std::span<const std::uint8_t> image) {
   if (image.size() != kFlashSize) throw std::invalid_argument("a flash image is 16 MB");
-  std::ranges::copy(image, bytes_.begin());
+  const bool same_image = image.data() == loaded_image_;
+  for (std::uint32_t block = 0; block < kFlashBlocks; ++block) {
+    if (same_image && !changed_blocks_[block]) continue;
+    const std::size_t offset = std::size_t{block} * kFlashBlockSize;
+    std::copy_n(image.begin() + static_cast<std::ptrdiff_t>(offset), kFlashBlockSize,
+                bytes_.begin() + offset);
+    changed_blocks_[block] = false;
+  }
+  // Only the reference image lives as long as the chip's memory does.
+  loaded_image_ = image.data() == reference_firmware_image().data() ? image.data() : nullptr;
+}
+
+void FlashDevice::replace(std::uint32_t offset, std::span<const std::uint8_t> data) {
+  if (offset >= kFlashSize) return;
+  const std::size_t length = std::min<std::size_t>(data.size(), kFlashSize - offset);
+  mark_changed(offset, length);
+  std::copy_n(data.begin(), length, bytes_.begin() + offset);
+}
+
+void FlashDevice::mark_changed(std::uint32_t offset, std::uint64_t size) {
+  if (size == 0) return;
+  const std::uint64_t last = (offset + size - 1) / kFlashBlockSize;
+  for (std::uint64_t block = offset / kFlashBlockSize; block <= last; ++block) changed_blocks_[block] = true;
 }
 
 bool FlashDevice::inside(std::uint32_t offset, std::uint64_t size) const {
@@ -29,11 +98,13 @@ bool FlashDevice::erase(std::uint32_t offset, std::uint32_t size) {
   const std::uint32_t first = offset / kFlashBlockSize * kFlashBlockSize;
   const std::uint32_t end = (offset + size + kFlashBlockSize - 1) / kFlashBlockSize * kFlashBlockSize;
   std::fill(bytes_.begin() + first, bytes_.begin() + end, kErasedByte);
+  mark_changed(first, end - first);
   return true;
 }
 
 bool FlashDevice::program(std::uint32_t offset, std::span<const std::uint8_t> data) {
   if (!inside(offset, data.size())) return false;
+  mark_changed(offset, data.size());
   std::uint8_t *at = bytes_.data() + offset;
   std::optional<std::size_t> first_unerased;
   for (std::size_t i = 0; i < data.size(); ++i) {

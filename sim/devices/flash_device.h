@@ -5,10 +5,20 @@
 // sets whole 4 KB blocks to 0xFF, and a program can only clear bits. A
 // program over bytes that are not erased leaves the AND of old and new and
 // is recorded in the access log as a fault.
+//
+// The chip's memory outlives the board: the next board's flash takes it
+// over, and when both hold the reference image it rewrites only the blocks
+// that changed since, so a fresh board does not copy 16 MB. Changes through
+// erase, program and load are counted; bytes() may change anything, so it
+// counts every block as changed. A write through a library's mapping of
+// the chip is lost in the board's guarded mode; in plain mode a library
+// that wrote through it would leave its bytes to the next board.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
+#include <vector>
 
 #include "sim/access_log.h"
 #include "sim/memory.h"
@@ -26,12 +36,20 @@ class FlashDevice {
  public:
   // Adds the flash to the board's memory, holding the image (16 MB).
   FlashDevice(Memory &memory, AccessLog &log, std::span<const std::uint8_t> image);
+  ~FlashDevice();
+  FlashDevice(const FlashDevice &) = delete;
+  FlashDevice &operator=(const FlashDevice &) = delete;
 
-  // The chip's bytes, flash offset 0 first.
-  std::span<std::uint8_t> bytes() const { return bytes_; }
+  // The chip's bytes, flash offset 0 first, to read or to change at will.
+  std::span<std::uint8_t> bytes();
+  // The same bytes, for reading.
+  std::span<const std::uint8_t> contents() const { return bytes_; }
   // Replaces the whole contents, as a programmer clipped onto the chip
   // does; an image of another size throws std::invalid_argument.
   void load(std::span<const std::uint8_t> image);
+  // Replaces the bytes at offset, cut at the chip's end, as the programmer
+  // writes a part of the chip.
+  void replace(std::uint32_t offset, std::span<const std::uint8_t> data);
 
   // Erases every block that [offset, offset + size) touches; false, and
   // nothing erased, when the range is empty or leaves the chip.
@@ -42,9 +60,15 @@ class FlashDevice {
 
  private:
   bool inside(std::uint32_t offset, std::uint64_t size) const;
+  void mark_changed(std::uint32_t offset, std::uint64_t size);
 
+  Memory &memory_;
   AccessLog &log_;
   std::span<std::uint8_t> bytes_;
+  // The image the chip was last loaded with, when it is the reference
+  // image, and the blocks that differ from it since.
+  const std::uint8_t *loaded_image_ = nullptr;
+  std::vector<bool> changed_blocks_;
 };
 
 }  // namespace sim

@@ -51,6 +51,8 @@ void CapsuleService::load_chunk(std::uint64_t address) {
   const auto header = record_of<CapsuleChunkHeader>(*bytes);
   if (header.offset == 0) {
     capsule_.clear();
+    // Room for a whole capsule at once, rather than by growing chunk by chunk.
+    capsule_.reserve(kCapsuleBufferSize);
     capsule_in_order_ = true;
   }
   const bool fits = header.size <= kCapsuleChunkLimit && header.offset == capsule_.size() &&

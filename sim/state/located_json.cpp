@@ -131,6 +131,8 @@ LocatedJson::LocatedJson(std::string_view text, std::size_t max_depth) {
                                    CountingIterator(text.data() + text.size(), counter), track);
   } catch (const nlohmann::json::parse_error &error) {
     throw LineError(counter.line(), parse_error_reason(error));
+  } catch (const nlohmann::json::out_of_range &) {
+    throw LineError(counter.line(), "a number too large to read");
   }
 }
 

@@ -177,6 +177,26 @@ TEST_F(AdaptiveVoltages, WritesMapSubValuesToTheDomainsSettings) {
   }
 }
 
+TEST_F(AdaptiveVoltages, SubValuesPastTheirRangeWrapAsTheSixteenBitFieldsDo) {
+  const struct {
+    const char *what;
+    std::vector<std::uint32_t> extreme;
+    std::vector<std::uint32_t> same_fields;
+  } cases[] = {
+      {"the lowest offset word", {0, 0x80000000, kEnd}, {0, 0, kEnd}},
+      {"the highest target word", {1, 0x7FFFFFFF, kEnd}, {1, 0xFFFF, kEnd}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    mailbox().set_vf_record(DomainOf(kCore), sim::oc_vf_record(0x3A, 717, false, 0));
+    ASSERT_EQ(Write(kCore, c.same_fields).status, STS_SUCCESS);
+    const VfFields expected = FieldsOf(mailbox().vf_record(DomainOf(kCore)));
+    mailbox().set_vf_record(DomainOf(kCore), sim::oc_vf_record(0x3A, 717, false, 0));
+    EXPECT_EQ(Write(kCore, c.extreme).status, STS_SUCCESS);
+    EXPECT_EQ(FieldsOf(mailbox().vf_record(DomainOf(kCore))), expected);
+  }
+}
+
 class LockedProcessorVoltages : public AdaptiveVoltages {
  protected:
   sim::Scenario BoardScenario() const override { return sim::locked_processor(); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/acpi_table_search.h"
 #include "items/platform/firmware_mailbox.h"
 #include "items/platform/global_lock.h"
 #include "sim/firmware/acpi_table_image.h"
@@ -106,6 +107,16 @@ TEST_F(GlobalLock, AFreeLockIsTakenAtOnceAndReleasedWithoutPortWrites) {
   EXPECT_EQ(firmware().global_lock().word(), 0u);
   EXPECT_TRUE(sim::board().log().of<sim::PortWrite>().empty());
   EXPECT_TRUE(sim::board().log().of<sim::PortRead>().empty());
+  EXPECT_TRUE(sim::board().leaks().empty());
+}
+
+TEST_F(GlobalLock, AFacsWhoseLockWordIsNotAlignedIsNeverTaken) {
+  const PlatformProbe &platform = Load(sim::Scenario{.firmware_table_service = false});
+  // The FADT in memory names the FACS two bytes on.
+  sim::board().memory().ram_bytes(sim::kFadtAddress + kFadtFirmwareCtrlOffset, 1)[0] += 2;
+  EXPECT_EQ(platform.AcquireGlobalLock(kGlobalLockTries), 0);
+  platform.ReleaseGlobalLock();
+  EXPECT_EQ(firmware().global_lock().word(), 0u);
   EXPECT_TRUE(sim::board().leaks().empty());
 }
 

@@ -308,6 +308,9 @@ TEST_F(EmptyBoardDirectory, BrokenStateFileIsReportedAtItsLineAndNeverWrittenOve
       {"{\n  \"variables\": [],\n  " + cmos +
            ",\n  \"resets\": [\n    {\"cause\": \"watchdog\", \"time_ms\": -1}\n  ]\n}",
        5, "reset 0: \"time_ms\" is not a whole number"},
+      {"{\n  \"variables\": [],\n  " + cmos +
+           ",\n  \"resets\": [\n    {\"cause\": \"watchdog\", \"time_ms\": 1e999999}\n  ]\n}",
+       5, "a number too large to read"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.says);

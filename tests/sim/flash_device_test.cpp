@@ -36,6 +36,31 @@ TEST_F(FlashDeviceTest, AFreshBoardHoldsTheReferenceImage) {
   EXPECT_EQ(mapped(sim::kFlashBase, sim::kFlashSize), sim::reference_firmware_image());
 }
 
+// The next board takes the chip's memory over and rewrites what changed.
+TEST_F(FlashDeviceTest, TheNextBoardHoldsTheReferenceImageWhateverChanged) {
+  struct Change {
+    const char *what;
+    void (*make)(sim::FlashDevice &flash);
+  };
+  const Change changes[] = {
+      {"an erase", [](sim::FlashDevice &chip) { chip.erase(0x564000, 0x2000); }},
+      {"a program",
+       [](sim::FlashDevice &chip) { chip.program(0xF80000, std::vector<std::uint8_t>(0x20, 0)); }},
+      {"a write through bytes()", [](sim::FlashDevice &chip) { chip.bytes()[0x123456] ^= 0xFF; }},
+      {"a part replaced",
+       [](sim::FlashDevice &chip) { chip.replace(0xFFFFF0, std::vector<std::uint8_t>(0x40, 1)); }},
+      {"a load of another image",
+       [](sim::FlashDevice &chip) { chip.load(std::vector<std::uint8_t>(sim::kFlashSize, 0x11)); }},
+  };
+  for (const Change &change : changes) {
+    SCOPED_TRACE(change.what);
+    change.make(flash());
+    ASSERT_FALSE(std::ranges::equal(flash().contents(), sim::reference_firmware_image()));
+    sim::reset_board();
+    EXPECT_TRUE(std::ranges::equal(flash().contents(), sim::reference_firmware_image()));
+  }
+}
+
 TEST_F(FlashDeviceTest, TheTopMegabyteIsTheSameMemoryAtBothAddresses) {
   const std::uint32_t top = sim::kFlashSize - sim::kFlashTopWindowSize;
   ASSERT_TRUE(flash().erase(top, sim::kFlashBlockSize));

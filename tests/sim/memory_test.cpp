@@ -124,5 +124,77 @@ TEST_F(MemoryTest, OverlappingRegionsAreRefused) {
   EXPECT_THROW(board().memory().ram_bytes(0xFFFFF, 2), std::out_of_range);
 }
 
+// In guarded mode each mapping lies between inaccessible pages, and a RAM
+// mapping still shares its bytes with the region.
+class GuardedMemoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { sim::reset_board(sim::Scenario{.guarded_mappings = true}); }
+  static sim::Board &board() { return sim::board(); }
+};
+
+using GuardedMemoryDeathTest = GuardedMemoryTest;
+
+TEST_F(GuardedMemoryTest, RamMappingSharesItsBytesWithTheRegion) {
+  XELT_HANDLE first = nullptr, second = nullptr;
+  auto *narrow = static_cast<std::uint8_t *>(MapPhysToLin(0xE0013, 7, &first));
+  auto *wide = static_cast<std::uint8_t *>(MapPhysToLin(0xE0000, 0x20000, &second));
+  ASSERT_NE(narrow, nullptr);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_NE(wide + 0x13, narrow) << "each mapping has an address of its own";
+  std::memcpy(narrow, "RSD PTR", 7);
+  EXPECT_EQ(std::memcmp(wide + 0x13, "RSD PTR", 7), 0);
+  EXPECT_EQ(std::memcmp(board().memory().ram_bytes(0xE0013, 7).data(), "RSD PTR", 7), 0);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(narrow) % 4096, 0x13u) << "the place within the page is kept";
+  EXPECT_EQ(UnmapPhysicalMemory(second, wide), 1);
+  EXPECT_EQ(UnmapPhysicalMemory(first, narrow), 1);
+  EXPECT_TRUE(board().leaks().empty());
+}
+
+TEST_F(GuardedMemoryTest, MmioMappingWritesBackAsInPlainMode) {
+  auto device = std::make_shared<PatternMmioDevice>(0x1000);
+  board().memory().add_mmio(0x7F000000, 0x1000, device);
+  XELT_HANDLE handle = nullptr;
+  auto *bytes = static_cast<std::uint8_t *>(MapPhysToLin(0x7F000010, 3, &handle));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(bytes[2], 0x12 ^ 0x5A);
+  bytes[1] = 0xC3;
+  EXPECT_EQ(UnmapPhysicalMemory(handle, bytes), 1);
+  EXPECT_THAT(device->writes, ElementsAre(MmioWrite{0x11, {0xC3}}));
+}
+
+TEST_F(GuardedMemoryTest, AWriteThroughAMappingOfTheFlashIsLost) {
+  XELT_HANDLE handle = nullptr;
+  auto *bytes = static_cast<std::uint8_t *>(MapPhysToLin(sim::kFlashBase + 0x1000, 0x10, &handle));
+  ASSERT_NE(bytes, nullptr);
+  const std::uint8_t before = board().devices().flash().contents()[0x1000];
+  bytes[0] = static_cast<std::uint8_t>(~before);
+  EXPECT_EQ(board().devices().flash().contents()[0x1000], before);
+  EXPECT_EQ(UnmapPhysicalMemory(handle, bytes), 1);
+  EXPECT_EQ(board().devices().flash().contents()[0x1000], before);
+}
+
+struct PastTheEnd {
+  const char *what;
+  XELT_PHYS physical;
+  std::uint32_t length;
+};
+
+TEST_F(GuardedMemoryDeathTest, AnAccessPastTheMappingFaults) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  board().memory().add_mmio(0x7F000000, 0x1000, std::make_shared<PatternMmioDevice>(0x1000));
+  const PastTheEnd cases[] = {
+      {"a RAM mapping that ends at a page's end", 0xF0FF0, 0x10},
+      {"a device's shadow", 0x7F000010, 7},
+      {"a mapping of the flash chip's memory", sim::kFlashBase + 0x1FF8, 8},
+  };
+  for (const PastTheEnd &past : cases) {
+    SCOPED_TRACE(past.what);
+    XELT_HANDLE handle = nullptr;
+    auto *bytes = static_cast<volatile std::uint8_t *>(MapPhysToLin(past.physical, past.length, &handle));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_DEATH(static_cast<void>(bytes[past.length]), "") << "the read of the byte after it";
+  }
+}
+
 }  // namespace
 }  // namespace sim_test

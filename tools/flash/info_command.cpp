@@ -22,7 +22,7 @@ constexpr const char *kNumberExports[] = {
 constexpr int kNameColumn = 34;
 
 void print_identification() {
-  const std::optional<BoardIdentity> running = find_board_identity(sim::board().devices().flash().bytes());
+  const std::optional<BoardIdentity> running = find_board_identity(sim::board().devices().flash().contents());
   std::cout << "\nRunning firmware\n";
   if (!running) {
     std::cout << "  no board identification record\n";

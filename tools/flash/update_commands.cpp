@@ -40,7 +40,7 @@ std::vector<std::uint8_t> read_capsule(const Invocation &invocation) {
   if (invocation.force || rom_offset(capsule) + std::size_t{kRomImageSize} > capsule.size()) return capsule;
   const std::span<const std::uint8_t> rom(capsule.data() + rom_offset(capsule), kRomImageSize);
   if (std::optional<std::string> mismatch =
-          image_mismatch(rom, find_board_identity(sim::board().devices().flash().bytes()))) {
+          image_mismatch(rom, find_board_identity(sim::board().devices().flash().contents()))) {
     throw std::runtime_error(invocation.input + ": " + *mismatch + "; give --force to flash it all the same");
   }
   return capsule;

@@ -1,0 +1,72 @@
+#include "sim/guarded_pages.h"
+
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <system_error>
+
+namespace sim {
+namespace {
+
+constexpr std::size_t kPageSize = 4096;
+
+std::size_t whole_pages(std::size_t bytes) { return (bytes + kPageSize - 1) / kPageSize * kPageSize; }
+
+// An inaccessible range of `size` bytes with one page to spare on each side.
+std::uint8_t *reserve(std::size_t size) {
+  void *reserved = mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (reserved == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "guarded pages");
+  return static_cast<std::uint8_t *>(reserved);
+}
+
+[[noreturn]] void fail_and_release(std::uint8_t *reserved, std::size_t size) {
+  const int error = errno;
+  munmap(reserved, size);
+  throw std::system_error(error, std::generic_category(), "guarded pages");
+}
+
+}  // namespace
+
+GuardedPages::GuardedPages(std::uint8_t *reserved, std::size_t reserved_size, std::uint8_t *data,
+                           std::size_t length)
+    : reserved_(reserved), reserved_size_(reserved_size), data_(data), length_(length) {
+  // The bytes that share the first and the last page with the run.
+  std::uint8_t *first_page = reserved_ + kPageSize;
+  std::uint8_t *end = data_ + length_;
+  ASAN_POISON_MEMORY_REGION(first_page, static_cast<std::size_t>(data_ - first_page));
+  ASAN_POISON_MEMORY_REGION(end, static_cast<std::size_t>(reserved_ + reserved_size_ - kPageSize - end));
+}
+
+GuardedPages::~GuardedPages() {
+  // The address range goes back to the system, which may hand it out again.
+  ASAN_UNPOISON_MEMORY_REGION(reserved_ + kPageSize, reserved_size_ - 2 * kPageSize);
+  munmap(reserved_, reserved_size_);
+}
+
+std::unique_ptr<GuardedPages> GuardedPages::anonymous(std::size_t length) {
+  const std::size_t pages = whole_pages(length == 0 ? 1 : length);
+  const std::size_t size = pages + 2 * kPageSize;
+  std::uint8_t *reserved = reserve(size);
+  if (mprotect(reserved + kPageSize, pages, PROT_READ | PROT_WRITE) != 0) fail_and_release(reserved, size);
+  std::uint8_t *data = reserved + kPageSize + pages - length;
+  return std::unique_ptr<GuardedPages>(new GuardedPages(reserved, size, data, length));
+}
+
+std::unique_ptr<GuardedPages> GuardedPages::of_file(int descriptor, std::uint64_t offset, std::size_t length,
+                                                    bool shared_writes) {
+  const std::uint64_t first = offset / kPageSize * kPageSize;
+  const std::size_t within = static_cast<std::size_t>(offset - first);
+  const std::size_t pages = whole_pages(within + length);
+  const std::size_t size = pages + 2 * kPageSize;
+  std::uint8_t *reserved = reserve(size);
+  const int sharing = shared_writes ? MAP_SHARED : MAP_PRIVATE;
+  if (mmap(reserved + kPageSize, pages, PROT_READ | PROT_WRITE, sharing | MAP_FIXED, descriptor,
+           static_cast<off_t>(first)) == MAP_FAILED) {
+    fail_and_release(reserved, size);
+  }
+  return std::unique_ptr<GuardedPages>(
+      new GuardedPages(reserved, size, reserved + kPageSize + within, length));
+}
+
+}  // namespace sim

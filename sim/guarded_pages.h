@@ -1,0 +1,42 @@
+// Host memory between inaccessible pages, so that an access past either end
+// of a run of bytes faults at once: the board's guarded mode gives every
+// mapping such a view.
+//
+// A run of its own (anonymous) ends exactly where the inaccessible page
+// begins. A view of a RAM block's memory file keeps the physical address's
+// place within its page, so the block's own bytes share the first and the
+// last page with the run; under AddressSanitizer those bytes are poisoned,
+// so that there too the first access past the run is reported.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace sim {
+
+class GuardedPages {
+ public:
+  // `length` zero-filled bytes that end where an inaccessible page begins.
+  static std::unique_ptr<GuardedPages> anonymous(std::size_t length);
+  // The bytes at [offset, offset + length) of a memory file, as every other
+  // view of the file sees them; writes reach the file only when shared, and
+  // are otherwise the view's own, lost when it goes.
+  static std::unique_ptr<GuardedPages> of_file(int descriptor, std::uint64_t offset, std::size_t length,
+                                               bool shared_writes);
+  ~GuardedPages();
+  GuardedPages(const GuardedPages &) = delete;
+  GuardedPages &operator=(const GuardedPages &) = delete;
+
+  std::uint8_t *data() const { return data_; }
+
+ private:
+  GuardedPages(std::uint8_t *reserved, std::size_t reserved_size, std::uint8_t *data, std::size_t length);
+
+  std::uint8_t *reserved_;
+  std::size_t reserved_size_;
+  std::uint8_t *data_;
+  std::size_t length_;
+};
+
+}  // namespace sim
