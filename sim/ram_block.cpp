@@ -1,20 +1,64 @@
 #include "sim/ram_block.h"
 
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define TAVRIN_POISON(bytes, size) ASAN_POISON_MEMORY_REGION(bytes, size)
+#define TAVRIN_UNPOISON(bytes, size) ASAN_UNPOISON_MEMORY_REGION(bytes, size)
+#else
+#define TAVRIN_POISON(bytes, size) static_cast<void>(0)
+#define TAVRIN_UNPOISON(bytes, size) static_cast<void>(0)
+#endif
 
 namespace sim {
 namespace {
 
 constexpr std::align_val_t kPageAlignment{4096};
 
-}  // namespace
+// The memory of destroyed blocks, by size, until a new block takes it.
+class KeptMemory {
+ public:
+  std::uint8_t *take(std::size_t size) {
+    std::lock_guard lock(mutex_);
+    auto kept = blocks_.find(size);
+    if (kept == blocks_.end()) return nullptr;
+    std::uint8_t *bytes = kept->second;
+    blocks_.erase(kept);
+    TAVRIN_UNPOISON(bytes, size);
+    return bytes;
+  }
 
-RamBlock::RamBlock(std::size_t size)
-    : bytes_(static_cast<std::uint8_t *>(::operator new(size, kPageAlignment))) {
-  std::memset(bytes_, 0, size);
+  void keep(std::size_t size, std::uint8_t *bytes) {
+    TAVRIN_POISON(bytes, size);
+    std::lock_guard lock(mutex_);
+    blocks_.emplace(size, bytes);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::multimap<std::size_t, std::uint8_t *> blocks_;
+};
+
+// Never destroyed: boards that static objects own give their memory back
+// while the process exits.
+KeptMemory &kept_memory() {
+  static KeptMemory *kept = new KeptMemory;
+  return *kept;
 }
 
-RamBlock::~RamBlock() { ::operator delete(bytes_, kPageAlignment); }
+std::uint8_t *new_bytes(std::size_t size) {
+  if (std::uint8_t *kept = kept_memory().take(size)) return kept;
+  return static_cast<std::uint8_t *>(::operator new(size, kPageAlignment));
+}
+
+}  // namespace
+
+RamBlock::RamBlock(std::size_t size) : size_(size), bytes_(new_bytes(size)) { std::memset(bytes_, 0, size); }
+
+RamBlock::~RamBlock() { kept_memory().keep(size_, bytes_); }
 
 }  // namespace sim
