@@ -5,7 +5,8 @@
 //   makes one virtual call;
 // - a sensor's read callback, against the same port accesses and mappings
 //   made on the board through the driver functions, without the library;
-// - loading the whole catalogue, with the board-clock time of its waits.
+// - loading the whole catalogue, and a mailbox item's read, with the
+//   board-clock time of their waits.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -102,6 +103,18 @@ void SensorRead(benchmark::State &state) {
   call_repeatedly(state, read_callback(loaded.catalogue(), loaded.catalogue().position_of(kCpuFanReading)));
 }
 BENCHMARK(SensorRead);
+
+// "AVX Offset" reads its word with one overclocking mailbox transaction: a
+// busy poll, the command, a poll, two read-backs 10 ms apart. The board's
+// clock counts the waits. A figure of its own, outside the table.
+void MailboxItemRead(benchmark::State &state) {
+  const LoadedLibrary loaded;
+  const std::uint64_t start = loaded.board.clock().now();
+  call_repeatedly(state, read_callback(loaded.catalogue(), loaded.catalogue().position_of("AVX Offset")));
+  state.counters["board_ms"] = benchmark::Counter(static_cast<double>(loaded.board.clock().now() - start),
+                                                  benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(MailboxItemRead);
 
 // One board access of a sensor read, replayed through the driver functions.
 using BoardAccess = std::variant<sim::PortRead, sim::PortWrite, sim::MemoryMap>;

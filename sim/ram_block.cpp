@@ -5,6 +5,8 @@
 #include <mutex>
 #include <new>
 
+#include "sim/huge_pages.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define TAVRIN_POISON(bytes, size) ASAN_POISON_MEMORY_REGION(bytes, size)
@@ -50,9 +52,15 @@ KeptMemory &kept_memory() {
   return *kept;
 }
 
+std::align_val_t alignment_of(std::size_t size) {
+  return size >= kHugePageSize ? std::align_val_t{kHugePageSize} : kPageAlignment;
+}
+
 std::uint8_t *new_bytes(std::size_t size) {
   if (std::uint8_t *kept = kept_memory().take(size)) return kept;
-  return static_cast<std::uint8_t *>(::operator new(size, kPageAlignment));
+  auto *bytes = static_cast<std::uint8_t *>(::operator new(size, alignment_of(size)));
+  advise_huge_pages(bytes, size);
+  return bytes;
 }
 
 }  // namespace

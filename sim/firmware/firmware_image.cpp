@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "sim/byte_words.h"
+#include "sim/huge_pages.h"
 
 namespace sim {
 namespace {
@@ -55,7 +56,10 @@ void put_bsa_block(Bytes &image) {
 Bytes text_payload(std::string_view text) { return {text.begin(), text.end()}; }
 
 Bytes build_image() {
-  Bytes image(kFirmwareImageSize);
+  Bytes image;
+  image.reserve(kFirmwareImageSize);
+  advise_huge_pages(image.data(), kFirmwareImageSize);
+  image.resize(kFirmwareImageSize);
   fill_contents(image);
   for (std::uint32_t offset : kFirmwareVolumeOffsets) put_volume_header(image, offset);
   put_board_id(image);
