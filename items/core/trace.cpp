@@ -43,12 +43,16 @@ void AppendText(const char *text) {
   }
 }
 
-// Most significant digit first, by recursion on the value divided by the base.
+// Most significant digit first: the divisor starts at the place value of the
+// leading digit (it never exceeds the value, so it cannot overflow).
 void AppendDigits(std::uint32_t value, std::uint32_t base) {
-  if (value >= base) {
-    AppendDigits(value / base, base);
+  std::uint32_t divisor = 1;
+  while (value / divisor >= base) {
+    divisor *= base;
   }
-  Append(kDigits[value % base]);
+  for (; divisor > 0; divisor /= base) {
+    Append(kDigits[(value / divisor) % base]);
+  }
 }
 
 std::uint32_t DigitCount(std::uint32_t value, std::uint32_t base) {

@@ -191,6 +191,8 @@ void BreezoMultiSourceSelection(std::int32_t source, std::uint8_t fan, std::int3
   ReleaseGlobalLock();
 }
 
+// Every list starts empty; the body fills each entry.
+// cppcheck-suppress uninitMemberVar
 C_FAN_SOURCE_LIST::C_FAN_SOURCE_LIST(const ITEM_INFO &descriptor) : C_ITEM(descriptor) {
   for (std::int32_t &source : Sources) {
     source = kNoSource;
