@@ -1,8 +1,8 @@
 #include "sim/ram_block.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <new>
 
 #include "sim/huge_pages.h"
@@ -25,7 +25,7 @@ constexpr std::align_val_t kPageAlignment{4096};
 class KeptMemory {
  public:
   std::uint8_t *take(std::size_t size) {
-    std::lock_guard lock(mutex_);
+    const Guard guard(busy_);
     auto kept = blocks_.find(size);
     if (kept == blocks_.end()) return nullptr;
     std::uint8_t *bytes = kept->second;
@@ -36,12 +36,28 @@ class KeptMemory {
 
   void keep(std::size_t size, std::uint8_t *bytes) {
     TAVRIN_POISON(bytes, size);
-    std::lock_guard lock(mutex_);
+    const Guard guard(busy_);
     blocks_.emplace(size, bytes);
   }
 
  private:
-  std::mutex mutex_;
+  // A spin lock: it is taken while the process exits too, as static boards
+  // are destroyed, and needs nothing of the thread library.
+  class Guard {
+   public:
+    explicit Guard(std::atomic_flag &busy) : busy_(busy) {
+      while (busy_.test_and_set(std::memory_order_acquire)) {
+      }
+    }
+    ~Guard() { busy_.clear(std::memory_order_release); }
+    Guard(const Guard &) = delete;
+    Guard &operator=(const Guard &) = delete;
+
+   private:
+    std::atomic_flag &busy_;
+  };
+
+  std::atomic_flag busy_;
   std::multimap<std::size_t, std::uint8_t *> blocks_;
 };
 
