@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -103,9 +104,28 @@ void clear_log(benchmark::State &state) {
   state.ResumeTiming();
 }
 
+// Page-aligned memory, as the firmware's shared buffers and its capsule
+// store are: the alignment of a copy's ends changes its speed.
+class PageBuffer {
+ public:
+  explicit PageBuffer(std::size_t size)
+      : bytes_(static_cast<std::uint8_t *>(::operator new(size, kPageAlignment))) {
+    std::memset(bytes_, 0, size);
+  }
+  ~PageBuffer() { ::operator delete(bytes_, kPageAlignment); }
+  PageBuffer(const PageBuffer &) = delete;
+  PageBuffer &operator=(const PageBuffer &) = delete;
+
+  std::uint8_t *data() const { return bytes_; }
+
+ private:
+  static constexpr std::align_val_t kPageAlignment{0x1000};
+  std::uint8_t *bytes_;
+};
+
 void Memcpy16MiB(benchmark::State &state) {
   const std::uint8_t *image = setup().image();
-  std::vector<std::uint8_t> copy(flash::kFlashSize);
+  const PageBuffer copy(flash::kFlashSize);
   for (auto _ : state) {
     std::memcpy(copy.data(), image, flash::kFlashSize);
     benchmark::DoNotOptimize(copy.data());
@@ -116,8 +136,8 @@ BENCHMARK(Memcpy16MiB)->Unit(benchmark::kMicrosecond);
 
 void StagedCopy(benchmark::State &state) {
   const std::vector<std::uint8_t> &capsule = setup().capsule();
-  std::vector<std::uint8_t> staging(kStagingChunkSize);
-  std::vector<std::uint8_t> store(capsule.size());
+  const PageBuffer staging(kStagingChunkSize);
+  const PageBuffer store(capsule.size());
   for (auto _ : state) {
     for (std::size_t offset = 0; offset < capsule.size(); offset += kStagingChunkSize) {
       const std::size_t length = std::min(kStagingChunkSize, capsule.size() - offset);
