@@ -12,6 +12,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+bool counting = false;
 Clock::duration spent{};
 
 // The board's own definition of a driver function, the next one after ours.
@@ -29,6 +30,7 @@ Function board_function(const char *name) {
 template <typename Function, typename... Arguments>
 auto timed(const char *name, Arguments... arguments) {
   static const Function function = board_function<Function>(name);
+  if (!counting) return function(arguments...);
   const Clock::time_point start = Clock::now();
   const auto result = function(arguments...);
   spent += Clock::now() - start;
@@ -36,6 +38,8 @@ auto timed(const char *name, Arguments... arguments) {
 }
 
 }  // namespace
+
+void count_board_time(bool on) { counting = on; }
 
 std::chrono::nanoseconds board_time() { return spent; }
 

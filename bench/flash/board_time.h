@@ -9,7 +9,11 @@
 
 namespace flash_bench {
 
-// The time spent in the board's driver functions since the process started.
+// While counting, the time spent in the board's driver functions adds up;
+// otherwise the calls pass on untimed, so that other benchmarks pay
+// nothing for the clock.
+void count_board_time(bool on);
+// The time added up so far.
 std::chrono::nanoseconds board_time();
 
 }  // namespace flash_bench

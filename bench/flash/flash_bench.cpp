@@ -162,6 +162,7 @@ BENCHMARK(ValidationPass)->Unit(benchmark::kMicrosecond);
 // Each pass timed by hand, less the time it spent in the board's functions.
 void ValidationPassOwnWork(benchmark::State &state) {
   using Clock = std::chrono::steady_clock;
+  flash_bench::count_board_time(true);
   for (auto _ : state) {
     const std::chrono::nanoseconds board_before = flash_bench::board_time();
     const Clock::time_point start = Clock::now();
@@ -171,6 +172,7 @@ void ValidationPassOwnWork(benchmark::State &state) {
     state.SetIterationTime(own.count());
     setup().board().log().clear();
   }
+  flash_bench::count_board_time(false);
 }
 BENCHMARK(ValidationPassOwnWork)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
