@@ -11,8 +11,15 @@
 
 namespace sim {
 
+namespace {
+
+std::atomic<std::uint64_t> boards_built{0};
+
+}  // namespace
+
 Board::Board(const Scenario &scenario)
-    : report_leaks_(scenario.report_leaks),
+    : serial_(++boards_built),
+      report_leaks_(scenario.report_leaks),
       log_(mutex_),
       ports_(mutex_),
       msrs_(mutex_),

@@ -8,6 +8,7 @@
 // (reset_board) is not safe while other threads use it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -55,6 +56,10 @@ class Board {
 
   LeakReport leaks() const;
 
+  // This board's number among the boards the process has built, from 1, so
+  // that what is kept of one board is never taken for a later one's.
+  std::uint64_t serial() const { return serial_; }
+
   // The board resets itself, as its reset line does: the Super I/O chip
   // returns to its power-on registers (its watchdog stopped); NVRAM, CMOS,
   // the flash and everything else keep their state, and the process with
@@ -67,6 +72,7 @@ class Board {
 
  private:
   mutable BoardMutex mutex_;
+  std::uint64_t serial_;
   bool report_leaks_;
   AccessLog log_;
   PortSpace ports_;

@@ -1,6 +1,9 @@
 // What every command does around its own work: loads the virtual board from
 // its directory, then the item library; runs the work on the catalogue;
-// unloads the library and saves the board, as it would stay across a reboot.
+// unloads the library and saves what the board changed, as it would stay
+// across a reboot. A command that changed nothing writes nothing, so one
+// that only reads works on a read-only directory, and two commands at once
+// keep each other's changes (sim/state/board_directory.h).
 #pragma once
 
 #include <filesystem>

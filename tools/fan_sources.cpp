@@ -38,7 +38,7 @@ std::vector<ITEM_ID> source_ids(const host::Catalogue &catalogue,
     if (std::optional<ITEM_ID> id = parse_item_id(operand)) {
       ids.push_back(*id);
     } else {
-      ids.push_back(catalogue.describe(catalogue.position_of(operand)).id);
+      ids.push_back(catalogue.describe(find_item(catalogue, operand)).id);
     }
   }
   return ids;
@@ -65,19 +65,21 @@ ITEM_STATUS read_fan_sources(const host::Catalogue &catalogue, std::size_t posit
   return status;
 }
 
+std::string source_name(const host::Catalogue &catalogue, ITEM_ID source) {
+  try {
+    const char *name = catalogue.describe(catalogue.position_of(source)).name;
+    return name != nullptr ? name : host::id_text(source);
+  } catch (const host::ItemNotFound &) {
+    return host::id_text(source);
+  }
+}
+
 std::string fan_sources_text(const host::Catalogue &catalogue, std::uint32_t fan,
                              const std::vector<ITEM_ID> &sources) {
   std::string text = "fan " + std::to_string(fan) + ":";
   if (sources.empty()) return text + " none";
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    text += i == 0 ? " " : ", ";
-    try {
-      const char *name = catalogue.describe(catalogue.position_of(sources[i])).name;
-      text += name != nullptr ? name : host::id_text(sources[i]);
-    } catch (const host::ItemNotFound &) {
-      text += host::id_text(sources[i]);
-    }
-  }
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    text += (i == 0 ? " " : ", ") + source_name(catalogue, sources[i]);
   return text;
 }
 

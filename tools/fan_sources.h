@@ -36,6 +36,9 @@ ITEM_STATUS write_fan_sources(const host::Catalogue &catalogue, std::size_t posi
 ITEM_STATUS read_fan_sources(const host::Catalogue &catalogue, std::size_t position, std::uint32_t fan,
                              std::vector<ITEM_ID> &sources);
 
+// The source's registered name, or its ITEM_ID.
+std::string source_name(const host::Catalogue &catalogue, ITEM_ID source);
+
 // "fan 1: CPU, GPU Temperature"; a source without a registered name is its
 // ITEM_ID, and a fan without sources reads "fan 1: none".
 std::string fan_sources_text(const host::Catalogue &catalogue, std::uint32_t fan,

@@ -12,6 +12,7 @@
 #include "tools/board_option.h"
 #include "tools/board_session.h"
 #include "tools/command.h"
+#include "tools/fan_bank_sources.h"
 #include "tools/fan_sources.h"
 #include "tools/item_argument.h"
 #include "tools/item_text.h"
@@ -36,8 +37,11 @@ constexpr std::string_view kHelp =
     "(status 1: success)\n"
     "With --fan N, read the sources of fan N from the multi-source switch and\n"
     "print them by name:\n"
-    "  040D002B  BREEZO Multi Source Switch  fan 1: none  (status 1: success)\n"
-    "The switch keeps its lists while the library is loaded; a new run starts empty.\n"
+    "  040D002B  BREEZO Multi Source Switch  fan 1: none (the hardware's setting: CPU Package)  (status 1: "
+    "success)\n"
+    "The switch keeps its lists while the library is loaded; a new run starts\n"
+    "empty, and then shows what the fan's bank registers select, which is what\n"
+    "drives the fan.\n"
     "\n";
 
 constexpr std::string_view kExitHelp =
@@ -119,8 +123,13 @@ int run(std::span<const std::string_view> arguments) {
         if (!fan.empty()) {
           std::vector<ITEM_ID> sources;
           const ITEM_STATUS status = read_fan_sources(catalogue, position, fan_number(fan), sources);
-          std::cout << item_line(info, fan_sources_text(catalogue, fan_number(fan), sources), status.status)
-                    << '\n';
+          std::string text = fan_sources_text(catalogue, fan_number(fan), sources);
+          if (sources.empty()) {
+            text +=
+                " (the hardware's setting: " + names_text(hardware_fan_sources(catalogue, fan_number(fan))) +
+                ")";
+          }
+          std::cout << item_line(info, text, status.status) << '\n';
           return host::is_success(status.status) ? kExitSuccess : kExitFailure;
         }
         std::vector<std::uint32_t> buffer(kItemBufferEntries);

@@ -12,14 +12,15 @@ namespace tool {
 
 constexpr std::string_view kItemOperandHelp =
     "ID is an ITEM_ID of eight hex digits, with or without 0x, in either case;\n"
-    "anything else is taken as an item's exact name.\n";
+    "anything else is taken as an item's name, in any letter case.\n";
 
 // The ITEM_ID that the operand spells, or nothing when it is not eight hex
 // digits (optionally after 0x or 0X).
 std::optional<ITEM_ID> parse_item_id(std::string_view operand);
 
 // The catalogue position of the item that the operand names, by ITEM_ID or by
-// name. Throws host::ItemNotFound.
+// name (name_match.h). Throws host::ItemNotFound, whose message names the
+// closest names when there are any.
 std::size_t find_item(const host::Catalogue &catalogue, std::string_view operand);
 
 }  // namespace tool

@@ -2,7 +2,9 @@
 // current value.
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -137,16 +139,18 @@ int run(std::span<const std::string_view> arguments) {
   }
   if (!operands.empty()) throw UsageError("unexpected argument '" + std::string(operands.front()) + "'");
 
-  return on_loaded_board(board_directory(common.board), item_library_path(common.library),
-                         [&](const host::Catalogue &catalogue) {
-                           std::vector<Listing> listing = read_catalogue(catalogue);
-                           if (json) {
-                             print_listing_json(listing);
-                           } else {
-                             print_listing_table(listing);
-                           }
-                           return kExitSuccess;
-                         });
+  const std::filesystem::path library = item_library_path(common.library);
+  return on_loaded_board(board_directory(common.board), library, [&](const host::Catalogue &catalogue) {
+    if (catalogue.size() == 0)
+      throw std::runtime_error(library.string() + ": the item library registered no items");
+    std::vector<Listing> listing = read_catalogue(catalogue);
+    if (json) {
+      print_listing_json(listing);
+    } else {
+      print_listing_table(listing);
+    }
+    return kExitSuccess;
+  });
 }
 
 }  // namespace

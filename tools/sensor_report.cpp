@@ -39,9 +39,11 @@ void print_sensor_report(std::ostream &out, const std::vector<SensorReading> &re
   std::vector<Line> lines;
   std::size_t name_width = 0;
   std::size_t reading_width = 0;
-  for (const auto &[kind, info, status] : readings) {
+  for (const auto &[kind, info, status, sources] : readings) {
     Line line{kind, sensor_name(info).append(kNameEnd), sensor_reading_text(kind, status),
               sensor_limits_text(kind, info)};
+    if (!sources.empty()) line.limits.append(kColumnGap).append(sources);
+    if (sensor_alarm(kind, info, status)) line.limits.append(kColumnGap).append(kAlarmText);
     name_width = std::max(name_width, display_width(line.name));
     reading_width = std::max(reading_width, display_width(line.reading));
     lines.push_back(std::move(line));

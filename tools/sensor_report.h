@@ -15,6 +15,7 @@ struct SensorReading {
   SensorKind kind;
   ITEM_INFO info;
   ITEM_STATUS status;
+  std::string sources{};  // a fan's: what drives it, in words
 };
 
 // The sensor's name, or its ITEM_ID for a nameless item.
@@ -22,14 +23,16 @@ std::string sensor_name(const ITEM_INFO &info);
 
 // For each kind with sensors, in the order of kSensorKinds: its heading, then
 // its sensors in the order given, one a line: the name with a colon, the
-// reading right-aligned and the limits. Names and readings line up across the
-// whole report; a blank line separates the groups:
+// reading right-aligned, the limits, a fan's sources and ALARM for a reading
+// outside the limits.
+// Names and readings line up across the whole report; a blank line separates
+// the groups:
 //   Temperatures
 //   CPU:          +45.0°C  (low = +35.0°C, high = +105.0°C)
 //   ...
 //
 //   Fans
-//   CPU Fan:     1500 RPM  (min = 400 RPM)
+//   CPU Fan:     1500 RPM  (min = 400 RPM)  sources: CPU
 void print_sensor_report(std::ostream &out, const std::vector<SensorReading> &readings);
 
 }  // namespace tool

@@ -111,4 +111,11 @@ std::string sensor_limits_text(SensorKind kind, const ITEM_INFO &info) {
   return text.append(kLimitsClose);
 }
 
+bool sensor_alarm(SensorKind kind, const ITEM_INFO &info, const ITEM_STATUS &status) {
+  if (!host::is_success(status.status)) return false;
+  const std::vector<SensorLimit> limits = sensor_limits(kind, info);
+  return (!limits.empty() && status.value < limits.front().value) ||
+         (limits.size() > 1 && status.value > limits.back().value);
+}
+
 }  // namespace tool

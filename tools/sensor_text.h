@@ -50,4 +50,11 @@ std::vector<SensorLimit> sensor_limits(SensorKind kind, const ITEM_INFO &info);
 // "(low = +35.0°C, high = +105.0°C)", "(min = 10.800 V, max = 13.200 V)", "(min = 400 RPM)".
 std::string sensor_limits_text(SensorKind kind, const ITEM_INFO &info);
 
+// A reading that succeeded and lies outside the sensor's limits: below the
+// low or minimum one, above the high or maximum one.
+bool sensor_alarm(SensorKind kind, const ITEM_INFO &info, const ITEM_STATUS &status);
+
+// What the report shows after the limits of a sensor in alarm.
+constexpr std::string_view kAlarmText = "ALARM";
+
 }  // namespace tool

@@ -15,6 +15,7 @@
 #include "tools/board_option.h"
 #include "tools/board_session.h"
 #include "tools/command.h"
+#include "tools/fan_bank_sources.h"
 #include "tools/library_option.h"
 #include "tools/option_parser.h"
 #include "tools/sensor_report.h"
@@ -35,7 +36,8 @@ constexpr std::string_view kHelp =
     "  CPU:          +45.0°C  (low = +35.0°C, high = +105.0°C)\n"
     "  CPU Fan:     1500 RPM  (min = 400 RPM)\n"
     "  +12V:        12.000 V  (min = 10.800 V, max = 13.200 V)\n"
-    "A reading that did not succeed shows its status in words instead.\n"
+    "A reading outside its limits is marked ALARM after them. A reading that\n"
+    "did not succeed shows its status in words instead.\n"
     "\n"
     "Exit status: 0 when the readings were printed (a failed reading included),\n"
     "1 when the board or the item library cannot be loaded, 2 for a wrong\n"
@@ -44,15 +46,18 @@ constexpr std::string_view kHelp =
     "Options:\n"
     "  --json          print one JSON object with the arrays \"temperatures\",\n"
     "                  \"fans\" and \"voltages\" of {id, name, value, unit, limits,\n"
-    "                  status}, values and limits as numbers in the unit\n";
+    "                  alarm, status}, values and limits as numbers in the unit;\n"
+    "                  with --watch, one such object a line\n";
 
 std::vector<SensorReading> read_sensors(const host::Catalogue &catalogue) {
   std::vector<SensorReading> readings;
   for (std::size_t position = 0; position < catalogue.size(); ++position) {
     ITEM_INFO info = catalogue.describe(position);
-    if (std::optional<SensorKind> kind = sensor_kind(info)) {
-      readings.push_back({*kind, info, catalogue.read(position)});
-    }
+    std::optional<SensorKind> kind = sensor_kind(info);
+    if (!kind) continue;
+    readings.push_back({*kind, info, catalogue.read(position)});
+    if (std::optional<std::uint32_t> fan = switch_fan_of(info.id))
+      readings.back().sources = fan_sources_words(fan_sources(catalogue, *fan));
   }
   return readings;
 }
@@ -64,37 +69,48 @@ nlohmann::ordered_json in_unit(SensorKind kind, std::int32_t value) {
   return value / std::pow(double{kDecimalBase}, decimals);
 }
 
-nlohmann::ordered_json sensor_json(const SensorReading &reading) {
-  const auto &[kind, info, status] = reading;
+nlohmann::ordered_json sensor_json(const host::Catalogue &catalogue, const SensorReading &reading) {
+  const auto &[kind, info, status, sources] = reading;
   nlohmann::ordered_json limits = nlohmann::ordered_json::object();
   for (const auto &[name, value] : sensor_limits(kind, info))
     limits[std::string(name)] = in_unit(kind, value);
-  return {
+  nlohmann::ordered_json sensor{
       {"id", host::id_text(info.id)},
       {"name", sensor_name(info)},
       {"value", host::is_success(status.status) ? in_unit(kind, status.value) : nlohmann::ordered_json()},
       {"unit", sensor_unit(kind)},
       {"limits", limits},
+      {"alarm", sensor_alarm(kind, info, status)},
       {"status", host::status_text(status.status)},
   };
+  if (std::optional<std::uint32_t> fan = switch_fan_of(info.id)) {
+    const FanSources drivers = fan_sources(catalogue, *fan);
+    sensor["sources"] = drivers.names;
+    sensor["sources_from"] = drivers.from_hardware ? "hardware" : "library";
+  }
+  return sensor;
 }
 
-nlohmann::ordered_json report_json(const std::vector<SensorReading> &readings) {
+nlohmann::ordered_json report_json(const host::Catalogue &catalogue,
+                                   const std::vector<SensorReading> &readings) {
   nlohmann::ordered_json report = nlohmann::ordered_json::object();
   for (SensorKind kind : kSensorKinds) {
     nlohmann::ordered_json sensors = nlohmann::ordered_json::array();
     for (const SensorReading &reading : readings) {
-      if (reading.kind == kind) sensors.push_back(sensor_json(reading));
+      if (reading.kind == kind) sensors.push_back(sensor_json(catalogue, reading));
     }
     report[std::string(sensor_key(kind))] = sensors;
   }
   return report;
 }
 
-void print_readings(std::ostream &out, const host::Catalogue &catalogue, bool json) {
+constexpr int kJsonIndent = 2;
+constexpr int kJsonOnOneLine = -1;
+
+void print_readings(std::ostream &out, const host::Catalogue &catalogue, bool json, bool watching) {
   std::vector<SensorReading> readings = read_sensors(catalogue);
   if (json) {
-    out << report_json(readings).dump(2) << '\n';
+    out << report_json(catalogue, readings).dump(watching ? kJsonOnOneLine : kJsonIndent) << '\n';
   } else {
     print_sensor_report(out, readings);
   }
@@ -119,11 +135,11 @@ int run(std::span<const std::string_view> arguments) {
   if (watch) loop.emplace();  // before the library loads, as it asks
   return on_loaded_board(board_directory(common.board), item_library_path(common.library),
                          [&loop, &watch, json](const host::Catalogue &catalogue) {
-                           auto print = [&catalogue, json](std::ostream &out) {
-                             print_readings(out, catalogue, json);
+                           auto print = [&catalogue, json, &loop](std::ostream &out) {
+                             print_readings(out, catalogue, json, loop.has_value());
                            };
                            if (loop) {
-                             loop->run(*watch, print);
+                             loop->run(*watch, json ? FrameLayout::lines : FrameLayout::screen, print);
                            } else {
                              print(std::cout);
                            }

@@ -32,7 +32,8 @@ constexpr std::string_view kHelp =
     "       tavrin set ID|NAME --fan N SOURCE... [--board DIR] [--library PATH]\n"
     "Load the item library on the virtual board, write VALUE to one item and\n"
     "print its ITEM_ID, name, the value written (with its label, for a list\n"
-    "item) and the status the item answered, in words next to its code:\n"
+    "item) and what it reads back when that differs, and the status the item\n"
+    "answered, in words next to its code:\n"
     "  00060001  Item flag  5  (status 2: not implemented)\n"
     "A compound item takes its sub-values by name instead, those not named\n"
     "staying as they are (see 'tavrin get' for their names and ranges):\n"
@@ -48,8 +49,10 @@ constexpr std::string_view kExitHelp =
     "Exit status: 0 when the write succeeded, 1 when it did not, there is no\n"
     "such item or the board's state cannot be loaded or saved, 2 for a wrong\n"
     "command line, a VALUE that is neither a number nor one of the item's labels\n"
-    "included, and a sub-value the item does not have or a value outside its\n"
-    "range.\n";
+    "included, a VALUE outside the item's range (the indexes of its labels or\n"
+    "values, as 'tavrin list' shows them), and a sub-value the item does not\n"
+    "have or a value outside its range. Without --save nothing is stored, and\n"
+    "the tool says so.\n";
 
 constexpr std::string_view kOptionsHelp =
     "\n"
@@ -63,9 +66,40 @@ std::uint32_t request_bits(bool save, bool apply) {
 
 std::string bad_value_message(std::string_view operand, const ITEM_INFO &info) {
   return "invalid value '" + std::string(operand) + "' for " + host::id_text(info.id) +
-         ": give a decimal or 0x-hex integer" +
-         (quantity_text(info, 0) ? " or one of its values in its unit (see 'tavrin list')" : "") +
-         (has_labels(info) ? " or one of its labels (see 'tavrin list')" : "");
+         ": not a 32-bit integer" + (quantity_text(info, 0) ? ", nor one of its values in its unit" : "") +
+         (has_labels(info) ? ", nor one of its labels" : "");
+}
+
+// Throws UsageError for a value outside the item's range: the indexes of its
+// labels or of its values, 0 to count - 1. An item that gives no count
+// takes any value.
+void check_range(const ITEM_INFO &info, std::int32_t value) {
+  if (info.count <= 0 || (value >= 0 && value < info.count)) return;
+  std::string range = "0.." + std::to_string(info.count - 1);
+  if (const auto lowest = quantity_text(info, 0))
+    range += " (" + *lowest + " to " + *quantity_text(info, info.count - 1) + ")";
+  throw UsageError("value " + std::to_string(value) + " for " +
+                   (info.name != nullptr ? std::string(info.name) : host::id_text(info.id)) +
+                   " is out of range, " + range);
+}
+
+// The value written and, when the item reads back another one after a
+// write that succeeded (a setting kept for the next boot, a value the
+// hardware rounded), what it reads: "1 (Auto), reads back 0 (Disabled)".
+std::string written_value_text(const host::Catalogue &catalogue, std::size_t position, std::int32_t written,
+                               bool succeeded) {
+  const ITEM_INFO info = catalogue.describe(position);
+  std::string text = labelled_value(info, written);
+  if (!succeeded) return text;
+  const ITEM_STATUS back = catalogue.read(position);
+  if (host::is_success(back.status) && back.value != written)
+    text += ", reads back " + labelled_value(info, back.value);
+  return text;
+}
+
+// Said after a write that succeeded without --save.
+void report_nothing_saved() {
+  std::cerr << "tavrin set: nothing was saved: the item's stored setting is as it was\n";
 }
 
 // Reads the compound item's table, then writes the named sub-values as pairs.
@@ -79,11 +113,12 @@ int write_sub_values(const host::Catalogue &catalogue, std::size_t position,
                              status_words(read.status) + ")");
   }
   std::optional<std::vector<SubValue>> table = sub_value_table(buffer, read.data_size);
-  if (!table) throw UsageError(host::id_text(info.id) + " has no sub-values: give one VALUE");
+  if (!table) throw UsageError(host::id_text(info.id) + " has no sub-values");
   std::vector<SubValueAssignment> assignments = sub_value_assignments(operands, *table);
   std::vector<std::uint32_t> pairs = sub_value_pairs(assignments);
   ITEM_STATUS status = catalogue.write(position, 0, request, pairs);
   std::cout << item_line(info, assignments_text(assignments), status.status) << '\n';
+  if (host::is_success(status.status) && (request & ITEM_REQ_SAVE) == 0) report_nothing_saved();
   return host::is_success(status.status) ? kExitSuccess : kExitFailure;
 }
 
@@ -125,20 +160,25 @@ int run(std::span<const std::string_view> arguments) {
   if (!sub_values && operands.size() > 2)
     throw UsageError("unexpected argument '" + std::string(operands[2]) + "'");
 
-  return on_loaded_board(board_directory(common.board), item_library_path(common.library),
-                         [&](const host::Catalogue &catalogue) {
-                           std::size_t position = find_item(catalogue, operands[0]);
-                           if (sub_values) {
-                             return write_sub_values(catalogue, position, std::span(operands).subspan(1),
-                                                     request_bits(save, apply));
-                           }
-                           ITEM_INFO info = catalogue.describe(position);
-                           std::optional<std::int32_t> value = parse_value(operands[1], info);
-                           if (!value) throw UsageError(bad_value_message(operands[1], info));
-                           ITEM_STATUS status = catalogue.write(position, *value, request_bits(save, apply));
-                           std::cout << item_line(info, labelled_value(info, *value), status.status) << '\n';
-                           return host::is_success(status.status) ? kExitSuccess : kExitFailure;
-                         });
+  return on_loaded_board(
+      board_directory(common.board), item_library_path(common.library),
+      [&](const host::Catalogue &catalogue) {
+        std::size_t position = find_item(catalogue, operands[0]);
+        if (sub_values) {
+          return write_sub_values(catalogue, position, std::span(operands).subspan(1),
+                                  request_bits(save, apply));
+        }
+        ITEM_INFO info = catalogue.describe(position);
+        std::optional<std::int32_t> value = parse_value(operands[1], info);
+        if (!value) throw UsageError(bad_value_message(operands[1], info));
+        check_range(info, *value);
+        ITEM_STATUS status = catalogue.write(position, *value, request_bits(save, apply));
+        const bool written = host::is_success(status.status);
+        std::cout << item_line(info, written_value_text(catalogue, position, *value, written), status.status)
+                  << '\n';
+        if (written && !save) report_nothing_saved();
+        return written ? kExitSuccess : kExitFailure;
+      });
 }
 
 }  // namespace

@@ -79,9 +79,13 @@ std::vector<SubValueAssignment> sub_value_assignments(std::span<const std::strin
     }
     if (sub == nullptr) throw UsageError("no sub-value named '" + std::string(parts->name) + "'");
     std::optional<std::int32_t> value = parse_value(parts->value, ITEM_INFO{});
-    if (!value || *value < 0 || *value >= sub->count) {
+    if (!value) {
       throw UsageError("invalid value '" + std::string(parts->value) + "' for " + std::string(parts->name) +
-                       ": give an integer from 0 to " + std::to_string(sub->count - 1));
+                       ": not a 32-bit integer");
+    }
+    if (*value < 0 || *value >= sub->count) {
+      throw UsageError("value " + std::to_string(*value) + " for " + std::string(parts->name) +
+                       " is out of range, 0.." + std::to_string(sub->count - 1));
     }
     assignments.push_back({sub->index, *value});
   }

@@ -42,9 +42,10 @@ WatchLoop::WatchLoop() {
 
 WatchLoop::~WatchLoop() { pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr); }
 
-void WatchLoop::run(std::chrono::milliseconds interval,
+void WatchLoop::run(std::chrono::milliseconds interval, FrameLayout layout,
                     const std::function<void(std::ostream &)> &print_frame) {
-  const bool terminal = isatty(STDOUT_FILENO) != 0;
+  const bool screen = layout == FrameLayout::screen;
+  const bool terminal = screen && isatty(STDOUT_FILENO) != 0;
   auto board_time = std::chrono::steady_clock::now();
   for (bool first = true;; first = false) {
     if (!first) {
@@ -57,7 +58,7 @@ void WatchLoop::run(std::chrono::milliseconds interval,
     print_frame(frame);
     if (terminal) {
       std::cout << kHomeAndClear;
-    } else if (!first) {
+    } else if (screen && !first) {
       std::cout << kFrameSeparator;
     }
     std::cout << frame.str() << std::flush;

@@ -10,6 +10,12 @@
 
 namespace tool {
 
+// How frames follow one another. A screen: on a terminal each frame
+// replaces the one before; elsewhere the frames follow one another, a blank
+// line apart. Lines: each frame follows the one before as it is, for a
+// program that reads the output a line at a time.
+enum class FrameLayout { screen, lines };
+
 class WatchLoop {
  public:
   // Holds SIGINT back from here on, so that it ends run() rather than the
@@ -23,10 +29,9 @@ class WatchLoop {
 
   // Prints frames to standard output until SIGINT arrives or the output
   // fails. Before each frame after the first, the virtual board's clock moves
-  // on by the real time that passed, so that the board lives on. On a
-  // terminal each frame replaces the one before; elsewhere the frames follow
-  // one another, a blank line apart.
-  void run(std::chrono::milliseconds interval, const std::function<void(std::ostream &)> &print_frame);
+  // on by the real time that passed, so that the board lives on.
+  void run(std::chrono::milliseconds interval, FrameLayout layout,
+           const std::function<void(std::ostream &)> &print_frame);
 
  private:
   sigset_t interrupt_;

@@ -13,12 +13,49 @@
 namespace sim {
 namespace {
 
+// What the current board was loaded with, so that saving writes back only
+// what the board changed since.
+struct LoadedState {
+  std::uint64_t board_serial;
+  std::filesystem::path directory;
+  VariableSizes shipped;
+  BoardState state;
+};
+
+std::optional<LoadedState> &loaded() {
+  static std::optional<LoadedState> state;
+  return state;
+}
+
+std::filesystem::path absolute_directory(const std::filesystem::path &directory) {
+  return std::filesystem::absolute(directory).lexically_normal();
+}
+
+// The record of the current board's load from the directory, or null when
+// the current board was not loaded from it.
+const LoadedState *loaded_from(const std::filesystem::path &directory) {
+  const std::optional<LoadedState> &record = loaded();
+  if (!record || record->board_serial != board().serial() ||
+      record->directory != absolute_directory(directory))
+    return nullptr;
+  return &*record;
+}
+
+VariableSizes shipped_sizes(const Scenario &scenario) {
+  BoardMutex mutex;
+  Nvram nvram(mutex);
+  load_board_variables(nvram, scenario);
+  VariableSizes sizes;
+  for (const auto &[name, bytes] : nvram.variables()) sizes.emplace(name, bytes.size());
+  return sizes;
+}
+
 // The state in the directory's file, or none when there is no file.
-std::optional<BoardState> read_state(const std::filesystem::path &file) {
+std::optional<BoardState> read_state(const std::filesystem::path &file, const VariableSizes &shipped) {
   std::optional<std::string> text = read_file_if_present(file);
   if (!text) return std::nullopt;
   try {
-    return parse_state_file(*text);
+    return parse_state_file(*text, shipped);
   } catch (const LineError &error) {
     throw BoardStateError(file.string() + ":" + std::to_string(error.line()) + ": " + error.what());
   }
@@ -43,7 +80,8 @@ void restore_state(const BoardState &state, Board &board) {
 }  // namespace
 
 Board &load_board(const std::filesystem::path &directory, const Scenario &scenario) {
-  std::optional<BoardState> state = read_state(directory / kStateFileName);
+  VariableSizes shipped = shipped_sizes(scenario);
+  std::optional<BoardState> state = read_state(directory / kStateFileName, shipped);
   Board &board = reset_board(scenario);
   if (state) {
     restore_state(*state, board);
@@ -53,16 +91,33 @@ Board &load_board(const std::filesystem::path &directory, const Scenario &scenar
     apply_saved_load_lines(board.firmware().nvram(), board.devices().regulator(),
                            board.devices().regulator_variant());
   }
+  loaded() =
+      LoadedState{board.serial(), absolute_directory(directory), std::move(shipped), capture_state(board)};
   return board;
 }
 
 void save_board(const std::filesystem::path &directory) {
-  const std::filesystem::path file = directory / kStateFileName;
-  read_state(file);  // throws for a broken file, which then stays as it is
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error) throw std::system_error(error, directory.string() + ": cannot create the directory");
-  replace_file(file, state_file_text(capture_state(board())));
+  const LoadedState *record = loaded_from(directory);
+  if (record && record->state == capture_state(board())) return;
+  const BoardDirectoryLock lock(directory);
+  save_board(lock);
+}
+
+void save_board(const BoardDirectoryLock &lock) {
+  const LoadedState *record = loaded_from(lock.directory());
+  BoardState now = capture_state(board());
+  if (record && record->state == now) return;
+  const std::filesystem::path file = lock.directory() / kStateFileName;
+  // Read back under the lock: a broken file throws and stays as it is, and
+  // another program's changes since this board was loaded stay too.
+  std::optional<BoardState> there = read_state(file, record ? record->shipped : shipped_sizes({}));
+  BoardState written = now;
+  if (record && there) {
+    written = std::move(*there);
+    merge_changes(record->state, now, written);
+  }
+  replace_file(file, state_file_text(written));
+  if (record) loaded()->state = std::move(now);
 }
 
 }  // namespace sim

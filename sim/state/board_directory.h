@@ -12,6 +12,7 @@
 
 #include "sim/board.h"
 #include "sim/scenario.h"
+#include "sim/state/board_lock.h"
 
 namespace sim {
 
@@ -26,17 +27,24 @@ class BoardStateError : public std::runtime_error {
 
 // Replaces the current board with a fresh one built from the scenario and
 // gives its firmware the variables and CMOS bytes of the directory's state
-// file; variables the file does not name keep their defaults. Without a
+// file; variables the file does not name keep their defaults. A variable
+// the firmware ships must have the size it ships with. Without a
 // state file (or without the directory) the board is as shipped. Throws
 // BoardStateError for a broken state file, and std::system_error for one
 // that cannot be read; the current board is then left as it was.
 Board &load_board(const std::filesystem::path &directory, const Scenario &scenario = {});
 
-// Writes the current board's variables and CMOS bytes to the directory's
-// state file, creating the directory as needed; the file is replaced whole
-// (file_io.h). A state file that is there but broken or unreadable is never
-// written over: saving then throws as load_board does, so that nothing is
-// lost before someone looks at it.
+// Writes what the current board changed since load_board gave it the
+// directory's state (its variables, CMOS bytes and resets) into the
+// directory's state file, under the directory's lock (board_lock.h): the
+// file is read again, the board's changes go into it, and it is replaced
+// whole (file_io.h), so that another program's changes since stay. A board
+// that changed nothing writes nothing and takes no lock; one that was not
+// loaded from the directory writes all of its state. A state file that is
+// there but broken or unreadable is never written over: saving then throws
+// as load_board does, so that nothing is lost before someone looks at it.
 void save_board(const std::filesystem::path &directory);
+// The same, for a program that holds the directory's lock already.
+void save_board(const BoardDirectoryLock &lock);
 
 }  // namespace sim

@@ -1,6 +1,8 @@
 #include "sim/state/board_state.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
@@ -23,15 +25,19 @@ constexpr const char *kCauseKey = "cause";
 constexpr const char *kTimeKey = "time_ms";
 constexpr int kIndent = 2;
 constexpr const char *kStateWhat = "the state";
+// The document, the variables array, a variable object.
+constexpr std::size_t kStateDepth = 3;
 
 // Reads the document and throws LineError at the value that is wrong.
 class StateReader {
  public:
-  explicit StateReader(const LocatedJson &document) : document_(document) {}
+  StateReader(const LocatedJson &document, const VariableSizes &shipped)
+      : document_(document), shipped_(shipped) {}
 
   BoardState read() const {
     const Pointer root;
     expect_object(root, kStateWhat);
+    expect_keys(root, {kVariablesKey, kCmosKey, kResetsKey}, kStateWhat);
     BoardState state;
     const Pointer variables = member(root, kVariablesKey, kStateWhat);
     if (!at(variables).is_array()) fail(variables, "\"variables\" is not an array");
@@ -55,6 +61,7 @@ class StateReader {
                                                                    std::size_t index) const {
     const std::string what = "variable " + std::to_string(index);
     expect_object(variable, what);
+    expect_keys(variable, {kNameKey, kGuidKey, kDataKey}, what);
     const Pointer name = member(variable, kNameKey, what);
     const Pointer guid = member(variable, kGuidKey, what);
     const Pointer data = member(variable, kDataKey, what);
@@ -64,7 +71,17 @@ class StateReader {
     if (!guid_value) fail(guid, what + ": \"guid\" is not a GUID (XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX)");
     std::optional<std::vector<std::uint8_t>> bytes = parse_hex(string_at(data, what + ": \"data\""));
     if (!bytes) fail(data, what + ": \"data\" is not bytes in hex");
-    return {{utf16_text(name_text), *guid_value}, std::move(*bytes)};
+    VariableName variable_name{utf16_text(name_text), *guid_value};
+    const auto firmware_size = shipped_.find(variable_name);
+    if (firmware_size != shipped_.end() && bytes->size() != firmware_size->second) {
+      fail(data, what + ": \"data\" is " + std::to_string(bytes->size()) + " bytes, the firmware's \"" +
+                     name_text + "\" " + std::to_string(firmware_size->second));
+    }
+    if (firmware_size == shipped_.end() && (bytes->empty() || bytes->size() > kLargestVariableSize)) {
+      fail(data, what + ": \"data\" is " + std::to_string(bytes->size()) + " bytes, not 1 to " +
+                     std::to_string(kLargestVariableSize));
+    }
+    return {std::move(variable_name), std::move(*bytes)};
   }
 
   std::vector<BoardReset> read_resets(const Pointer &resets) const {
@@ -74,6 +91,7 @@ class StateReader {
       const Pointer reset = resets / index;
       const std::string what = "reset " + std::to_string(index);
       expect_object(reset, what);
+      expect_keys(reset, {kCauseKey, kTimeKey}, what);
       const Pointer cause = member(reset, kCauseKey, what);
       const Pointer time = member(reset, kTimeKey, what);
       std::optional<ResetCause> cause_value = parse_reset_cause(string_at(cause, what + ": \"cause\""));
@@ -88,6 +106,15 @@ class StateReader {
 
   void expect_object(const Pointer &where, const std::string &what) const {
     if (!at(where).is_object()) fail(where, what + " is not a JSON object");
+  }
+
+  // Throws at the first member whose key is not one of `known`.
+  void expect_keys(const Pointer &object, std::initializer_list<const char *> known,
+                   const std::string &what) const {
+    for (const auto &[key, value] : at(object).items()) {
+      if (std::find(known.begin(), known.end(), key) == known.end())
+        fail(object / key, what + " has an unknown key \"" + key + "\"");
+    }
   }
 
   // The pointer of the object's member; throws when it has none.
@@ -106,7 +133,31 @@ class StateReader {
   }
 
   const LocatedJson &document_;
+  const VariableSizes &shipped_;
 };
+
+using Variables = std::map<VariableName, std::vector<std::uint8_t>>;
+
+void merge_variable(const VariableName &name, const Variables &before, const Variables &after,
+                    Variables &into) {
+  const auto was = before.find(name);
+  const auto now = after.find(name);
+  const auto there = into.find(name);
+  if (now == after.end()) {
+    into.erase(name);
+    return;
+  }
+  const bool same_sizes = was != before.end() && there != into.end() &&
+                          was->second.size() == now->second.size() &&
+                          there->second.size() == now->second.size();
+  if (!same_sizes) {
+    into[name] = now->second;
+    return;
+  }
+  for (std::size_t at = 0; at < now->second.size(); ++at) {
+    if (was->second[at] != now->second[at]) there->second[at] = now->second[at];
+  }
+}
 
 }  // namespace
 
@@ -126,6 +177,27 @@ std::string state_file_text(const BoardState &state) {
   return file.dump(kIndent) + '\n';
 }
 
-BoardState parse_state_file(std::string_view text) { return StateReader(LocatedJson(text)).read(); }
+BoardState parse_state_file(std::string_view text, const VariableSizes &shipped) {
+  return StateReader(LocatedJson(text, kStateDepth), shipped).read();
+}
+
+void merge_changes(const BoardState &before, const BoardState &after, BoardState &into) {
+  for (const auto &[name, bytes] : before.variables) {
+    const auto now = after.variables.find(name);
+    if (now == after.variables.end() || now->second != bytes)
+      merge_variable(name, before.variables, after.variables, into.variables);
+  }
+  for (const auto &[name, bytes] : after.variables) {
+    if (!before.variables.contains(name))
+      merge_variable(name, before.variables, after.variables, into.variables);
+  }
+  for (std::size_t at = 0; at < kCmosSize; ++at) {
+    if (before.cmos[at] != after.cmos[at]) into.cmos[at] = after.cmos[at];
+  }
+  if (after.resets.size() > before.resets.size())
+    into.resets.insert(into.resets.end(),
+                       after.resets.begin() + static_cast<std::ptrdiff_t>(before.resets.size()),
+                       after.resets.end());
+}
 
 }  // namespace sim

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -31,13 +32,29 @@ struct BoardState {
   std::map<VariableName, std::vector<std::uint8_t>> variables;
   std::array<std::uint8_t, kCmosSize> cmos{};
   std::vector<BoardReset> resets;
+  bool operator==(const BoardState &) const = default;
 };
+
+// The size of each variable the firmware ships with.
+using VariableSizes = std::map<VariableName, std::size_t>;
+
+// A variable the firmware does not ship (one a program created) holds at
+// least one byte and at most this many, far more than any it ships.
+constexpr std::size_t kLargestVariableSize = 64 * 1024;
 
 // The state file's text, indented for a reader and ending in a newline.
 std::string state_file_text(const BoardState &state);
 
 // Throws LineError (located_json.h) at the line of what is not JSON, or of
-// the value that does not have the state file's shape.
-BoardState parse_state_file(std::string_view text);
+// the value that does not have the state file's shape: nested deeper than
+// it, a key it does not have, a variable of the firmware's with another
+// size than `shipped` gives, another one of no bytes or too many.
+BoardState parse_state_file(std::string_view text, const VariableSizes &shipped);
+
+// Writes into `into` the changes from `before` to `after`: the variables
+// whose bytes changed (byte by byte where all three have the same size),
+// the CMOS bytes that changed, and the resets `after` added, so that
+// changes `into` has of its own and `before` and `after` do not touch stay.
+void merge_changes(const BoardState &before, const BoardState &after, BoardState &into);
 
 }  // namespace sim

@@ -1,6 +1,8 @@
 #include "sim/state/file_io.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,8 +13,10 @@
 namespace sim {
 namespace {
 
-// mkstemp replaces these six characters with a unique name.
-constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+constexpr std::string_view kTemporarySuffix = ".new";
+// Read and write for everyone, less the process's umask.
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPermissionBits = 07777;
 constexpr std::size_t kReadChunk = 64 * 1024;
 
 [[noreturn]] void fail(const std::filesystem::path &file, std::string_view doing) {
@@ -67,16 +71,44 @@ std::optional<std::string> read_file_if_present(const std::filesystem::path &fil
 }
 
 void replace_file(const std::filesystem::path &file, std::string_view bytes) {
-  std::string temporary = file.string() + std::string(kTemporarySuffix);
-  Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  std::error_code no_target;
+  std::filesystem::path target = std::filesystem::canonical(file, no_target);
+  if (no_target) target = file;
+  struct stat old {};
+  const bool replacing = ::stat(target.c_str(), &old) == 0;
+  const std::string temporary = target.string() + std::string(kTemporarySuffix);
+  ::unlink(temporary.c_str());  // left by a save that was cut short
+  Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
   if (fd.get() < 0) fail(file, "cannot create a file beside it");
-  const bool written = write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close() == 0 &&
-                       ::rename(temporary.c_str(), file.c_str()) == 0;
+  bool written = true;
+  if (replacing) {
+    // Giving the file away is for a process that may (as root may); any
+    // other keeps the file as its own.
+    if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) written = false;
+    written = written && ::fchmod(fd.get(), old.st_mode & kPermissionBits) == 0;
+  }
+  written = written && write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close() == 0 &&
+            ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!written) {
     const int error = errno;
     ::unlink(temporary.c_str());
     errno = error;
     fail(file, "cannot write");
+  }
+}
+
+LockFile::LockFile(const std::filesystem::path &file)
+    : file_(file), handle_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode)) {
+  if (handle_ < 0) fail(file, "cannot open the lock file");
+}
+
+LockFile::~LockFile() { ::close(static_cast<int>(handle_)); }
+
+bool LockFile::try_lock() {
+  for (;;) {
+    if (::flock(static_cast<int>(handle_), LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno == EWOULDBLOCK) return false;
+    if (errno != EINTR) fail(file_, "cannot lock");
   }
 }
 

@@ -1,5 +1,5 @@
-// The board's state files on Windows: the same whole-file reads and
-// replacing writes, through the kernel's file functions.
+// The board's state files on Windows: the same whole-file reads,
+// replacing writes and lock files, through the kernel's file functions.
 #include <windows.h>
 
 #include <string>
@@ -82,6 +82,28 @@ void replace_file(const std::filesystem::path &file, std::string_view bytes) {
     DeleteFileW(temporary.c_str());
     fail(file, "cannot write", error);
   }
+}
+
+LockFile::LockFile(const std::filesystem::path &file)
+    : file_(file),
+      handle_(reinterpret_cast<std::intptr_t>(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+  if (reinterpret_cast<HANDLE>(handle_) == INVALID_HANDLE_VALUE)
+    fail(file, "cannot open the lock file", GetLastError());
+}
+
+LockFile::~LockFile() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
+
+bool LockFile::try_lock() {
+  // The lock covers the file's first byte, which is all a lock file needs.
+  OVERLAPPED start{};
+  if (LockFileEx(reinterpret_cast<HANDLE>(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
+                 0, &start))
+    return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;
+  fail(file_, "cannot lock", error);
 }
 
 }  // namespace sim

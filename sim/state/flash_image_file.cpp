@@ -4,7 +4,6 @@
 #include <span>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "sim/state/file_io.h"
 
@@ -18,12 +17,9 @@ void load_flash_image(const std::filesystem::path &directory, FlashDevice &flash
   flash.load(std::span(reinterpret_cast<const std::uint8_t *>(bytes->data()), bytes->size()));
 }
 
-void save_flash_image(const std::filesystem::path &directory, const FlashDevice &flash) {
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error) throw std::system_error(error, directory.string() + ": cannot create the directory");
+void save_flash_image(const BoardDirectoryLock &lock, const FlashDevice &flash) {
   const std::span<std::uint8_t> bytes = flash.bytes();
-  replace_file(directory / kFlashImageFileName,
+  replace_file(lock.directory() / kFlashImageFileName,
                std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 

@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <iterator>
-#include <vector>
+#include <utility>
 
 namespace sim {
 namespace {
 
-using Pointer = nlohmann::json::json_pointer;
+using Place = LocatedJson::Place;
+
+constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 
 // The line of the last character the parser has read.
 class LineCounter {
@@ -54,28 +56,38 @@ class CountingIterator {
   LineCounter *counter_;
 };
 
-// Where the parser is: the pointer of each open object or array, and the
-// key or the index its next value gets.
-class PointerTracker {
+// Where the parser is: each open object or array, and the key or the index
+// its next value gets.
+class PlaceTracker {
  public:
-  // The pointer of the value the parser reports next, at depth `open_.size()`.
-  Pointer next() {
-    if (open_.empty()) return Pointer();
-    Container &container = open_.back();
-    return container.is_array ? container.pointer / container.next_index++
-                              : container.pointer / container.key;
+  explicit PlaceTracker(std::vector<Place> &places) : places_(places) {}
+
+  // Records the value the parser reports next, in the innermost open one;
+  // returns its index in the places.
+  std::size_t add(int line) {
+    if (open_.empty()) {
+      places_.push_back({kNoParent, {}, line});
+    } else {
+      Container &container = open_.back();
+      places_.push_back(
+          {container.place,
+           container.is_array ? std::to_string(container.next_index++) : std::move(container.key), line});
+    }
+    return places_.size() - 1;
   }
-  void open(Pointer pointer, bool is_array) { open_.push_back({std::move(pointer), is_array, 0, {}}); }
+  void open(std::size_t place, bool is_array) { open_.push_back({place, is_array, 0, {}}); }
   void close() { open_.pop_back(); }
   void key(std::string key) { open_.back().key = std::move(key); }
+  std::size_t depth() const { return open_.size(); }
 
  private:
   struct Container {
-    Pointer pointer;
+    std::size_t place;
     bool is_array;
     std::size_t next_index;
     std::string key;
   };
+  std::vector<Place> &places_;
   std::vector<Container> open_;
 };
 
@@ -88,19 +100,19 @@ std::string parse_error_reason(const nlohmann::json::parse_error &error) {
 
 }  // namespace
 
-LocatedJson::LocatedJson(std::string_view text) {
+LocatedJson::LocatedJson(std::string_view text, std::size_t max_depth) {
   using Event = nlohmann::json::parse_event_t;
   LineCounter counter;
-  PointerTracker tracker;
+  PlaceTracker tracker(places_);
   auto track = [&](int, Event event, nlohmann::json &parsed) {
     switch (event) {
       case Event::object_start:
-      case Event::array_start: {
-        Pointer pointer = tracker.next();
-        lines_[pointer.to_string()] = counter.line();
-        tracker.open(std::move(pointer), event == Event::array_start);
+      case Event::array_start:
+        if (tracker.depth() == max_depth) {
+          throw LineError(counter.line(), "nested deeper than " + std::to_string(max_depth) + " levels");
+        }
+        tracker.open(tracker.add(counter.line()), event == Event::array_start);
         break;
-      }
       case Event::object_end:
       case Event::array_end:
         tracker.close();
@@ -109,7 +121,7 @@ LocatedJson::LocatedJson(std::string_view text) {
         tracker.key(parsed.get<std::string>());
         break;
       case Event::value:
-        lines_[tracker.next().to_string()] = counter.line();
+        tracker.add(counter.line());
         break;
     }
     return true;
@@ -123,7 +135,21 @@ LocatedJson::LocatedJson(std::string_view text) {
 }
 
 int LocatedJson::line_of(const nlohmann::json::json_pointer &where) const {
-  return lines_.at(where.to_string());
+  std::vector<std::string> tokens;
+  for (nlohmann::json::json_pointer rest = where; !rest.empty(); rest.pop_back())
+    tokens.push_back(rest.back());
+  // Looked up only to report an error, so each step searches the places in
+  // order; of two equal keys in one object the parser keeps the last.
+  std::size_t place = 0;
+  for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
+    std::size_t found = kNoParent;
+    for (std::size_t candidate = place + 1; candidate < places_.size(); ++candidate) {
+      if (places_[candidate].parent == place && places_[candidate].token == *token) found = candidate;
+    }
+    if (found == kNoParent) throw std::out_of_range("no value at " + where.to_string());
+    place = found;
+  }
+  return places_.at(place).line;
 }
 
 }  // namespace sim

@@ -1,12 +1,16 @@
 // JSON text parsed together with the line of each of its values, so that a
-// reader of the document can point at the line of a value it refuses.
+// reader of the document can point at the line of a value it refuses. The
+// lines take memory in proportion to the text: each value keeps its line,
+// its parent and its own key or index, not the path to it, and a text
+// nested deeper than its reader expects is refused where it goes deeper.
 #pragma once
 
-#include <map>
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sim {
 
@@ -22,16 +26,26 @@ class LineError : public std::runtime_error {
 
 class LocatedJson {
  public:
-  // Throws LineError at the line where the text stops being JSON.
-  explicit LocatedJson(std::string_view text);
+  // Throws LineError at the line where the text stops being JSON, or where
+  // an object or array opens inside `max_depth` others already open.
+  LocatedJson(std::string_view text, std::size_t max_depth);
 
   const nlohmann::json &value() const { return value_; }
   // The line a value starts on (an object or array: its opening bracket).
   int line_of(const nlohmann::json::json_pointer &where) const;
 
+  // Where one value of the document is: its object or array (an index in
+  // places_, the document itself being 0), the key or the array index it
+  // has there as a pointer names it, and its line.
+  struct Place {
+    std::size_t parent;
+    std::string token;
+    int line;
+  };
+
  private:
   nlohmann::json value_;
-  std::map<std::string, int> lines_;  // by JSON pointer text
+  std::vector<Place> places_;  // in the order the parser met the values
 };
 
 }  // namespace sim

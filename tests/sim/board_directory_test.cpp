@@ -2,7 +2,12 @@
 // its state file and loaded back into a fresh board, as across a reboot.
 #include <gtest/gtest.h>
 #include <unistd.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -13,10 +18,12 @@
 
 #include "sim/board.h"
 #include "sim/state/board_directory.h"
+#include "sim/state/board_state.h"
 
 namespace {
 
 const sim::VariableName kSetup{u"Setup", sim::kBoardSetupGuid};
+constexpr std::size_t kSetupSize = 4096;
 constexpr std::uint8_t kMarkedCmosByte = 0x40;
 constexpr std::uint8_t kMark = 0x5A;
 
@@ -31,12 +38,17 @@ void write_file(const std::filesystem::path &file, const std::string &text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
+// In name order.
 std::vector<std::string> entries(const std::filesystem::path &directory) {
   std::vector<std::string> names;
   for (const auto &entry : std::filesystem::directory_iterator(directory))
     names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
   return names;
 }
+
+const std::vector<std::string> kStateAndLock{std::string(sim::kLockFileName),
+                                             std::string(sim::kStateFileName)};
 
 sim::Firmware &firmware() { return sim::board().firmware(); }
 sim::BoardDevices &devices() { return sim::board().devices(); }
@@ -137,20 +149,91 @@ TEST_F(EmptyBoardDirectory, NoStateFileGivesTheBoardAsShippedAndSavingWritesIt) 
 TEST_F(EmptyBoardDirectory, VariablesTheFileDoesNotNameKeepTheirDefaults) {
   std::filesystem::create_directories(directory());
   write_file(state_file(), R"({"variables": [{"name": "Setup", "guid": "ec87d643-eba4-4bb5-a1e5-3f3e36b20da9",
-                                "data": "0203"}],
+                                "data": "0203)" +
+                               std::string(2 * (kSetupSize - 2), '0') +
+                               R"("}],
                               "cmos": ")" +
                                std::string(2 * sim::kCmosSize, 'F') + "\"}");
   sim::load_board(directory());
-  EXPECT_EQ(firmware().nvram().bytes(kSetup), (std::vector<std::uint8_t>{0x02, 0x03}));
+  EXPECT_EQ(firmware().nvram().read_field(kSetup, 0, 2), 0x0302u);
   EXPECT_EQ(firmware().nvram().read_field({u"CpuSetup", sim::kCpuSetupGuid}, 4095, 1), 0u);
   EXPECT_EQ(devices().cmos().byte(0x80), 0xFF);
 }
 
-TEST_F(EmptyBoardDirectory, SavingLeavesOnlyTheStateFile) {
+TEST_F(EmptyBoardDirectory, SavingLeavesOnlyTheStateFileAndTheLock) {
   sim::save_board(directory());
+  // What a save killed before its rename leaves; the next save replaces it.
+  write_file(directory() / (std::string(sim::kStateFileName) + ".new"), "{");
   devices().cmos().set_byte(kMarkedCmosByte, kMark);
   sim::save_board(directory());
-  EXPECT_EQ(entries(directory()), std::vector<std::string>{std::string(sim::kStateFileName)});
+  EXPECT_EQ(entries(directory()), kStateAndLock);
+  sim::reset_board();
+  sim::load_board(directory());
+  EXPECT_EQ(devices().cmos().byte(kMarkedCmosByte), kMark);
+}
+
+TEST_F(EmptyBoardDirectory, BoardThatChangedNothingWritesNothing) {
+  sim::load_board(directory());
+  sim::save_board(directory());
+  EXPECT_FALSE(std::filesystem::exists(directory())) << "a fresh board creates no directory";
+
+  devices().cmos().set_byte(kMarkedCmosByte, kMark);
+  sim::save_board(directory());
+  // A compact file, which a save would write out indented.
+  const std::string compact = nlohmann::json::parse(contents(state_file())).dump();
+  write_file(state_file(), compact);
+  sim::load_board(directory());
+  sim::save_board(directory());
+  EXPECT_EQ(contents(state_file()), compact);
+}
+
+// Two programs loaded the board; the other one saved first.
+TEST_F(EmptyBoardDirectory, SavingKeepsWhatAnotherProgramSavedSince) {
+  firmware().nvram().write_field(kSetup, 10, 1, 0x11);
+  sim::save_board(directory());
+  sim::load_board(directory());
+
+  nlohmann::json theirs = nlohmann::json::parse(contents(state_file()));
+  for (nlohmann::json &variable : theirs.at("variables")) {
+    if (variable.at("name") == "Setup") variable.at("data").get_ref<std::string &>().replace(2 * 20, 2, "22");
+  }
+  theirs.at("cmos").get_ref<std::string &>().replace(0, 2, "33");
+  theirs["resets"] = nlohmann::json::parse(R"([{"cause": "watchdog", "time_ms": 7}])");
+  write_file(state_file(), theirs.dump());
+
+  firmware().nvram().write_field(kSetup, 30, 1, 0x44);
+  devices().cmos().set_byte(kMarkedCmosByte, kMark);
+  sim::board().reset(sim::ResetCause::kWatchdog);
+  sim::save_board(directory());
+
+  sim::reset_board();
+  sim::load_board(directory());
+  const struct {
+    std::uint32_t offset;
+    std::uint32_t value;
+  } setup_bytes[] = {{10, 0x11}, {20, 0x22}, {30, 0x44}};
+  for (const auto &byte : setup_bytes)
+    EXPECT_EQ(firmware().nvram().read_field(kSetup, byte.offset, 1), byte.value) << byte.offset;
+  EXPECT_EQ(devices().cmos().byte(0x00), 0x33);
+  EXPECT_EQ(devices().cmos().byte(kMarkedCmosByte), kMark);
+  EXPECT_EQ(sim::board().resets(),
+            (std::vector<sim::BoardReset>{{7, sim::ResetCause::kWatchdog}, {0, sim::ResetCause::kWatchdog}}));
+}
+
+TEST_F(EmptyBoardDirectory, LockIsHeldByOneAtATime) {
+  devices().cmos().set_byte(kMarkedCmosByte, kMark);
+  {
+    const sim::BoardDirectoryLock held(directory());
+    try {
+      sim::BoardDirectoryLock second(directory(), std::chrono::milliseconds(0));
+      ADD_FAILURE() << "locked twice";
+    } catch (const sim::BoardBusyError &error) {
+      EXPECT_EQ(std::string(error.what()).rfind(directory().string() + ": the board is in use", 0), 0u)
+          << error.what();
+    }
+    sim::save_board(held);
+  }
+  const sim::BoardDirectoryLock after(directory(), std::chrono::milliseconds(0));
   sim::reset_board();
   sim::load_board(directory());
   EXPECT_EQ(devices().cmos().byte(kMarkedCmosByte), kMark);
@@ -191,12 +274,34 @@ TEST_F(EmptyBoardDirectory, BrokenStateFileIsReportedAtItsLineAndNeverWrittenOve
            "  ],\n  " +
            cmos + "\n}",
        6, "variable 0: \"name\" is not a string"},
-      {"{\n  \"variables\": [\n    {\"name\": \"Setup\", " + guid + ", \"data\": \"\"},\n    7\n  ],\n  " +
+      {"{\n  \"variables\": [\n    {\"name\": \"Extra\", " + guid + ", \"data\": \"00\"},\n    7\n  ],\n  " +
            cmos + "\n}",
        4, "variable 1 is not a JSON object"},
-      {"{\"variables\": [\n  {\"name\": \"Setup\", " + guid + ", \"data\": \"\"},\n  {\"name\": \"Setup\", " +
-           guid + ", \"data\": \"00\"}\n],\n" + cmos + "}",
+      {"{\"variables\": [\n  {\"name\": \"Extra\", " + guid +
+           ", \"data\": \"00\"},\n  {\"name\": \"Extra\", " + guid + ", \"data\": \"01\"}\n],\n" + cmos + "}",
        3, "variable 1 is given twice"},
+      {"{\n  \"variables\": [\n    {\"name\": \"Setup\", " + guid + ",\n     \"data\": \"\"}\n  ],\n  " +
+           cmos + "\n}",
+       4, "variable 0: \"data\" is 0 bytes, the firmware's \"Setup\" 4096"},
+      {"{\n  \"variables\": [\n    {\"name\": \"Setup\", " + guid + ", \"data\": \"" +
+           std::string(2 * (kSetupSize + 1), '0') + "\"}\n  ],\n  " + cmos + "\n}",
+       3, "variable 0: \"data\" is 4097 bytes, the firmware's \"Setup\" 4096"},
+      {"{\n  \"variables\": [\n    {\"name\": \"Extra\", " + guid + ", \"data\": \"\"}\n  ],\n  " + cmos +
+           "\n}",
+       3, "variable 0: \"data\" is 0 bytes, not 1 to 65536"},
+      {"{\n  \"variables\": [\n    {\"name\": \"Extra\", " + guid + ", \"data\": \"" +
+           std::string(2 * (sim::kLargestVariableSize + 1), 'A') + "\"}\n  ],\n  " + cmos + "\n}",
+       3, "variable 0: \"data\" is 65537 bytes, not 1 to 65536"},
+      {"{\n  \"variables\": [],\n  " + cmos + ",\n  \"fans\": []\n}", 4,
+       "the state has an unknown key \"fans\""},
+      {"{\n  \"variables\": [\n    {\"name\": \"Extra\", " + guid +
+           ", \"data\": \"00\",\n     \"size\": 1}\n  ],\n  " + cmos + "\n}",
+       4, "variable 0 has an unknown key \"size\""},
+      // Nesting is refused where it goes deeper than the state file does,
+      // whatever follows: these would take minutes and gigabytes to place.
+      {"{\n  \"variables\": [\n    {\"data\":\n      [" + std::string(80000, '[') + "\n", 4,
+       "nested deeper than 3 levels"},
+      {"\n" + std::string(80000, '[') + std::string(80000, ']'), 2, "nested deeper than 3 levels"},
       {"{\n  \"variables\": [],\n  " + cmos +
            ",\n  \"resets\": [\n    {\"cause\": \"power\", \"time_ms\": 1}\n  ]\n}",
        5, "reset 0: \"cause\" names no reset cause"},
@@ -221,7 +326,7 @@ TEST_F(EmptyBoardDirectory, BrokenStateFileIsReportedAtItsLineAndNeverWrittenOve
 
     EXPECT_THROW(sim::save_board(directory()), sim::BoardStateError);
     EXPECT_EQ(contents(state_file()), c.text);
-    EXPECT_EQ(entries(directory()), std::vector<std::string>{std::string(sim::kStateFileName)});
+    EXPECT_EQ(entries(directory()), kStateAndLock);
   }
 }
 
@@ -236,5 +341,36 @@ TEST_F(EmptyBoardDirectory, StateFileThatCannotBeReadIsAnErrorNamingIt) {
   EXPECT_THROW(sim::save_board(directory()), std::system_error);
   EXPECT_TRUE(std::filesystem::is_directory(state_file()));
 }
+
+#ifndef _WIN32
+// What a user set on the state file outlives a save: the file a symbolic
+// link names is the one written, with its permissions and owner.
+TEST_F(EmptyBoardDirectory, SavingWritesThroughALinkAndKeepsModeAndOwner) {
+  const std::filesystem::path kept = directory() / "kept.json";
+  sim::save_board(directory());
+  std::filesystem::rename(state_file(), kept);
+  std::filesystem::create_symlink(kept.filename(), state_file());
+  ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(kept.c_str(), &before), 0);
+  // Root may give the file away, and saving then keeps that owner too.
+  const bool given_away =
+      ::geteuid() == 0 && ::chown(kept.c_str(), before.st_uid + 1, before.st_gid + 1) == 0;
+
+  sim::load_board(directory());
+  devices().cmos().set_byte(kMarkedCmosByte, kMark);
+  sim::save_board(directory());
+
+  EXPECT_TRUE(std::filesystem::is_symlink(state_file()));
+  struct stat after {};
+  ASSERT_EQ(::stat(kept.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mode & 07777, 0640u);
+  EXPECT_EQ(after.st_uid, before.st_uid + (given_away ? 1 : 0));
+  EXPECT_EQ(after.st_gid, before.st_gid + (given_away ? 1 : 0));
+  sim::reset_board();
+  sim::load_board(directory());
+  EXPECT_EQ(devices().cmos().byte(kMarkedCmosByte), kMark);
+}
+#endif
 
 }  // namespace

@@ -66,6 +66,30 @@ TEST(SensorTextTest, LimitsComeFromTheLimitWordsOrTheFansMinimum) {
   for (const auto &c : cases) EXPECT_EQ(tool::sensor_limits_text(c.kind, c.info), c.text);
 }
 
+TEST(SensorTextTest, AReadingOutsideItsLimitsIsInAlarm) {
+  const ITEM_INFO temperature{.low_limit = 350, .high_limit = 1050};
+  const ITEM_INFO voltage{.low_limit = 10800, .high_limit = 13200};
+  const ITEM_INFO fan{.minimum = 400, .low_limit = 200, .high_limit = 7200};
+  const struct {
+    SensorKind kind;
+    const ITEM_INFO &info;
+    ITEM_STATUS status;
+    bool alarm;
+  } cases[] = {
+      {SensorKind::temperature, temperature, {.status = STS_SUCCESS, .value = 450}, false},
+      {SensorKind::temperature, temperature, {.status = STS_SUCCESS, .value = 1050}, false},
+      {SensorKind::temperature, temperature, {.status = STS_SUCCESS, .value = 1051}, true},
+      {SensorKind::temperature, temperature, {.status = STS_SUCCESS, .value = 349}, true},
+      {SensorKind::voltage, voltage, {.status = STS_SUCCESS | STS_DEFAULT, .value = 13201}, true},
+      {SensorKind::voltage, voltage, {.status = STS_SUCCESS, .value = 10800}, false},
+      {SensorKind::fan, fan, {.status = STS_SUCCESS, .value = 399}, true},
+      {SensorKind::fan, fan, {.status = STS_SUCCESS, .value = 9000}, false},
+      {SensorKind::fan, fan, {.status = STS_NOT_SET, .value = 0}, false},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(tool::sensor_alarm(c.kind, c.info, c.status), c.alarm) << c.status.value;
+}
+
 TEST(SensorTextTest, SensorsAreMonitorItemsOfTheThreeSensorKinds) {
   const struct {
     ITEM_ID id;
@@ -105,7 +129,7 @@ TEST(SensorReportTest, GroupsTheSensorsByKindWithNamesAndReadingsInColumns) {
   EXPECT_EQ(out.str(),
             "Temperatures\n"
             "CPU:                             +45.0°C  (low = +35.0°C, high = +105.0°C)\n"
-            "06030014:                        -10.0°C  (low = +35.0°C, high = +90.0°C)\n"
+            "06030014:                        -10.0°C  (low = +35.0°C, high = +90.0°C)  ALARM\n"
             "\n"
             "Voltages\n"
             "+12V:                           12.096 V  (min = 10.800 V, max = 13.200 V)\n"

@@ -2,6 +2,7 @@
 // real board's NVRAM outlives a reboot, and a broken state file stops every
 // command before it changes anything.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,13 +50,30 @@ TEST_F(TavrinOnItsOwnBoard, SavedSettingIsReadBackByTheNextRun) {
       << "another board directory starts as shipped";
 }
 
-TEST_F(TavrinOnItsOwnBoard, FreshDirectoryIsCreatedWithTheBoardAsShipped) {
-  auto get = run_tavrin(on_board({"get", "Boot mode afer G3"}));
-  EXPECT_EQ(get.exit_status, 0) << get.err;
-  ASSERT_TRUE(std::filesystem::exists(state_file()));
-  const nlohmann::json state = nlohmann::json::parse(contents(state_file()));
-  EXPECT_TRUE(state.at("variables").is_array());
-  EXPECT_EQ(state.at("cmos"), std::string(512, '0'));
+// The state file's inode, which a save changes: it renames a new file over it.
+ino_t inode(const std::filesystem::path &file) {
+  struct stat status {};
+  return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+TEST_F(TavrinOnItsOwnBoard, CommandsThatChangeNothingWriteNothing) {
+  const std::vector<std::string> commands[] = {
+      {"list"}, {"get", "Fast Boot"}, {"sensors"}, {"ratios"}, {"set", "Fast Boot", "1"}};
+  for (const auto &command : commands) {
+    auto run = run_tavrin(on_board(command));
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(directory()))
+        << "a fresh board directory stays absent: " << command.front();
+  }
+  ASSERT_EQ(run_tavrin(on_board({"set", "Fast Boot", "1", "--save"})).exit_status, 0);
+  const ino_t saved = inode(state_file());
+  const std::string text = contents(state_file());
+  for (const auto &command : commands) {
+    auto run = run_tavrin(on_board(command));
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(inode(state_file()), saved) << command.front();
+  }
+  EXPECT_EQ(contents(state_file()), text);
 }
 
 TEST_F(TavrinOnItsOwnBoard, BrokenStateFileFailsEveryCommandAndStaysAsItWas) {

@@ -31,10 +31,15 @@ TEST(TavrinFanSourcesTest, SetTakesTheSourcesByNameOrIdAndPrintsThemByName) {
   }
 }
 
-TEST(TavrinFanSourcesTest, GetPrintsTheFansListOfThisRun) {
+// A new run's list is empty; the fan then follows its bank's registers,
+// which start at their power-on value: the CPU package's temperature.
+TEST(TavrinFanSourcesTest, GetPrintsTheFansListOfThisRunElseTheHardwaresSetting) {
   auto run = run_tavrin(with_item_library({"get", kSwitch, "--fan", "1"}));
   EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_EQ(run.out, "040D002B  BREEZO Multi Source Switch  fan 1: none  (status 1: success)\n");
+  EXPECT_EQ(
+      run.out,
+      "040D002B  BREEZO Multi Source Switch  fan 1: none (the hardware's setting: CPU Package)  (status 1: "
+      "success)\n");
 }
 
 TEST(TavrinFanSourcesTest, WrongFansAndSourcesAreRefused) {

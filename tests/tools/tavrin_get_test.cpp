@@ -51,8 +51,10 @@ TEST(TavrinGetAndSetTest, UnknownItemFailsWithAMessage) {
     std::string message;
   } cases[] = {
       {{"get", "0x12345678"}, "tavrin get: no item with ITEM_ID 12345678\n"},
-      {{"get", "Item flags"}, "tavrin get: no item named \"Item flags\"\n"},
-      {{"get", "item flag"}, "tavrin get: no item named \"item flag\"\n"},
+      {{"get", "Item flags"}, "tavrin get: no item named \"Item flags\"; the closest: \"Item flag\"\n"},
+      {{"get", "Fast Bot"}, "tavrin get: no item named \"Fast Bot\"; the closest: \"Fast Boot\"\n"},
+      {{"get", "Chassis Fan"},
+       "tavrin get: no item named \"Chassis Fan\"; the closest: \"Chassis Fan 1\", \"Chassis Fan 2\"\n"},
       {{"get", "0x60001"}, "tavrin get: no item named \"0x60001\"\n"},
       {{"set", "ABCDEF01", "1"}, "tavrin set: no item with ITEM_ID ABCDEF01\n"},
       {{"set", "Item", "1"}, "tavrin set: no item named \"Item\"\n"},
@@ -62,6 +64,14 @@ TEST(TavrinGetAndSetTest, UnknownItemFailsWithAMessage) {
     EXPECT_EQ(run.exit_status, 1) << c.message;
     EXPECT_EQ(run.err, c.message);
     EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(TavrinGetAndSetTest, NamesMatchInAnyLetterCase) {
+  for (const char *name : {"fast boot", "FAST BOOT", "fAsT bOoT"}) {
+    auto run = run_tavrin(with_item_library({"get", name}));
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("10080003  Fast Boot  ", 0), 0u) << run.out;
   }
 }
 

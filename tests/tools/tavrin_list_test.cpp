@@ -99,4 +99,12 @@ TEST(TavrinListTest, LibraryThatCannotBeLoadedFailsWithTheReason) {
       << run.err;
 }
 
+TEST(TavrinListTest, LibraryThatRegistersNothingFails) {
+  auto run = run_tavrin({"list", "--library", EMPTY_ITEM_LIBRARY});
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err,
+            std::string("tavrin list: ") + EMPTY_ITEM_LIBRARY + ": the item library registered no items\n");
+  EXPECT_EQ(run.out, "");
+}
+
 }  // namespace

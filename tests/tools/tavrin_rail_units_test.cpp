@@ -30,7 +30,9 @@ TEST(TavrinRailUnitsTest, SetTakesTheRawIndexOrAQuantityInTheUnit) {
   for (const char *value : {"45", "1.225V", "1225mV", "1225.00 mV"}) {
     auto run = run_tavrin(with_item_library({"set", "DRAM Voltage", value}));
     EXPECT_EQ(run.exit_status, 0) << value << ": " << run.err;
-    EXPECT_EQ(run.out, "03020015  DRAM Voltage  45 (1225.00 mV)  (status 1: success)\n") << value;
+    EXPECT_EQ(run.out,
+              "03020015  DRAM Voltage  45 (1225.00 mV), reads back 40 (1200.00 mV)  (status 1: success)\n")
+        << value;
   }
 }
 

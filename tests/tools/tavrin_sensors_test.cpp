@@ -130,6 +130,37 @@ TEST(TavrinSensorsTest, JsonHasAnArrayPerGroupWithValuesAndLimitsInTheUnit) {
   EXPECT_TRUE(report["fans"][0]["limits"]["min"].is_number_integer());
 }
 
+TEST(TavrinSensorsTest, WatchedJsonIsOneCompactObjectALine) {
+  auto run = tool_test::run_tavrin_interrupted(with_item_library({"sensors", "--watch", "--json"}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  ASSERT_EQ(lines(run.out).size(), 1u) << run.out;
+  const nlohmann::ordered_json frame = nlohmann::ordered_json::parse(run.out);
+  EXPECT_EQ(frame.size(), kGroups.size());
+  EXPECT_EQ(frame.dump() + "\n", run.out);
+
+  auto screen = tool_test::run_tavrin_interrupted(with_item_library({"sensors", "--watch"}));
+  EXPECT_EQ(screen.exit_status, 0) << screen.err;
+  EXPECT_EQ(screen.out.rfind("Temperatures\n", 0), 0u) << screen.out;
+}
+
+// The board as shipped reads its motherboard 2 °C under the sensor's low limit.
+TEST(TavrinSensorsTest, ReadingOutsideItsLimitsIsInAlarm) {
+  auto run = run_tavrin(with_item_library({"sensors", "--json"}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  auto report = nlohmann::json::parse(run.out);
+  for (const Group &group : kGroups) {
+    const auto &sensors = report[group.key];
+    for (std::size_t position = 0; position < sensors.size(); ++position) {
+      EXPECT_EQ(sensors[position]["alarm"], group.sensors[position].name == "MotherBoard")
+          << group.sensors[position].name;
+    }
+  }
+  auto text = run_tavrin(with_item_library({"sensors"}));
+  for (const std::string &line : lines(text.out)) {
+    EXPECT_EQ(line.ends_with(")  ALARM"), line.starts_with("MotherBoard:")) << line;
+  }
+}
+
 TEST(TavrinSensorsTest, HelpDescribesTheCommand) {
   const std::vector<std::string> cases[] = {{"sensors", "--help"}, {"sensors", "--watch", "--help"}};
   for (const auto &arguments : cases) {

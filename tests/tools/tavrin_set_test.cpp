@@ -21,8 +21,8 @@ TEST(TavrinSetTest, WritingAConstantIsNotImplementedAndFails) {
       {{"set", "Item flag", "-7", "--save", "--apply"},
        "00060001  Item flag  -7  (status 2: not implemented)\n"},
       {{"set", "040600A0", "0x10", "--save"}, "040600A0  -  16  (status 2: not implemented)\n"},
-      {{"set", "--apply", "New CPU Installed", "0xFFFFFFFF"},
-       "00070005  New CPU Installed  -1  (status 2: not implemented)\n"},
+      {{"set", "--apply", "New CPU Installed", "1"},
+       "00070005  New CPU Installed  1  (status 2: not implemented)\n"},
   };
   for (const auto &c : cases) {
     auto run = run_tavrin(with_item_library(c.arguments));
@@ -37,15 +37,59 @@ TEST(TavrinSetTest, ValueThatIsNoNumberIsAUsageError) {
     std::string value;
     std::string message;
   } cases[] = {
-      {"abc", "tavrin set: invalid value 'abc' for 00060001: give a decimal or 0x-hex integer\n"},
-      {"2147483648",
-       "tavrin set: invalid value '2147483648' for 00060001: give a decimal or 0x-hex integer\n"},
+      {"abc", "tavrin set: invalid value 'abc' for 00060001: not a 32-bit integer\n"},
+      {"2147483648", "tavrin set: invalid value '2147483648' for 00060001: not a 32-bit integer\n"},
   };
   for (const auto &c : cases) {
     auto run = run_tavrin(with_item_library({"set", "00060001", c.value}));
     EXPECT_EQ(run.exit_status, 2) << c.value;
     EXPECT_EQ(run.err, c.message + "Try 'tavrin set --help'.\n");
     EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST(TavrinSetTest, ValueOutsideTheItemsRangeIsRefusedWithTheRange) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"set", "Fast Boot", "7", "--save"}, "value 7 for Fast Boot is out of range, 0..1"},
+      {{"set", "Fast Boot", "-1"}, "value -1 for Fast Boot is out of range, 0..1"},
+      {{"set", "DRAM Voltage", "0x1FF", "--save"},
+       "value 511 for DRAM Voltage is out of range, 0..160 (1000.00 mV to 1800.00 mV)"},
+      {{"set", "New CPU Installed", "0xFFFFFFFF"}, "value -1 for New CPU Installed is out of range, 0..1"},
+  };
+  for (const auto &c : cases) {
+    auto run = run_tavrin(with_item_library(c.arguments));
+    EXPECT_EQ(run.exit_status, 2) << c.message;
+    EXPECT_EQ(run.err, "tavrin set: " + c.message + "\nTry 'tavrin set --help'.\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+// The line shows what the item reads back after the write where it differs
+// from the value written (without --save: the setting as stored, which the
+// tool says was left as it was; a rail: its level until the next boot).
+TEST(TavrinSetTest, PrintsWhatTheItemReadsBackAndSaysWhenNothingWasSaved) {
+  const std::string kNothingSaved = "tavrin set: nothing was saved: the item's stored setting is as it was\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string out;
+    std::string err;
+  } cases[] = {
+      {{"set", "Fast Boot", "1", "--save"}, "10080003  Fast Boot  1 (Auto)  (status 1: success)\n", ""},
+      {{"set", "Fast Boot", "Auto"},
+       "10080003  Fast Boot  1 (Auto), reads back 0 (Disabled)  (status 1: success)\n",
+       kNothingSaved},
+      {{"set", "DRAM Voltage", "1.1V", "--save"},
+       "03020015  DRAM Voltage  20 (1100.00 mV), reads back 40 (1200.00 mV)  (status 1: success)\n",
+       ""},
+  };
+  for (const auto &c : cases) {
+    auto run = run_tavrin(with_item_library(c.arguments));
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
   }
 }
 

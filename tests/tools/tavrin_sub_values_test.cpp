@@ -46,12 +46,12 @@ TEST(TavrinSubValuesTest, SubValuesTheItemDoesNotTakeAreUsageErrors) {
     std::vector<std::string> arguments;
     std::string message;
   } cases[] = {
-      {{"set", kCoreVoltage, "offset=1999"},
-       "invalid value '1999' for offset: give an integer from 0 to 1998"},
-      {{"set", kCoreVoltage, "mode=-1"}, "invalid value '-1' for mode: give an integer from 0 to 1"},
+      {{"set", kCoreVoltage, "offset=1999"}, "value 1999 for offset is out of range, 0..1998"},
+      {{"set", kCoreVoltage, "mode=-1"}, "value -1 for mode is out of range, 0..1"},
+      {{"set", kCoreVoltage, "mode=on"}, "invalid value 'on' for mode: not a 32-bit integer"},
       {{"set", kCoreVoltage, "volts=1"}, "no sub-value named 'volts'"},
       {{"set", kCoreVoltage, "mode=1", "2"}, "'2' is not NAME=VALUE"},
-      {{"set", "Item flag", "offset=1"}, "00060001 has no sub-values: give one VALUE"},
+      {{"set", "Item flag", "offset=1"}, "00060001 has no sub-values"},
   };
   for (const auto &c : cases) {
     auto run = run_tavrin(with_item_library(c.arguments));

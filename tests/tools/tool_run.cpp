@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -46,9 +47,9 @@ std::vector<char *> pointers(std::vector<std::string> &strings) {
   return array;
 }
 
-}  // namespace
-
-ToolRun run_tavrin(const std::vector<std::string> &arguments) {
+// Runs tavrin; `interrupted`: with SIGINT sent to it at once and held back
+// until it waits for one, as --watch does after its first frame.
+ToolRun run(const std::vector<std::string> &arguments, bool interrupted) {
   // Named after this process, so that test processes running side by side keep apart.
   const std::filesystem::path folder = testing::TempDir();
   const std::string stem = "tavrin." + std::to_string(getpid());
@@ -68,9 +69,20 @@ ToolRun run_tavrin(const std::vector<std::string> &arguments) {
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (interrupted) {
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    posix_spawnattr_setsigmask(&attributes, &interrupt);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  }
   pid_t child = 0;
-  int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  int spawned = posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
+  if (spawned == 0 && interrupted) kill(child, SIGINT);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot run " << argv[0];
     return {kNotExited, "", ""};
@@ -84,6 +96,12 @@ ToolRun run_tavrin(const std::vector<std::string> &arguments) {
   std::filesystem::remove_all(board);
   return run;
 }
+
+}  // namespace
+
+ToolRun run_tavrin(const std::vector<std::string> &arguments) { return run(arguments, false); }
+
+ToolRun run_tavrin_interrupted(const std::vector<std::string> &arguments) { return run(arguments, true); }
 
 std::vector<std::string> with_item_library(std::vector<std::string> arguments) {
   arguments.insert(arguments.end(), {"--library", ITEM_LIBRARY});

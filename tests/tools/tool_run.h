@@ -15,6 +15,9 @@ struct ToolRun {
 // Each run has a board directory of its own ($TAVRIN_BOARD_DIR), removed
 // after the run; a test that keeps a board between runs gives --board.
 ToolRun run_tavrin(const std::vector<std::string> &arguments);
+// The same with SIGINT pending from the start, held back until the tool
+// waits for it: a --watch prints its first frame and ends.
+ToolRun run_tavrin_interrupted(const std::vector<std::string> &arguments);
 
 // The arguments followed by --library and the item library under test.
 std::vector<std::string> with_item_library(std::vector<std::string> arguments);

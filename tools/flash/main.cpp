@@ -104,8 +104,9 @@ void start_board(const BoardChoice &choice) {
 
 void keep_board(const BoardChoice &choice) {
   if (!choice.directory) return;
-  sim::save_board(*choice.directory);
-  sim::save_flash_image(*choice.directory, sim::board().devices().flash());
+  const sim::BoardDirectoryLock lock(*choice.directory);
+  sim::save_board(lock);
+  sim::save_flash_image(lock, sim::board().devices().flash());
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+// An item library that registers nothing: it loads, and unloads.
