@@ -30,23 +30,23 @@ constexpr char kFirmwareTableServiceName[] = "GetSystemFirmwareTable";
 
 std::uint32_t g_rsdtAddress;
 
-std::uint32_t FindRsdtAddress() {
-  if (g_rsdtAddress != 0) {
-    return g_rsdtAddress;
-  }
-  PhysicalView area(kBiosAreaBase, kBiosAreaLength);
-  if (!area.mapped()) {
-    return 0;
-  }
-  for (std::uint32_t offset = 0; offset <= kBiosAreaLength - kRootPointerSignatureLength; ++offset) {
-    const bool signed_here =
-        std::memcmp(area.bytes() + offset, kRootPointerSignature, kRootPointerSignatureLength) == 0;
-    if (signed_here && area.holds(offset + kRootPointerRsdtOffset, 4)) {
-      g_rsdtAddress = area.dword(offset + kRootPointerRsdtOffset);
-      break;
+AcpiLookup FindRsdtAddress(std::uint32_t &address) {
+  if (g_rsdtAddress == 0) {
+    PhysicalView area(kBiosAreaBase, kBiosAreaLength);
+    if (!area.mapped()) {
+      return kAcpiRefused;
+    }
+    for (std::uint32_t offset = 0; offset <= kBiosAreaLength - kRootPointerSignatureLength; ++offset) {
+      const bool signed_here =
+          std::memcmp(area.bytes() + offset, kRootPointerSignature, kRootPointerSignatureLength) == 0;
+      if (signed_here && area.holds(offset + kRootPointerRsdtOffset, 4)) {
+        g_rsdtAddress = area.dword(offset + kRootPointerRsdtOffset);
+        break;
+      }
     }
   }
-  return g_rsdtAddress;
+  address = g_rsdtAddress;
+  return address != 0 ? kAcpiFound : kAcpiAbsent;
 }
 
 std::uint32_t RsdtEntryCount(const PhysicalView &rsdt) {
@@ -64,75 +64,95 @@ std::uint32_t RsdtEntry(const PhysicalView &rsdt, std::uint32_t index) {
 
 // First pass: the entry whose table carries the signature. An entry that
 // cannot be mapped ends the pass.
-XELT_PHYS FindBySignature(const PhysicalView &rsdt, std::uint32_t signature) {
+AcpiLookup FindBySignature(const PhysicalView &rsdt, std::uint32_t signature, XELT_PHYS &found) {
   for (std::uint32_t index = 0; index < RsdtEntryCount(rsdt); ++index) {
     const std::uint32_t entry = RsdtEntry(rsdt, index);
     PhysicalView header(entry, kTableHeaderSize);
     if (!header.mapped()) {
-      return 0;
+      return kAcpiRefused;
     }
     if (header.dword(0) == signature) {
-      return entry;
+      found = entry;
+      return kAcpiFound;
     }
   }
-  return 0;
+  return kAcpiAbsent;
 }
 
 // Second pass for the fixed description table: the entry whose DSDT field
-// points at a table signed "DSDT", whatever its own signature.
-XELT_PHYS FindFadtByItsDsdt(const PhysicalView &rsdt) {
+// points at a table signed "DSDT", whatever its own signature. A DSDT field
+// that cannot be mapped only says that the entry is not the one.
+AcpiLookup FindFadtByItsDsdt(const PhysicalView &rsdt, XELT_PHYS &found) {
   for (std::uint32_t index = 0; index < RsdtEntryCount(rsdt); ++index) {
     const std::uint32_t entry = RsdtEntry(rsdt, index);
     PhysicalView table(entry, kFadtProbeLength);
     if (!table.mapped()) {
-      return 0;
+      return kAcpiRefused;
     }
     PhysicalView dsdt(table.dword(kFadtDsdtOffset), kTableHeaderSize);
     if (dsdt.mapped() && dsdt.dword(0) == kDsdtSignature) {
-      return entry;
+      found = entry;
+      return kAcpiFound;
     }
   }
-  return 0;
+  return kAcpiAbsent;
+}
+
+// The table's physical address in found, when there is one.
+AcpiLookup LocateAcpiTable(std::uint32_t signature, XELT_PHYS &found) {
+  std::uint32_t rsdtAddress = 0;
+  const AcpiLookup root = FindRsdtAddress(rsdtAddress);
+  if (root != kAcpiFound) {
+    return root;
+  }
+  PhysicalView rsdt(rsdtAddress, kRsdtMappingLength);
+  if (!rsdt.mapped()) {
+    return kAcpiRefused;
+  }
+  const AcpiLookup bySignature = FindBySignature(rsdt, signature, found);
+  if (bySignature == kAcpiFound || signature != kFadtSignature) {
+    return bySignature;
+  }
+  const AcpiLookup byDsdt = FindFadtByItsDsdt(rsdt, found);
+  return byDsdt == kAcpiAbsent ? bySignature : byDsdt;
 }
 
 }  // namespace
 
 XELT_PHYS FindAcpiTable(std::uint32_t signature) {
-  const std::uint32_t rsdtAddress = FindRsdtAddress();
-  if (rsdtAddress == 0) {
-    return 0;
-  }
-  PhysicalView rsdt(rsdtAddress, kRsdtMappingLength);
-  if (!rsdt.mapped()) {
-    return 0;
-  }
-  const XELT_PHYS found = FindBySignature(rsdt, signature);
-  if (found != 0 || signature != kFadtSignature) {
-    return found;
-  }
-  return FindFadtByItsDsdt(rsdt);
+  XELT_PHYS found = 0;
+  LocateAcpiTable(signature, found);
+  return found;
 }
 
 int GetAcpiTable(std::uint32_t signature, void *buffer, std::uint32_t size) {
+  return FetchAcpiTable(signature, buffer, size) == kAcpiFound ? 1 : 0;
+}
+
+AcpiLookup FetchAcpiTable(std::uint32_t signature, void *buffer, std::uint32_t size) {
   void *kernel = LoadLibraryA(kKernelModuleName);
   if (kernel == nullptr) {
-    return 0;
+    return kAcpiAbsent;
   }
   const auto service =
       reinterpret_cast<GET_SYSTEM_FIRMWARE_TABLE_FN>(GetProcAddress(kernel, kFirmwareTableServiceName));
   if (service != nullptr) {
     const std::uint32_t delivered = service(kFirmwareTableProviderAcpi, signature, buffer, size);
-    return delivered != 0 && delivered <= size ? 1 : 0;
+    return delivered != 0 && delivered <= size ? kAcpiFound : kAcpiAbsent;
   }
-  const XELT_PHYS address = FindAcpiTable(signature);
-  if (address == 0) {
-    return 0;
+  XELT_PHYS address = 0;
+  const AcpiLookup located = LocateAcpiTable(signature, address);
+  if (located != kAcpiFound) {
+    return located;
   }
   PhysicalView table(address, size);
-  if (!table.mapped() || !table.holds(kTableLengthOffset, 4)) {
-    return 0;
+  if (!table.mapped()) {
+    return kAcpiRefused;
+  }
+  if (!table.holds(kTableLengthOffset, 4)) {
+    return kAcpiAbsent;
   }
   const std::uint32_t length = table.dword(kTableLengthOffset);
   std::memcpy(buffer, table.bytes(), length < size ? length : size);
-  return 1;
+  return kAcpiFound;
 }

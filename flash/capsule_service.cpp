@@ -71,6 +71,9 @@ static_assert(sizeof(FlashMethodRequest) == 34);
 static_assert(__builtin_offsetof(FlashMethodRequest, kind) == 1);
 static_assert(__builtin_offsetof(FlashMethodRequest, capsule_size) == 21);
 static_assert(__builtin_offsetof(FlashMethodRequest, status) == 29);
+// Preset in the status byte: a request the firmware never answers is not
+// an accepted method.
+constexpr std::uint8_t kMethodPending = 0xFF;
 constexpr std::uint8_t kMethodTwo = 2;
 constexpr std::uint8_t kMethodFour = 4;
 constexpr std::uint32_t kMethodKind = 7;
@@ -144,6 +147,7 @@ int secure_set_method(std::uint32_t mode_bits, std::uint32_t size) {
   request->method = (mode_bits & kModeMethodFour) != 0 ? kMethodFour : kMethodTwo;
   request->kind = kMethodKind;
   request->capsule_size = size;
+  request->status = kMethodPending;
   capsule_request(kSmiFlashMethod, service.buffers[kMethod]);
   return request->status == 0 ? 1 : 0;
 }

@@ -26,32 +26,32 @@ std::uint32_t scan_for_name(const unsigned char *table, std::uint32_t length, co
   return 0;
 }
 
+// The lookup's steps, each leaving in lookup what it mapped: the FADT's
+// copy, the DSDT's header, the whole DSDT and the record.
+AcpiLookup search_for_record(const char (&name)[5], std::uint32_t record_length, NameLookup &lookup) {
+  if (!allocate_buffer(kFadtBufferSize, lookup.fadt)) return kAcpiRefused;
+  const AcpiLookup fadt = FetchAcpiTable(kFadtSignature, lookup.fadt.mapping.bytes, kFadtBufferSize);
+  if (fadt != kAcpiFound) return fadt;
+  const std::uint32_t dsdt = dword_at(lookup.fadt.mapping.bytes + kFadtDsdtOffset);
+  if (!map_physical(dsdt, kTableHeaderSize, lookup.dsdt_header)) return kAcpiRefused;
+  const std::uint32_t length = dword_at(lookup.dsdt_header.bytes + kTableLengthOffset);
+  if (!map_physical(dsdt, length, lookup.dsdt)) return kAcpiRefused;
+  const std::uint32_t record = scan_for_name(lookup.dsdt.bytes, length, name);
+  if (record == 0) return kAcpiAbsent;
+  return map_physical(record, record_length, lookup.record) ? kAcpiFound : kAcpiRefused;
+}
+
 }  // namespace
 
 std::uint32_t record_word(const Mapping &record, std::uint32_t offset) {
   return dword_at(record.bytes + offset);
 }
 
-bool find_name_object(const char (&name)[5], std::uint32_t record_length, NameLookup &lookup) {
+AcpiLookup find_name_object(const char (&name)[5], std::uint32_t record_length, NameLookup &lookup) {
   lookup = {};
-  if (!allocate_buffer(kFadtBufferSize, lookup.fadt) ||
-      !GetAcpiTable(kFadtSignature, lookup.fadt.mapping.bytes, kFadtBufferSize)) {
-    release_name_object(lookup);
-    return false;
-  }
-  const std::uint32_t dsdt = dword_at(lookup.fadt.mapping.bytes + kFadtDsdtOffset);
-  if (!map_physical(dsdt, kTableHeaderSize, lookup.dsdt_header)) {
-    release_name_object(lookup);
-    return false;
-  }
-  const std::uint32_t length = dword_at(lookup.dsdt_header.bytes + kTableLengthOffset);
-  std::uint32_t record = 0;
-  if (map_physical(dsdt, length, lookup.dsdt)) record = scan_for_name(lookup.dsdt.bytes, length, name);
-  if (record == 0 || !map_physical(record, record_length, lookup.record)) {
-    release_name_object(lookup);
-    return false;
-  }
-  return true;
+  const AcpiLookup found = search_for_record(name, record_length, lookup);
+  if (found != kAcpiFound) release_name_object(lookup);
+  return found;
 }
 
 void release_name_object(NameLookup &lookup) {

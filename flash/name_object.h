@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/acpi_table_search.h"
 #include "flash/physical_memory.h"
 
 namespace flash {
@@ -17,9 +18,11 @@ struct NameLookup {
   Mapping record;
 };
 
-// Finds the name and maps record_length bytes of its record into lookup;
-// false, with nothing left held, when any step fails or the name is absent.
-bool find_name_object(const char (&name)[5], std::uint32_t record_length, NameLookup &lookup);
+// Finds the name and maps record_length bytes of its record into lookup.
+// kAcpiAbsent when the tables or the name are not there, kAcpiRefused when
+// the driver refused a mapping or an allocation on the way; either leaves
+// nothing held.
+AcpiLookup find_name_object(const char (&name)[5], std::uint32_t record_length, NameLookup &lookup);
 // Releases everything a successful lookup holds.
 void release_name_object(NameLookup &lookup);
 

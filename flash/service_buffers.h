@@ -16,8 +16,9 @@ struct ServiceRecord {
 };
 
 // Opens count buffers: buffer i at the record's word at offsets[i], or
-// allocated; sizes[i] bytes each. False on the first failure; the caller
-// then closes what was opened.
+// allocated; sizes[i] bytes each. False when the record's lookup was cut
+// short by the driver or on the first buffer that fails; the caller then
+// closes what was opened.
 bool open_service_buffers(const char (&name)[5], std::uint32_t record_length, const std::uint32_t *offsets,
                           const std::uint32_t *sizes, int count, ServiceRecord &record,
                           SharedBuffer *buffers);

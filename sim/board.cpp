@@ -77,6 +77,16 @@ void Board::restore_resets(std::vector<BoardReset> resets) {
   resets_ = std::move(resets);
 }
 
+void Board::observe_sleeps(SleepObserver observer) {
+  BoardLock lock(mutex_);
+  sleep_observer_ = std::move(observer);
+}
+
+Board::SleepObserver Board::sleep_observer() const {
+  BoardLock lock(mutex_);
+  return sleep_observer_;
+}
+
 LeakReport Board::leaks() const { return {memory_.open_mappings(), memory_.open_allocations()}; }
 
 namespace {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,13 @@ class Board {
   std::vector<BoardReset> resets() const;
   void restore_resets(std::vector<BoardReset> resets);
 
+  // A test's hook on the Sleep service: called on the sleeping thread after
+  // the clock has moved on, outside the board's lock, so that it may hold
+  // that thread in the middle of a wait while other threads use the board.
+  using SleepObserver = std::function<void(std::uint32_t milliseconds)>;
+  void observe_sleeps(SleepObserver observer);
+  SleepObserver sleep_observer() const;
+
  private:
   mutable BoardMutex mutex_;
   std::uint64_t serial_;
@@ -88,6 +96,7 @@ class Board {
   std::unique_ptr<BoardDevices> devices_;
   std::unique_ptr<Firmware> firmware_;
   std::vector<BoardReset> resets_;
+  SleepObserver sleep_observer_;
 };
 
 // The process's current board; a default board until reset_board replaces it.

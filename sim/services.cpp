@@ -55,11 +55,14 @@ void TAVRIN_STDCALL OutputDebugStringA(const char *text) {
 // it; it does not move the clock.
 void TAVRIN_STDCALL Sleep(std::uint32_t milliseconds) {
   sim::Board &board = sim::board();
+  sim::Board::SleepObserver observer;
   {
     sim::BoardLock lock(board.mutex());
     board.log().add(sim::SleepCall{milliseconds});
     board.clock().advance(milliseconds);
+    observer = board.sleep_observer();
   }
+  if (observer) observer(milliseconds);
   if (milliseconds == 0) std::this_thread::yield();
 }
 

@@ -1,19 +1,18 @@
-// The options every command that works on the virtual board takes: --help,
-// --board DIR and --library PATH.
+// The options every command that loads the item library on the virtual
+// board takes: --board DIR and --library PATH.
 #pragma once
 
-#include <string>
+#include <CLI/CLI.hpp>
 
-#include "tools/option_parser.h"
+#include <string>
 
 namespace tool {
 
 struct BoardCommandOptions {
-  bool help = false;
   std::string board;
   std::string library;
 
-  void add_to(OptionParser &options);
+  void add_to(CLI::App &command);
 };
 
 }  // namespace tool

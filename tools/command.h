@@ -1,31 +1,38 @@
-// What main knows of a command: its name, a line for the overview, and the
-// function that runs it on the arguments after its name.
+// What main knows of a command of tavrin: its help, and the function that
+// adds its options and operands to its part of the command line and gives
+// back what runs once they are parsed.
 #pragma once
 
-#include <span>
-#include <stdexcept>
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "tools/cli/command_help.h"
+#include "tools/cli/command_line.h"
 
 namespace tool {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+using cli::kExitFailure;
+using cli::kExitSuccess;
+using cli::UsageError;
 
-constexpr std::string_view kHelpOption = "--help";
-constexpr std::string_view kHelpOptionHelp = "  --help          print this help\n";
-constexpr std::string_view kJsonOption = "--json";
+constexpr const char *kJsonOption = "--json";
 
-// The command line is wrong; main reports it with a pointer to --help.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// Where a command takes its operands from the command line.
+constexpr const char *kOperands = "operands";
+
+// The operands as the argument helpers take them.
+inline std::vector<std::string_view> operand_views(const std::vector<std::string> &operands) {
+  return {operands.begin(), operands.end()};
+}
 
 struct Command {
-  std::string_view name;
-  std::string_view summary;
-  int (*run)(std::span<const std::string_view> arguments);  // returns the exit status
+  cli::CommandHelp help;
+  // Returns the command's run, which returns the exit status.
+  std::function<int()> (*define)(CLI::App &command);
 };
 
 extern const Command kListCommand;

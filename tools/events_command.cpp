@@ -4,14 +4,14 @@
 
 #include <iomanip>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/board.h"
 #include "sim/state/board_directory.h"
-#include "tools/board_option.h"
+#include "tools/cli/board_directory.h"
 #include "tools/command.h"
-#include "tools/option_parser.h"
 
 namespace tool {
 
@@ -22,14 +22,11 @@ constexpr std::string_view kHelp =
     "Print the resets that the virtual board raised itself, oldest first, one a\n"
     "line: the cause and the time of the board's clock in the run it happened in:\n"
     "  watchdog reset at 59.000 s\n"
-    "The item library is not loaded and the board directory is not written.\n"
-    "\n"
+    "The item library is not loaded and the board directory is not written.\n";
+
+constexpr std::string_view kExitHelp =
     "Exit status: 0 when the record was printed (an empty one included), 1 when\n"
-    "the board cannot be loaded, 2 for a wrong command line.\n"
-    "\n"
-    "Options:\n"
-    "  --json          print one JSON object with the array \"resets\" of\n"
-    "                  {cause, time_ms}\n";
+    "the board cannot be loaded, 2 for a wrong command line.\n";
 
 constexpr std::uint64_t kMillisecondsPerSecond = 1000;
 
@@ -51,22 +48,14 @@ nlohmann::ordered_json resets_json(const std::vector<sim::BoardReset> &resets) {
   return {{"resets", list}};
 }
 
-int run(std::span<const std::string_view> arguments) {
-  bool help = false;
+struct Options {
   bool json = false;
   std::string board;
-  OptionParser options;
-  options.flag(kHelpOption, help);
-  options.flag(kJsonOption, json);
-  add_board_option(options, board);
-  std::vector<std::string_view> operands = options.parse(arguments);
-  if (help) {
-    std::cout << kHelp << kBoardOptionHelp << kHelpOptionHelp;
-    return kExitSuccess;
-  }
-  if (!operands.empty()) throw UsageError("unexpected argument '" + std::string(operands.front()) + "'");
+};
 
-  const std::vector<sim::BoardReset> resets = sim::load_board(board_directory(board)).resets();
+int run(const Options &options) {
+  const bool json = options.json;
+  const std::vector<sim::BoardReset> resets = sim::load_board(cli::board_directory(options.board)).resets();
   if (json) {
     std::cout << resets_json(resets).dump(2) << '\n';
   } else {
@@ -75,9 +64,17 @@ int run(std::span<const std::string_view> arguments) {
   return kExitSuccess;
 }
 
+std::function<int()> define(CLI::App &command) {
+  auto options = std::make_shared<Options>();
+  command.add_flag(kJsonOption, options->json,
+                   "print one JSON object with the array \"resets\" of {cause, time_ms}");
+  cli::add_board_option(command, options->board);
+  return [options] { return run(*options); };
+}
+
 }  // namespace
 
-extern const Command kEventsCommand{"events",
-                                    "print the resets the board raised itself, such as its watchdog's", run};
+extern const Command kEventsCommand{
+    {"events", "print the resets the board raised itself, such as its watchdog's", kHelp, kExitHelp}, define};
 
 }  // namespace tool

@@ -24,6 +24,14 @@ ITEM_STATUS call(ITEM_ACCESS_FN operation, std::uint32_t fan, std::vector<std::u
 
 }  // namespace
 
+void add_fan_option(CLI::App &command, std::string &fan) {
+  command
+      .add_option("--fan", fan,
+                  "for the multi-source switch: the fan number (1 chassis fan 1, 2 chassis fan 2); with set, "
+                  "the values are the fan's sources, each an ITEM_ID or a reading's exact name")
+      ->type_name("N");
+}
+
 std::uint32_t fan_number(std::string_view text) {
   std::string_view digits = text;
   const bool hex = remove_hex_prefix(digits);

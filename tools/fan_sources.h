@@ -4,6 +4,8 @@
 // line and printed by name.
 #pragma once
 
+#include <CLI/CLI.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,11 +18,8 @@
 
 namespace tool {
 
-constexpr std::string_view kFanOption = "--fan";
-constexpr std::string_view kFanOptionHelp =
-    "  --fan N         for the multi-source switch: the fan number (1 chassis fan 1,\n"
-    "                  2 chassis fan 2); with set, the values are the fan's sources,\n"
-    "                  each an ITEM_ID or a reading's exact name\n";
+// The --fan N option of get and set.
+void add_fan_option(CLI::App &command, std::string &fan);
 
 // The fan number the --fan value spells; throws UsageError when it is none.
 std::uint32_t fan_number(std::string_view text);

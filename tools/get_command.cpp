@@ -2,6 +2,7 @@
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,15 +10,14 @@
 #include "host/catalogue.h"
 #include "host/item_text.h"
 #include "tools/board_command_options.h"
-#include "tools/board_option.h"
 #include "tools/board_session.h"
+#include "tools/cli/board_directory.h"
 #include "tools/command.h"
 #include "tools/fan_bank_sources.h"
 #include "tools/fan_sources.h"
 #include "tools/item_argument.h"
 #include "tools/item_text.h"
 #include "tools/library_option.h"
-#include "tools/option_parser.h"
 #include "tools/sub_values.h"
 
 namespace tool {
@@ -41,19 +41,12 @@ constexpr std::string_view kHelp =
     "success)\n"
     "The switch keeps its lists while the library is loaded; a new run starts\n"
     "empty, and then shows what the fan's bank registers select, which is what\n"
-    "drives the fan.\n"
-    "\n";
+    "drives the fan.\n";
 
 constexpr std::string_view kExitHelp =
-    "\n"
     "Exit status: 0 when the read succeeded, 1 when it did not, there is no\n"
     "such item or the board's state cannot be loaded or saved, 2 for a wrong\n"
     "command line.\n";
-
-constexpr std::string_view kOptionsHelp =
-    "\n"
-    "Options:\n"
-    "  --json          print one JSON object instead of a line\n";
 
 constexpr std::string_view kNoValue = "-";
 
@@ -98,25 +91,23 @@ nlohmann::ordered_json item_json(const ITEM_INFO &info, const ITEM_STATUS &statu
   return item;
 }
 
-int run(std::span<const std::string_view> arguments) {
+struct Options {
   BoardCommandOptions common;
   bool json = false;
-  OptionParser options;
-  common.add_to(options);
-  options.flag(kJsonOption, json);
   std::string fan;
-  options.value(kFanOption, fan);
-  std::vector<std::string_view> operands = options.parse(arguments);
-  if (common.help) {
-    std::cout << kHelp << kItemOperandHelp << kExitHelp << kOptionsHelp << kFanOptionHelp << kBoardOptionHelp
-              << kLibraryOptionHelp << kHelpOptionHelp;
-    return kExitSuccess;
-  }
+  std::vector<std::string> operands;
+};
+
+int run(const Options &options) {
+  const BoardCommandOptions &common = options.common;
+  const bool json = options.json;
+  const std::string &fan = options.fan;
+  const std::vector<std::string_view> operands = operand_views(options.operands);
   if (operands.empty()) throw UsageError("missing the item: give its ITEM_ID or name");
   if (operands.size() > 1) throw UsageError("unexpected argument '" + std::string(operands[1]) + "'");
 
   return on_loaded_board(
-      board_directory(common.board), item_library_path(common.library),
+      cli::board_directory(common.board), item_library_path(common.library),
       [&](const host::Catalogue &catalogue) {
         std::size_t position = find_item(catalogue, operands.front());
         ITEM_INFO info = catalogue.describe(position);
@@ -145,8 +136,19 @@ int run(std::span<const std::string_view> arguments) {
       });
 }
 
+std::function<int()> define(CLI::App &command) {
+  auto options = std::make_shared<Options>();
+  command.add_option(kOperands, options->operands);
+  command.add_flag(kJsonOption, options->json, "print one JSON object instead of a line");
+  add_fan_option(command, options->fan);
+  options->common.add_to(command);
+  return [options] { return run(*options); };
+}
+
 }  // namespace
 
-extern const Command kGetCommand{"get", "print one item's value and the status it answered", run};
+extern const Command kGetCommand{
+    {"get", "print one item's value and the status it answered", kHelp, kExitHelp, {kItemOperandHelp}},
+    define};
 
 }  // namespace tool

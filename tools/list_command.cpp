@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,13 +12,12 @@
 #include "host/catalogue.h"
 #include "host/item_text.h"
 #include "tools/board_command_options.h"
-#include "tools/board_option.h"
 #include "tools/board_session.h"
+#include "tools/cli/board_directory.h"
 #include "tools/command.h"
 #include "tools/display_scale.h"
 #include "tools/item_text.h"
 #include "tools/library_option.h"
-#include "tools/option_parser.h"
 #include "tools/table.h"
 
 namespace tool {
@@ -28,10 +28,11 @@ constexpr std::string_view kHelp =
     "Usage: tavrin list [--json] [--board DIR] [--library PATH]\n"
     "Load the item library on the virtual board and print its catalogue in\n"
     "registration order: ITEM_ID, name, kind, flags, current value, and the\n"
-    "labels or the range of values.\n"
-    "\n"
-    "Options:\n"
-    "  --json          print one JSON array of objects instead of a table\n";
+    "labels or the range of values.\n";
+
+constexpr std::string_view kExitHelp =
+    "Exit status: 0 when the catalogue was printed, 1 when the board or the\n"
+    "item library cannot be loaded, 2 for a wrong command line.\n";
 
 constexpr std::string_view kNothing = "-";
 constexpr std::string_view kWordSeparator = ",";
@@ -126,21 +127,16 @@ void print_listing_json(const std::vector<Listing> &listing) {
   std::cout << items.dump(2) << '\n';
 }
 
-int run(std::span<const std::string_view> arguments) {
+struct Options {
   BoardCommandOptions common;
   bool json = false;
-  OptionParser options;
-  common.add_to(options);
-  options.flag(kJsonOption, json);
-  std::vector<std::string_view> operands = options.parse(arguments);
-  if (common.help) {
-    std::cout << kHelp << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
-    return kExitSuccess;
-  }
-  if (!operands.empty()) throw UsageError("unexpected argument '" + std::string(operands.front()) + "'");
+};
 
+int run(const Options &options) {
+  const BoardCommandOptions &common = options.common;
+  const bool json = options.json;
   const std::filesystem::path library = item_library_path(common.library);
-  return on_loaded_board(board_directory(common.board), library, [&](const host::Catalogue &catalogue) {
+  return on_loaded_board(cli::board_directory(common.board), library, [&](const host::Catalogue &catalogue) {
     if (catalogue.size() == 0)
       throw std::runtime_error(library.string() + ": the item library registered no items");
     std::vector<Listing> listing = read_catalogue(catalogue);
@@ -153,8 +149,16 @@ int run(std::span<const std::string_view> arguments) {
   });
 }
 
+std::function<int()> define(CLI::App &command) {
+  auto options = std::make_shared<Options>();
+  command.add_flag(kJsonOption, options->json, "print one JSON array of objects instead of a table");
+  options->common.add_to(command);
+  return [options] { return run(*options); };
+}
+
 }  // namespace
 
-extern const Command kListCommand{"list", "print the item catalogue with each item's current value", run};
+extern const Command kListCommand{
+    {"list", "print the item catalogue with each item's current value", kHelp, kExitHelp}, define};
 
 }  // namespace tool

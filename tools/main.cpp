@@ -1,84 +1,36 @@
 // tavrin: the item tool. The first argument names a command; the command
-// parses the rest.
-#include <algorithm>
-#include <array>
-#include <exception>
-#include <iostream>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
-
-#include "tools/board_option.h"
+// takes the rest.
+#include "tools/cli/board_directory.h"
+#include "tools/cli/command_line.h"
 #include "tools/command.h"
 
 namespace {
 
 using tool::Command;
 
-constexpr std::array<const Command *, 7> kCommands{
+constexpr const Command *kCommands[] = {
     &tool::kListCommand,   &tool::kGetCommand,      &tool::kSetCommand,   &tool::kSensorsCommand,
     &tool::kRatiosCommand, &tool::kSetRatioCommand, &tool::kEventsCommand};
 
-constexpr std::string_view kProgram = "tavrin";
+constexpr std::string_view kDescription =
+    "Usage: tavrin COMMAND [OPTIONS]\n"
+    "Work with the board's items: settings, tuning values and sensor readings\n"
+    "that the item library presents, on the virtual board.\n";
 
-void print_help() {
-  std::cout << "Usage: tavrin COMMAND [OPTIONS]\n"
-               "Work with the board's items: settings, tuning values and sensor readings\n"
-               "that the item library presents, on the virtual board.\n"
-               "\n"
-               "Commands:\n";
-  std::size_t name_width = 0;
-  for (const Command *command : kCommands) name_width = std::max(name_width, command->name.size());
-  for (const Command *command : kCommands) {
-    std::cout << "  " << command->name << std::string(name_width - command->name.size(), ' ') << "  "
-              << command->summary << '\n';
-  }
-  std::cout << "\n"
-            << tool::kBoardDirectoryHelp << "\n"
-            << "Run 'tavrin COMMAND --help' for the options of a command.\n";
-}
-
-const Command *find_command(std::string_view name) {
-  for (const Command *command : kCommands) {
-    if (command->name == name) return command;
-  }
-  return nullptr;
-}
-
-int usage_error(std::string_view context, const std::string &message, std::string_view help_command) {
-  std::cerr << context << ": " << message << "\nTry '" << help_command << " " << tool::kHelpOption << "'.\n";
-  return tool::kExitUsage;
-}
+constexpr std::string_view kExitStatus =
+    "Exit status: 0 when the command succeeded, 1 when it failed, 2 for a wrong\n"
+    "command line; each command's help says more.\n"
+    "\n"
+    "Run 'tavrin COMMAND --help' for the options of a command.\n";
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  if (arguments.empty()) return usage_error(kProgram, "no command given", kProgram);
-  if (arguments.front() == tool::kHelpOption) {
-    print_help();
-    return tool::kExitSuccess;
-  }
-  const Command *command = find_command(arguments.front());
-  if (command == nullptr) {
-    std::string what = arguments.front().starts_with('-') ? "unknown option " : "unknown command ";
-    return usage_error(kProgram, what + "'" + std::string(arguments.front()) + "'", kProgram);
-  }
-
-  std::string context = std::string(kProgram) + " " + std::string(command->name);
-  try {
-    int status = command->run(std::span(arguments).subspan(1));
-    std::cout.flush();
-    if (!std::cout) {
-      std::cerr << context << ": cannot write the output\n";
-      return tool::kExitFailure;
-    }
-    return status;
-  } catch (const tool::UsageError &error) {
-    return usage_error(context, error.what(), context);
-  } catch (const std::exception &error) {
-    std::cerr << context << ": " << error.what() << '\n';
-    return tool::kExitFailure;
-  }
+  cli::CommandLine line({"tavrin",
+                         "work with the board's items on the virtual board",
+                         kDescription,
+                         kExitStatus,
+                         {cli::kBoardDirectoryHelp}});
+  for (const Command *command : kCommands) line.add_command(command->help, command->define);
+  return line.run(argc, argv);
 }

@@ -2,16 +2,16 @@
 #include <nlohmann/json.hpp>
 
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/board_command_options.h"
-#include "tools/board_option.h"
 #include "tools/board_session.h"
+#include "tools/cli/board_directory.h"
 #include "tools/command.h"
 #include "tools/core_ratios.h"
 #include "tools/library_option.h"
-#include "tools/option_parser.h"
 #include "tools/table.h"
 
 namespace tool {
@@ -23,13 +23,11 @@ constexpr std::string_view kHelp =
     "Load the item library on the virtual board and print the turbo ratio of\n"
     "every core, as its ratio item reads it: the performance cores P0 to P7\n"
     "and the efficient cores E0 to E7, as many as the processor has. A ratio\n"
-    "is '-' when its read did not succeed.\n"
-    "\n"
+    "is '-' when its read did not succeed.\n";
+
+constexpr std::string_view kExitHelp =
     "Exit status: 0 when every read succeeded, 1 when one did not or the\n"
-    "board's state cannot be loaded or saved, 2 for a wrong command line.\n"
-    "\n"
-    "Options:\n"
-    "  --json          print one JSON array of {core, ratio} objects\n";
+    "board's state cannot be loaded or saved, 2 for a wrong command line.\n";
 
 constexpr std::string_view kNoRatio = "-";
 
@@ -51,20 +49,15 @@ void print_json(const std::vector<CoreRatio> &ratios) {
   std::cout << list.dump(2) << '\n';
 }
 
-int run(std::span<const std::string_view> arguments) {
+struct Options {
   BoardCommandOptions common;
   bool json = false;
-  OptionParser options;
-  common.add_to(options);
-  options.flag(kJsonOption, json);
-  std::vector<std::string_view> operands = options.parse(arguments);
-  if (common.help) {
-    std::cout << kHelp << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
-    return kExitSuccess;
-  }
-  if (!operands.empty()) throw UsageError("unexpected argument '" + std::string(operands.front()) + "'");
+};
 
-  return on_loaded_board(board_directory(common.board), item_library_path(common.library),
+int run(const Options &options) {
+  const BoardCommandOptions &common = options.common;
+  const bool json = options.json;
+  return on_loaded_board(cli::board_directory(common.board), item_library_path(common.library),
                          [&](const host::Catalogue &catalogue) {
                            const std::vector<CoreRatio> ratios = read_core_ratios(catalogue);
                            json ? print_json(ratios) : print_text(ratios);
@@ -75,8 +68,15 @@ int run(std::span<const std::string_view> arguments) {
                          });
 }
 
+std::function<int()> define(CLI::App &command) {
+  auto options = std::make_shared<Options>();
+  command.add_flag(kJsonOption, options->json, "print one JSON array of {core, ratio} objects");
+  options->common.add_to(command);
+  return [options] { return run(*options); };
+}
+
 }  // namespace
 
-extern const Command kRatiosCommand{"ratios", "print every core's turbo ratio", run};
+extern const Command kRatiosCommand{{"ratios", "print every core's turbo ratio", kHelp, kExitHelp}, define};
 
 }  // namespace tool

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,12 +13,11 @@
 #include "host/catalogue.h"
 #include "host/item_text.h"
 #include "tools/board_command_options.h"
-#include "tools/board_option.h"
 #include "tools/board_session.h"
+#include "tools/cli/board_directory.h"
 #include "tools/command.h"
 #include "tools/fan_bank_sources.h"
 #include "tools/library_option.h"
-#include "tools/option_parser.h"
 #include "tools/sensor_report.h"
 #include "tools/sensor_text.h"
 #include "tools/watch_loop.h"
@@ -37,17 +37,12 @@ constexpr std::string_view kHelp =
     "  CPU Fan:     1500 RPM  (min = 400 RPM)\n"
     "  +12V:        12.000 V  (min = 10.800 V, max = 13.200 V)\n"
     "A reading outside its limits is marked ALARM after them. A reading that\n"
-    "did not succeed shows its status in words instead.\n"
-    "\n"
+    "did not succeed shows its status in words instead.\n";
+
+constexpr std::string_view kExitHelp =
     "Exit status: 0 when the readings were printed (a failed reading included),\n"
     "1 when the board or the item library cannot be loaded, 2 for a wrong\n"
-    "command line.\n"
-    "\n"
-    "Options:\n"
-    "  --json          print one JSON object with the arrays \"temperatures\",\n"
-    "                  \"fans\" and \"voltages\" of {id, name, value, unit, limits,\n"
-    "                  alarm, status}, values and limits as numbers in the unit;\n"
-    "                  with --watch, one such object a line\n";
+    "command line.\n";
 
 std::vector<SensorReading> read_sensors(const host::Catalogue &catalogue) {
   std::vector<SensorReading> readings;
@@ -116,24 +111,21 @@ void print_readings(std::ostream &out, const host::Catalogue &catalogue, bool js
   }
 }
 
-int run(std::span<const std::string_view> arguments) {
-  std::vector<std::string_view> rest(arguments.begin(), arguments.end());
-  std::optional<std::chrono::milliseconds> watch = take_watch_option(rest);
+struct Options {
   BoardCommandOptions common;
   bool json = false;
-  OptionParser options;
-  common.add_to(options);
-  options.flag(kJsonOption, json);
-  std::vector<std::string_view> operands = options.parse(rest);
-  if (common.help) {
-    std::cout << kHelp << kWatchOptionHelp << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
-    return kExitSuccess;
-  }
-  if (!operands.empty()) throw UsageError("unexpected argument '" + std::string(operands.front()) + "'");
+  explicit Options(CLI::App &command) : watch_option(command) {}
+  WatchOption watch_option;
+};
+
+int run(const Options &options) {
+  const BoardCommandOptions &common = options.common;
+  const bool json = options.json;
+  const std::optional<std::chrono::milliseconds> watch = options.watch_option.interval();
 
   std::optional<WatchLoop> loop;
   if (watch) loop.emplace();  // before the library loads, as it asks
-  return on_loaded_board(board_directory(common.board), item_library_path(common.library),
+  return on_loaded_board(cli::board_directory(common.board), item_library_path(common.library),
                          [&loop, &watch, json](const host::Catalogue &catalogue) {
                            auto print = [&catalogue, json, &loop](std::ostream &out) {
                              print_readings(out, catalogue, json, loop.has_value());
@@ -147,9 +139,19 @@ int run(std::span<const std::string_view> arguments) {
                          });
 }
 
+std::function<int()> define(CLI::App &command) {
+  auto options = std::make_shared<Options>(command);
+  command.add_flag(
+      kJsonOption, options->json,
+      "print one JSON object with the arrays \"temperatures\", \"fans\" and \"voltages\" of {id, "
+      "name, value, unit, limits, status}, values and limits as numbers in the unit");
+  options->common.add_to(command);
+  return [options] { return run(*options); };
+}
+
 }  // namespace
 
-extern const Command kSensorsCommand{"sensors", "print the hardware monitor's readings, once or refreshed",
-                                     run};
+extern const Command kSensorsCommand{
+    {"sensors", "print the hardware monitor's readings, once or refreshed", kHelp, kExitHelp}, define};
 
 }  // namespace tool

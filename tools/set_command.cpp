@@ -1,6 +1,7 @@
 // tavrin set: writes one item and reports the status it answered.
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -10,15 +11,14 @@
 #include "host/catalogue.h"
 #include "host/item_text.h"
 #include "tools/board_command_options.h"
-#include "tools/board_option.h"
 #include "tools/board_session.h"
+#include "tools/cli/board_directory.h"
 #include "tools/command.h"
 #include "tools/display_scale.h"
 #include "tools/fan_sources.h"
 #include "tools/item_argument.h"
 #include "tools/item_text.h"
 #include "tools/library_option.h"
-#include "tools/option_parser.h"
 #include "tools/sub_values.h"
 #include "tools/value_argument.h"
 
@@ -41,11 +41,9 @@ constexpr std::string_view kHelp =
     "  030D0012  CPU Core Voltage(Adaptive)  offset=949 mode=1  (status 1: success)\n"
     "With --fan, write the fan's sources to the multi-source switch and print them:\n"
     "  tavrin set \"BREEZO Multi Source Switch\" --fan 1 CPU \"GPU Temperature\"\n"
-    "  040D002B  BREEZO Multi Source Switch  fan 1: CPU, GPU Temperature  (status 1: success)\n"
-    "\n";
+    "  040D002B  BREEZO Multi Source Switch  fan 1: CPU, GPU Temperature  (status 1: success)\n";
 
 constexpr std::string_view kExitHelp =
-    "\n"
     "Exit status: 0 when the write succeeded, 1 when it did not, there is no\n"
     "such item or the board's state cannot be loaded or saved, 2 for a wrong\n"
     "command line, a VALUE that is neither a number nor one of the item's labels\n"
@@ -53,12 +51,6 @@ constexpr std::string_view kExitHelp =
     "values, as 'tavrin list' shows them), and a sub-value the item does not\n"
     "have or a value outside its range. Without --save nothing is stored, and\n"
     "the tool says so.\n";
-
-constexpr std::string_view kOptionsHelp =
-    "\n"
-    "Options:\n"
-    "  --save          ask the item to store the value in its setting (ITEM_REQ_SAVE)\n"
-    "  --apply         ask the item to program the hardware now (ITEM_REQ_APPLY)\n";
 
 std::uint32_t request_bits(bool save, bool apply) {
   return (save ? ITEM_REQ_SAVE : 0) | (apply ? ITEM_REQ_APPLY : 0);
@@ -125,7 +117,7 @@ int write_sub_values(const host::Catalogue &catalogue, std::size_t position,
 int set_fan_sources(const BoardCommandOptions &common, std::uint32_t fan,
                     std::span<const std::string_view> operands) {
   if (operands.size() == 1) throw UsageError("missing the sources of fan " + std::to_string(fan));
-  return on_loaded_board(board_directory(common.board), item_library_path(common.library),
+  return on_loaded_board(cli::board_directory(common.board), item_library_path(common.library),
                          [&](const host::Catalogue &catalogue) {
                            std::size_t position = find_item(catalogue, operands[0]);
                            std::vector<ITEM_ID> sources = source_ids(catalogue, operands.subspan(1));
@@ -137,22 +129,20 @@ int set_fan_sources(const BoardCommandOptions &common, std::uint32_t fan,
                          });
 }
 
-int run(std::span<const std::string_view> arguments) {
+struct Options {
   BoardCommandOptions common;
   bool save = false;
   bool apply = false;
-  OptionParser options;
-  common.add_to(options);
-  options.flag("--save", save);
-  options.flag("--apply", apply);
   std::string fan;
-  options.value(kFanOption, fan);
-  std::vector<std::string_view> operands = options.parse(arguments);
-  if (common.help) {
-    std::cout << kHelp << kItemOperandHelp << kValueOperandHelp << kExitHelp << kOptionsHelp << kFanOptionHelp
-              << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
-    return kExitSuccess;
-  }
+  std::vector<std::string> operands;
+};
+
+int run(const Options &options) {
+  const BoardCommandOptions &common = options.common;
+  const bool save = options.save;
+  const bool apply = options.apply;
+  const std::string &fan = options.fan;
+  const std::vector<std::string_view> operands = operand_views(options.operands);
   if (operands.empty()) throw UsageError("missing the item and the value");
   if (!fan.empty()) return set_fan_sources(common, fan_number(fan), operands);
   if (operands.size() == 1) throw UsageError("missing the value for '" + std::string(operands[0]) + "'");
@@ -161,7 +151,7 @@ int run(std::span<const std::string_view> arguments) {
     throw UsageError("unexpected argument '" + std::string(operands[2]) + "'");
 
   return on_loaded_board(
-      board_directory(common.board), item_library_path(common.library),
+      cli::board_directory(common.board), item_library_path(common.library),
       [&](const host::Catalogue &catalogue) {
         std::size_t position = find_item(catalogue, operands[0]);
         if (sub_values) {
@@ -181,8 +171,23 @@ int run(std::span<const std::string_view> arguments) {
       });
 }
 
+std::function<int()> define(CLI::App &command) {
+  auto options = std::make_shared<Options>();
+  command.add_option(kOperands, options->operands);
+  command.add_flag("--save", options->save, "ask the item to store the value in its setting (ITEM_REQ_SAVE)");
+  command.add_flag("--apply", options->apply, "ask the item to program the hardware now (ITEM_REQ_APPLY)");
+  add_fan_option(command, options->fan);
+  options->common.add_to(command);
+  return [options] { return run(*options); };
+}
+
 }  // namespace
 
-extern const Command kSetCommand{"set", "write one item's value and print the status it answered", run};
+extern const Command kSetCommand{{"set",
+                                  "write one item's value and print the status it answered",
+                                  kHelp,
+                                  kExitHelp,
+                                  {kItemOperandHelp, kValueOperandHelp}},
+                                 define};
 
 }  // namespace tool

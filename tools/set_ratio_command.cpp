@@ -2,6 +2,7 @@
 // in one load of the item library.
 #include <cstdint>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,13 +10,12 @@
 
 #include "host/item_text.h"
 #include "tools/board_command_options.h"
-#include "tools/board_option.h"
 #include "tools/board_session.h"
+#include "tools/cli/board_directory.h"
 #include "tools/command.h"
 #include "tools/core_ratios.h"
 #include "tools/item_text.h"
 #include "tools/library_option.h"
-#include "tools/option_parser.h"
 #include "tools/whole_number.h"
 
 namespace tool {
@@ -33,15 +33,12 @@ constexpr std::string_view kHelp =
     "RATIO is the turbo ratio itself, within the range that 'tavrin list' shows\n"
     "for \"Performance Core Ratio\" or \"Efficient Core Ratio\".\n"
     "\n"
+    "Give --apply, --save or both.\n";
+
+constexpr std::string_view kExitHelp =
     "Exit status: 0 when the commit succeeded, 1 when a write did not, the\n"
     "processor has no such core, the ratio is outside its range or the board's\n"
-    "state cannot be loaded or saved, 2 for a wrong command line.\n"
-    "\n"
-    "Options (at least one):\n"
-    "  --apply         program the processor now (ITEM_REQ_APPLY)\n"
-    "  --save          store the ratio in the firmware's overclocking settings,\n"
-    "                  which it applies at the next boot (ITEM_REQ_SAVE);\n"
-    "                  with --apply, the ratio is saved first, then applied\n";
+    "state cannot be loaded or saved, 2 for a wrong command line.\n";
 
 struct RatioRequest {
   CoreName core;
@@ -76,23 +73,21 @@ void check_core(const host::Catalogue &catalogue, const RatioRequest &request) {
   }
 }
 
-int run(std::span<const std::string_view> arguments) {
+struct Options {
   BoardCommandOptions common;
   bool apply = false;
   bool save = false;
-  OptionParser options;
-  common.add_to(options);
-  options.flag("--apply", apply);
-  options.flag("--save", save);
-  std::vector<std::string_view> operands = options.parse(arguments);
-  if (common.help) {
-    std::cout << kHelp << kBoardOptionHelp << kLibraryOptionHelp << kHelpOptionHelp;
-    return kExitSuccess;
-  }
-  const RatioRequest request = parse_operands(operands);
+  std::vector<std::string> operands;
+};
+
+int run(const Options &options) {
+  const BoardCommandOptions &common = options.common;
+  const bool apply = options.apply;
+  const bool save = options.save;
+  const RatioRequest request = parse_operands(operand_views(options.operands));
   if (!apply && !save) throw UsageError("give --apply, --save or both");
 
-  return on_loaded_board(board_directory(common.board), item_library_path(common.library),
+  return on_loaded_board(cli::board_directory(common.board), item_library_path(common.library),
                          [&](const host::Catalogue &catalogue) {
                            check_core(catalogue, request);
                            std::int32_t status = STS_SUCCESS;
@@ -107,8 +102,21 @@ int run(std::span<const std::string_view> arguments) {
                          });
 }
 
+std::function<int()> define(CLI::App &command) {
+  auto options = std::make_shared<Options>();
+  command.add_option(kOperands, options->operands);
+  command.add_flag("--apply", options->apply, "program the processor now (ITEM_REQ_APPLY)");
+  command.add_flag(
+      "--save", options->save,
+      "store the ratio in the firmware's overclocking settings, which it applies at the next boot "
+      "(ITEM_REQ_SAVE); with --apply, the ratio is saved first, then applied");
+  options->common.add_to(command);
+  return [options] { return run(*options); };
+}
+
 }  // namespace
 
-extern const Command kSetRatioCommand{"set-ratio", "set one core's turbo ratio, staged and committed", run};
+extern const Command kSetRatioCommand{
+    {"set-ratio", "set one core's turbo ratio, staged and committed", kHelp, kExitHelp}, define};
 
 }  // namespace tool

@@ -1,9 +1,7 @@
 #include "tools/watch_option.h"
 
-#include <cctype>
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "tools/command.h"
 #include "tools/whole_number.h"
@@ -13,17 +11,9 @@ namespace tool {
 namespace {
 
 constexpr std::string_view kWatchOption = "--watch";
-constexpr std::string_view kEndOfOptions = "--";
-constexpr char kValueSeparator = '=';
 constexpr char kDecimalPoint = '.';
 constexpr std::chrono::milliseconds kDefaultInterval = std::chrono::seconds(2);
 constexpr std::size_t kMillisecondDigits = 3;
-
-// As the shared parser sees it: "-7" is a negative number, not an option.
-bool is_option(std::string_view argument) {
-  return argument.size() > 1 && argument.front() == '-' &&
-         !std::isdigit(static_cast<unsigned char>(argument[1]));
-}
 
 std::chrono::milliseconds interval_of(std::string_view value) {
   std::optional<std::chrono::milliseconds> interval = parse_watch_interval(value);
@@ -55,25 +45,20 @@ std::optional<std::chrono::milliseconds> parse_watch_interval(std::string_view t
   return interval;
 }
 
-std::optional<std::chrono::milliseconds> take_watch_option(std::vector<std::string_view> &arguments) {
-  std::optional<std::chrono::milliseconds> interval;
-  std::vector<std::string_view> rest;
-  for (auto argument = arguments.begin(); argument != arguments.end(); ++argument) {
-    if (*argument == kEndOfOptions) {
-      rest.insert(rest.end(), argument, arguments.end());
-      break;
-    }
-    if (*argument == kWatchOption) {
-      bool has_value = argument + 1 != arguments.end() && !is_option(argument[1]);
-      interval = has_value ? interval_of(*++argument) : kDefaultInterval;
-    } else if (argument->starts_with(kWatchOption) && (*argument)[kWatchOption.size()] == kValueSeparator) {
-      interval = interval_of(argument->substr(kWatchOption.size() + 1));
-    } else {
-      rest.push_back(*argument);
-    }
-  }
-  arguments = std::move(rest);
-  return interval;
+WatchOption::WatchOption(CLI::App &command)
+    : option_(
+          command
+              .add_option(std::string(kWatchOption), value_,
+                          "print the readings again every SECONDS (default 2, a positive number with at most "
+                          "three decimals) until interrupted")
+              ->expected(0, 1)
+              ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast)
+              ->type_name("[SECONDS]")) {}
+
+std::optional<std::chrono::milliseconds> WatchOption::interval() const {
+  if (option_->count() == 0) return std::nullopt;
+  if (value_.empty()) return kDefaultInterval;
+  return interval_of(value_);
 }
 
 }  // namespace tool

@@ -2,15 +2,14 @@
 
 #include "items/core/entry_points.h"
 #include "items/core/item.h"
-#include "items/core/library_lock.h"
 #include "items/core/trace.h"
 
 namespace {
 
 // Builds the item and decides whether the host gets it. The host may already
-// be calling items registered earlier, so this runs under the library lock.
+// be calling items registered earlier; the shared state a constructor
+// touches has its own guards, as for any host call.
 bool BuildVisibleItem(const Step &step) {
-  LibraryLockGuard lock;
   ITEM_INFO info = step.descriptor;
   Trace("to initialize item %08X\n", info.id);
   void *block = AllocateItemBlock(step.size);
@@ -37,7 +36,6 @@ void RunVisibleStep(const Step &step) {
 }
 
 void RunInternalStep(const Step &step) {
-  LibraryLockGuard lock;
   void *block = AllocateItemBlock(step.size);
   if (block != nullptr) {
     StoreItemReference(step.slot, step.construct(block, step.descriptor));

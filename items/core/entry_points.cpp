@@ -4,7 +4,6 @@
 
 #include "items/core/item.h"
 #include "items/core/item_calls.h"
-#include "items/core/library_lock.h"
 
 namespace {
 
@@ -15,13 +14,11 @@ void TAVRIN_STDCALL Describe(ITEM_INFO *info) {
 
 template <ItemSlot Slot>
 ITEM_STATUS *TAVRIN_STDCALL Read(ITEM_STATUS *record) {
-  LibraryLockGuard lock;
   return CallGetItem(ItemReference(Slot), record);
 }
 
 template <ItemSlot Slot>
 ITEM_STATUS *TAVRIN_STDCALL Write(ITEM_STATUS *record) {
-  LibraryLockGuard lock;
   return CallSetItem(ItemReference(Slot), record);
 }
 

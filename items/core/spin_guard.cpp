@@ -10,10 +10,10 @@ constexpr unsigned kYieldingTries = 64;
 
 }  // namespace
 
-SpinGuard::SpinGuard(std::atomic_flag &flag) : flag_(flag) {
-  for (unsigned tries = 0; flag_.test_and_set(std::memory_order_acquire); ++tries) {
+void TakeSpinFlag(std::atomic_flag &flag) {
+  for (unsigned tries = 0; flag.test_and_set(std::memory_order_acquire); ++tries) {
     Sleep(tries < kYieldingTries ? kYieldMilliseconds : kBackOffMilliseconds);
   }
 }
 
-SpinGuard::~SpinGuard() { flag_.clear(std::memory_order_release); }
+void ReleaseSpinFlag(std::atomic_flag &flag) { flag.clear(std::memory_order_release); }

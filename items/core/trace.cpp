@@ -1,8 +1,10 @@
 #include "items/core/trace.h"
 
+#include <atomic>
 #include <cstdint>
 
 #include "contract/os_services.h"
+#include "items/core/spin_guard.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ constexpr std::uint32_t kDecimalBase = 10;
 
 char g_traceBuffer[kTraceBufferSize];
 std::uint32_t g_traceLength;
+// Held by a trace from formatting its line to handing it to the debugger.
+std::atomic_flag g_traceGuard = ATOMIC_FLAG_INIT;
 
 struct Directive {
   bool zeroPad;
@@ -159,6 +163,7 @@ const char *FormatTrace(const char *format, ...) {
 }
 
 void Trace(const char *format, ...) {
+  SpinGuard guard(g_traceGuard);
   va_list arguments;
   va_start(arguments, format);
   OutputDebugStringA(FormatTraceList(format, arguments));

@@ -11,5 +11,7 @@
 const char *FormatTrace(const char *format, ...);
 const char *FormatTraceList(const char *format, va_list arguments);
 
-// Formats a line and sends it to the debugger output channel.
+// Formats a line and sends it to the debugger output channel; traces from
+// several threads take turns with the buffer. FormatTrace's buffer is not
+// guarded: it is for one thread.
 void Trace(const char *format, ...);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "items/core/spin_guard.h"
 #include "items/core/trace.h"
 #include "items/groups/internal_items.h"
 #include "items/groups/item_slots.h"
@@ -166,13 +167,16 @@ void C_GROUP3_CPU_INTERNAL_VOLTAGE::GetInternalVoltage(ITEM_STATUS *status) {
     status->status = STS_NOT_SUPPORT;
     return;
   }
-  Refresh(item.VfSettings);
-  if (BufferBytes(status) < sizeof table_) {
-    status->status = STS_BUFFER_TOO_SMALL;
-  } else {
-    std::memcpy(status->data, &table_, sizeof table_);
-    status->data_size = sizeof table_;
-    status->status = STS_SUCCESS;
+  {
+    SpinGuard guard(tableGuard_);
+    Refresh(item.VfSettings);
+    if (BufferBytes(status) < sizeof table_) {
+      status->status = STS_BUFFER_TOO_SMALL;
+    } else {
+      std::memcpy(status->data, &table_, sizeof table_);
+      status->data_size = sizeof table_;
+      status->status = STS_SUCCESS;
+    }
   }
   TraceSettings(kCurrentSettingsTrace, item.VfSettings);
 }

@@ -6,6 +6,7 @@
 // overclocking mailbox; nothing is stored in a firmware variable.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -72,5 +73,8 @@ class C_GROUP3_CPU_INTERNAL_VOLTAGE : public C_ITEM {
 
   // Null for an ITEM_ID that is not one of the three voltages.
   const InternalVoltageDomain *domain_;
+  // Held from refreshing the table to copying it out, so that two host
+  // threads reading at once never see a table mixed from two reads.
+  std::atomic_flag tableGuard_;
   SUB_ITEM_TABLE table_;
 };

@@ -3,6 +3,7 @@
 // seeds the level at load; the item never writes it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "items/settings/variable_item.h"
@@ -21,5 +22,6 @@ class C_LOADLINE_ITEM : public C_VARIABLE_ITEM {
   void SetItem(ITEM_STATUS *status) override;
 
  private:
-  std::int32_t Level;
+  // Written under the global lock, read before it is taken.
+  std::atomic<std::int32_t> Level;
 };

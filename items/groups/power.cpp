@@ -2,6 +2,8 @@
 // settings, the PCI Express and DMI link power settings, the turbo profile,
 // and two composite items, the power-save profile and the held performance
 // value.
+#include <atomic>
+
 #include "items/core/byte_fields.h"
 #include "items/core/group_header.h"
 #include "items/core/item.h"
@@ -65,21 +67,22 @@ class C_SA_SETUP_ITEM : public C_VARIABLE_ITEM {
       : C_VARIABLE_ITEM(descriptor, kSaSetupName, kSaSetupGuid, width, offset) {}
 };
 
-// A byte the host keeps in the library; it starts at 0 on every load.
+// A byte the host keeps in the library; it starts at 0 on every load. Host
+// threads may read and write it at once.
 class C_SYSTEM_PERFORMANCE_ITEM : public C_ITEM {
  public:
   using C_ITEM::C_ITEM;
   void GetItem(ITEM_STATUS *status) override {
-    status->value = held_;
+    status->value = held_.load(std::memory_order_relaxed);
     status->status = STS_SUCCESS;
   }
   void SetItem(ITEM_STATUS *status) override {
-    held_ = static_cast<std::uint8_t>(status->value & kByteMask);
+    held_.store(static_cast<std::uint8_t>(status->value & kByteMask), std::memory_order_relaxed);
     status->status = STS_SUCCESS;
   }
 
  private:
-  std::uint8_t held_ = 0;
+  std::atomic<std::uint8_t> held_ = 0;
 };
 
 constexpr std::int32_t kTurboProfileReading = 1;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/acpi_table_search.h"
+#include "items/platform/acpi_tables_guard.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ bool FetchFadt() { return GetAcpiTable(kFadtSignature, g_fadtCopy, kFadtCopySize
 }  // namespace
 
 std::uint16_t GetPm1EventPort() {
+  AcpiTablesGuard guard;
   if (g_pm1EventPort == 0 && FetchFadt()) {
     g_pm1EventPort = static_cast<std::uint16_t>(FadtCopyDword(kFadtPm1aEventBlockOffset));
   }
@@ -30,6 +32,7 @@ std::uint16_t GetPm1EventPort() {
 }
 
 std::uint32_t GetFacsAddress() {
+  AcpiTablesGuard guard;
   if (g_facsAddress == 0 && FetchFadt()) {
     g_facsAddress = FadtCopyDword(kFadtFirmwareCtrlOffset);
   }

@@ -4,6 +4,7 @@
 
 #include "common/acpi_table_search.h"
 #include "common/physical_view.h"
+#include "items/platform/acpi_tables_guard.h"
 
 namespace {
 
@@ -52,9 +53,13 @@ int TransferMailbox(std::uint32_t offset, std::uint32_t length, Copy copy) {
 
 }  // namespace
 
-std::uint32_t GetSmiCommandPort() { return g_smiCommandPort; }
+std::uint32_t GetSmiCommandPort() {
+  AcpiTablesGuard guard;
+  return g_smiCommandPort;
+}
 
 std::uint32_t FindFirmwareMailbox() {
+  AcpiTablesGuard guard;
   if (g_mailboxAddress != 0 && g_smiCommandPort != 0) {
     return g_mailboxAddress;
   }

@@ -1,14 +1,19 @@
 #include "items/platform/firmware_variables.h"
 
+#include <atomic>
 #include <cstring>
 
+#include "items/core/spin_guard.h"
 #include "items/platform/firmware_mailbox.h"
 #include "items/platform/firmware_variable_request.h"
 #include "items/platform/port_io.h"
 
 namespace {
 
+// One block for the process; its guard is held from building a request to
+// reading the answer back, so two requests never mix in the block or the mailbox.
 FW_VARIABLE_REQUEST g_request;
+std::atomic_flag g_requestGuard = ATOMIC_FLAG_INIT;
 
 // A name that does not fit the block is never sent.
 bool BuildRequest(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset, std::uint32_t width,
@@ -32,16 +37,20 @@ bool BuildRequest(const char16_t *name, const FirmwareGuid &guid, std::uint32_t 
 }
 
 // Copies the block in and raises the SMI; the firmware answers at once.
-void SendRequest() {
-  if (WriteMailbox(&g_request, 0, sizeof g_request) == 1 && GetSmiCommandPort() != 0) {
-    WritePortByte(static_cast<std::uint16_t>(GetSmiCommandPort()), kVariableSmi);
+// False when the block could not be handed over.
+bool SendRequest() {
+  if (WriteMailbox(&g_request, 0, sizeof g_request) != 1 || GetSmiCommandPort() == 0) {
+    return false;
   }
+  WritePortByte(static_cast<std::uint16_t>(GetSmiCommandPort()), kVariableSmi);
+  return true;
 }
 
 }  // namespace
 
 std::uint32_t GetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
                                   std::uint32_t width) {
+  SpinGuard guard(g_requestGuard);
   if (!BuildRequest(name, guid, offset, width, 0, kGetVariableCommand)) {
     return 0;
   }
@@ -50,9 +59,8 @@ std::uint32_t GetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid
   return g_request.value;
 }
 
-void SetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
-                         std::uint32_t width, std::uint32_t value) {
-  if (BuildRequest(name, guid, offset, width, value, kSetVariableCommand)) {
-    SendRequest();
-  }
+int SetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
+                        std::uint32_t width, std::uint32_t value) {
+  SpinGuard guard(g_requestGuard);
+  return BuildRequest(name, guid, offset, width, value, kSetVariableCommand) && SendRequest() ? 1 : 0;
 }

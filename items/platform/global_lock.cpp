@@ -5,6 +5,7 @@
 #include "common/physical_view.h"
 #include "contract/os_services.h"
 #include "items/core/byte_fields.h"
+#include "items/core/spin_guard.h"
 #include "items/platform/fadt_values.h"
 #include "items/platform/port_io.h"
 
@@ -27,6 +28,11 @@ constexpr std::uint32_t kGlobalEnableWaitReads = 10000;
 constexpr std::uint16_t kReleaseSignalOffset = 0x30;
 constexpr std::uint8_t kReleaseSignal = 0x80;
 constexpr std::uint32_t kWaitMilliseconds = 1;
+
+// Serialises this process's users of the lock among themselves: taken
+// before the wait for the firmware, let go at the release or when the lock
+// was not had. No other guard is held when it is taken.
+std::atomic_flag g_lockUsersGuard = ATOMIC_FLAG_INIT;
 
 bool WaitForGlobalEnable(std::uint16_t pm1Port) {
   if (pm1Port == 0) {
@@ -52,19 +58,17 @@ std::atomic_ref<std::uint32_t> LockWord(const PhysicalView &facs) {
 
 void SetPortBits(std::uint16_t port, std::uint8_t bits) { WritePortByte(port, ReadPortByte(port) | bits); }
 
-}  // namespace
-
-int AcquireGlobalLock(std::uint32_t tries) {
+bool TakeLockWord(std::uint32_t tries) {
   if (!WaitForGlobalEnable(GetPm1EventPort())) {
-    return 0;
+    return false;
   }
   const std::uint32_t facsAddress = GetFacsAddress();
   if (facsAddress == 0) {
-    return 0;
+    return false;
   }
   PhysicalView facs(facsAddress, kFacsMappingLength);
   if (!facs.mapped()) {
-    return 0;
+    return false;
   }
   std::atomic_ref<std::uint32_t> lock = LockWord(facs);
   std::uint32_t old = lock.load();
@@ -72,14 +76,14 @@ int AcquireGlobalLock(std::uint32_t tries) {
     const std::uint32_t wanted = (old & kLockOwned) != 0 ? kLockOwned | kLockPending : kLockOwned;
     // On success old keeps the value found, which was the value expected.
     if (lock.compare_exchange_strong(old, wanted) && (old & kLockOwned) == 0) {
-      return 1;
+      return true;
     }
     Sleep(kWaitMilliseconds);
   }
-  return 0;
+  return false;
 }
 
-void ReleaseGlobalLock() {
+void ReleaseLockWord() {
   const std::uint32_t facsAddress = GetFacsAddress();
   if (facsAddress == 0) {
     return;
@@ -99,4 +103,20 @@ void ReleaseGlobalLock() {
   SetPortBits(pm1Port + kPm1EnableOffset, kGlobalEnable);
   SetPortBits(pm1Port + kPm1StatusOffset, kGlobalEnable);
   SetPortBits(pm1Port + kReleaseSignalOffset, kReleaseSignal);
+}
+
+}  // namespace
+
+int AcquireGlobalLock(std::uint32_t tries) {
+  TakeSpinFlag(g_lockUsersGuard);
+  if (TakeLockWord(tries)) {
+    return 1;
+  }
+  ReleaseSpinFlag(g_lockUsersGuard);
+  return 0;
+}
+
+void ReleaseGlobalLock() {
+  ReleaseLockWord();
+  ReleaseSpinFlag(g_lockUsersGuard);
 }

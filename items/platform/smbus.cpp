@@ -1,9 +1,11 @@
 #include "items/platform/smbus.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "common/physical_view.h"
 #include "items/core/byte_fields.h"
+#include "items/core/spin_guard.h"
 #include "items/platform/busy_delay.h"
 #include "items/platform/pci_config.h"
 #include "items/platform/port_io.h"
@@ -85,6 +87,7 @@ constexpr std::uint32_t kReadByteStatusMask = ~kByteMask;
 constexpr std::uint32_t kReadWordStatusMask = ~kWordMask;
 
 std::uint32_t g_smbusBase;
+std::atomic_flag g_smbusBaseGuard = ATOMIC_FLAG_INIT;
 
 struct OperationShape {
   std::uint8_t protocol;
@@ -275,6 +278,7 @@ std::uint32_t SmbusTransaction(std::uint16_t base, std::uint8_t slaveAddress, st
 
 // The base, looked up again while it is unknown.
 std::uint16_t KnownSmbusBase() {
+  SpinGuard guard(g_smbusBaseGuard);
   if (g_smbusBase == 0) {
     g_smbusBase = GetSmbusBase();
   }

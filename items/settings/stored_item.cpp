@@ -1,5 +1,6 @@
 #include "items/settings/stored_item.h"
 
+#include "items/core/spin_guard.h"
 #include "items/platform/port_io.h"
 
 namespace {
@@ -21,6 +22,7 @@ std::uint16_t CmosDataPort(std::uint8_t index) {
 }  // namespace
 
 void C_STORED_ITEM::GetItem(ITEM_STATUS *status) {
+  SpinGuard guard(cacheGuard_);
   if (cache_ == kNotRead) {
     ReadStore(&status->value);
     cache_ = status->value;
@@ -33,26 +35,30 @@ void C_STORED_ITEM::GetItem(ITEM_STATUS *status) {
 }
 
 void C_STORED_ITEM::SetItem(ITEM_STATUS *status) {
+  SpinGuard guard(cacheGuard_);
   if ((status->request & ITEM_REQ_SAVE) != 0) {
+    if (!WriteStore(status->value)) {
+      return;
+    }
     cache_ = status->value;
-    WriteStore(status->value);
   }
   status->status = STS_SUCCESS;
 }
 
 void C_STORED_ITEM::ReadStore(std::int32_t *value) { *value = kNotRead; }
 
-void C_STORED_ITEM::WriteStore(std::int32_t) {}
+bool C_STORED_ITEM::WriteStore(std::int32_t) { return true; }
 
 void C_CMOS_ITEM::ReadStore(std::int32_t *value) {
   WritePortByte(CmosIndexPort(index_), index_);
   *value = (ReadPortByte(CmosDataPort(index_)) >> shift_) & mask_;
 }
 
-void C_CMOS_ITEM::WriteStore(std::int32_t value) {
+bool C_CMOS_ITEM::WriteStore(std::int32_t value) {
   const std::uint8_t field = static_cast<std::uint8_t>((static_cast<std::uint32_t>(value) & mask_) << shift_);
   const std::uint8_t fieldMask = static_cast<std::uint8_t>(mask_ << shift_);
   WritePortByte(CmosIndexPort(index_), index_);
   const std::uint8_t data = ReadPortByte(CmosDataPort(index_));
   WritePortByte(CmosDataPort(index_), static_cast<std::uint8_t>((data & ~fieldMask) | field));
+  return true;
 }

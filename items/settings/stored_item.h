@@ -2,6 +2,7 @@
 // two more virtual operations, ReadStore and WriteStore.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "items/core/item.h"
@@ -12,14 +13,21 @@ class C_STORED_ITEM : public C_ITEM {
 
   // Reads the store once; afterwards answers from the cache.
   void GetItem(ITEM_STATUS *status) override;
-  // Stores the value only when the host asks for ITEM_REQ_SAVE.
+  // Stores the value only when the host asks for ITEM_REQ_SAVE; a value
+  // that could not reach its store leaves the cache and gives no status.
   void SetItem(ITEM_STATUS *status) override;
 
+  // GetItem and SetItem call these with the cache's guard held, so they take
+  // no guard that comes before it (items/core/spin_guard.h).
+
   virtual void ReadStore(std::int32_t *value);
-  virtual void WriteStore(std::int32_t value);
+  // False when the value could not reach the store.
+  virtual bool WriteStore(std::int32_t value);
 
  protected:
   static constexpr std::int32_t kNotRead = -1;
+  // Guards the cache, and a subclass's own state, against other host threads.
+  std::atomic_flag cacheGuard_;
   std::int32_t cache_ = kNotRead;
 };
 
@@ -30,7 +38,7 @@ class C_CMOS_ITEM : public C_STORED_ITEM {
       : C_STORED_ITEM(descriptor), index_(index), mask_(mask), shift_(shift) {}
 
   void ReadStore(std::int32_t *value) override;
-  void WriteStore(std::int32_t value) override;
+  bool WriteStore(std::int32_t value) override;
 
  private:
   std::uint8_t index_;

@@ -1,6 +1,7 @@
 #include "items/settings/variable_item.h"
 
 #include "items/core/byte_fields.h"
+#include "items/core/spin_guard.h"
 #include "items/core/trace.h"
 #include "items/platform/global_lock.h"
 
@@ -48,9 +49,9 @@ void C_VARIABLE_ITEM::ReadStore(std::int32_t *value) {
   *value = static_cast<std::int32_t>(field);
 }
 
-void C_VARIABLE_ITEM::WriteStore(std::int32_t value) {
-  SetFirmwareVariable(name_, guid_, static_cast<std::uint32_t>(offset_), static_cast<std::uint32_t>(width_),
-                      static_cast<std::uint32_t>(value));
+bool C_VARIABLE_ITEM::WriteStore(std::int32_t value) {
+  return SetFirmwareVariable(name_, guid_, static_cast<std::uint32_t>(offset_),
+                             static_cast<std::uint32_t>(width_), static_cast<std::uint32_t>(value)) == 1;
 }
 
 C_SETUP_ITEM::C_SETUP_ITEM(const ITEM_INFO &descriptor, std::int32_t width, std::int32_t offset)
@@ -82,6 +83,7 @@ C_LED_SWITCH_ITEM::C_LED_SWITCH_ITEM(const ITEM_INFO &descriptor, std::int32_t w
 }
 
 void C_LED_SWITCH_ITEM::GetItem(ITEM_STATUS *status) {
+  SpinGuard guard(cacheGuard_);
   if (state_ >= 0 && state_ < kLedCodeCount) {
     status->value = kLedCodes[state_].value;
     companion_ = kLedCodes[state_].companion;
@@ -89,13 +91,23 @@ void C_LED_SWITCH_ITEM::GetItem(ITEM_STATUS *status) {
   status->status = STS_SUCCESS;
 }
 
+// The global lock's guard comes before the switch's own.
 void C_LED_SWITCH_ITEM::SetItem(ITEM_STATUS *status) {
-  const std::int32_t code = EncodeLed(status->value & static_cast<std::int32_t>(kByteMask), companion_);
   if (AcquireGlobalLock(kGlobalLockTries) == 0) {
     return;
   }
-  WriteStore(code);
+  bool stored = false;
+  {
+    SpinGuard guard(cacheGuard_);
+    const std::int32_t code = EncodeLed(status->value & static_cast<std::int32_t>(kByteMask), companion_);
+    stored = WriteStore(code);
+    if (stored) {
+      state_ = code;
+    }
+  }
   ReleaseGlobalLock();
-  state_ = code;
+  if (!stored) {
+    return;
+  }
   status->status = STS_SUCCESS;
 }

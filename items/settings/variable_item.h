@@ -15,7 +15,7 @@ class C_VARIABLE_ITEM : public C_STORED_ITEM {
 
   // The field as the firmware answers it, narrowed to the field's width.
   void ReadStore(std::int32_t *value) override;
-  void WriteStore(std::int32_t value) override;
+  bool WriteStore(std::int32_t value) override;
 
  private:
   const FirmwareGuid &guid_;

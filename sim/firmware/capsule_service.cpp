@@ -31,6 +31,7 @@ bool CapsuleService::handle(std::uint8_t command, const SmiRegisters &registers)
   if (command < kSmiLoadCapsuleChunk || command > kSmiFlashMethod) return false;
   BoardLock lock(mutex_);
   if (!present_) return false;
+  if (unanswered_) return true;
   const std::uint64_t address =
       std::uint64_t{registers[kAddressHighRegister]} << 32 | registers[kAddressLowRegister];
   switch (command) {
@@ -99,6 +100,16 @@ void CapsuleService::refuse_nth_chunk(unsigned n) {
 void CapsuleService::refuse_methods() {
   BoardLock lock(mutex_);
   refuse_methods_ = true;
+}
+
+void CapsuleService::accept_methods() {
+  BoardLock lock(mutex_);
+  refuse_methods_ = false;
+}
+
+void CapsuleService::set_unanswered(bool unanswered) {
+  BoardLock lock(mutex_);
+  unanswered_ = unanswered;
 }
 
 void CapsuleService::remove() {

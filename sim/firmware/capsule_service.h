@@ -73,6 +73,9 @@ class CapsuleService : public SmiService {
   // Fault knobs. n = 1: the next chunk.
   void refuse_nth_chunk(unsigned n);
   void refuse_methods();
+  void accept_methods();
+  // Requests are taken and dropped: nothing runs, no reply is written.
+  void set_unanswered(bool unanswered);
   // The firmware answers no capsule-service request from now on, as
   // firmware without the service.
   void remove();
@@ -92,6 +95,7 @@ class CapsuleService : public SmiService {
   SharedMemory memory_;
   RequestCounter chunks_;
   bool refuse_methods_ = false;
+  bool unanswered_ = false;
   bool present_ = true;
   // The firmware's capsule buffer, page-aligned as firmware memory is;
   // made on the first chunk.

@@ -1,6 +1,7 @@
 #include "sim/firmware/variable_handler.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 
@@ -34,20 +35,21 @@ std::uint32_t with_garbage_above(std::uint32_t value, std::uint32_t width) {
   return value;
 }
 
-}  // namespace
-
-void handle_variable_request(std::span<std::uint8_t, sizeof(MailboxVariableRequest)> bytes, Nvram &nvram,
-                             FirmwareErrors &errors, VariableAnswer answer) {
-  const auto request = record_of<MailboxVariableRequest>(bytes);
+// Gets or sets the field; a get answers in the value word. Returns the
+// request as the answer leaves it.
+MailboxVariableRequest serve_variable_request(const MailboxVariableRequest &request,
+                                              std::span<std::uint8_t, sizeof(MailboxVariableRequest)> bytes,
+                                              Nvram &nvram, FirmwareErrors &errors, VariableAnswer answer) {
   const VariableName variable = variable_of(request);
+  MailboxVariableRequest answered = request;
   switch (request.command) {
     case kGetVariableCommand: {
       const std::optional<std::uint32_t> value = nvram.read_field(variable, request.offset, request.width);
       if (!value) errors.record("variable get refused: " + describe(variable, request.offset, request.width));
       const std::uint32_t field = value.value_or(0);
-      write_le(
-          bytes, offsetof(MailboxVariableRequest, value),
-          answer == VariableAnswer::kGarbageAboveWidth ? with_garbage_above(field, request.width) : field);
+      answered.value =
+          answer == VariableAnswer::kGarbageAboveWidth ? with_garbage_above(field, request.width) : field;
+      write_le(bytes, offsetof(MailboxVariableRequest, value), answered.value);
       break;
     }
     case kSetVariableCommand:
@@ -58,6 +60,18 @@ void handle_variable_request(std::span<std::uint8_t, sizeof(MailboxVariableReque
       errors.record(
           (std::ostringstream() << "variable request with unknown command " << Hex{request.command}).str());
   }
+  return answered;
+}
+
+}  // namespace
+
+void handle_variable_request(std::span<std::uint8_t, sizeof(MailboxVariableRequest)> bytes, Nvram &nvram,
+                             FirmwareErrors &errors, VariableAnswer answer) {
+  const auto request = record_of<MailboxVariableRequest>(bytes);
+  const MailboxVariableRequest answered = serve_variable_request(request, bytes, nvram, errors, answer);
+  if (std::memcmp(&answered, bytes.data(), sizeof answered) != 0)
+    errors.record("variable request changed while it was served: " +
+                  describe(variable_of(request), request.offset, request.width));
 }
 
 }  // namespace sim

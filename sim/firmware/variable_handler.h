@@ -37,7 +37,8 @@ static_assert(offsetof(MailboxVariableRequest, name) == 32);
 
 // A request the store cannot serve is recorded as an error: a get then
 // answers 0 and a set writes nothing. A get's answer is then filled above
-// the field's width as `answer` says.
+// the field's width as `answer` says. A request whose bytes another party
+// changed while the firmware served it is recorded as an error too.
 void handle_variable_request(std::span<std::uint8_t, sizeof(MailboxVariableRequest)> request, Nvram &nvram,
                              FirmwareErrors &errors, VariableAnswer answer);
 

@@ -182,6 +182,71 @@ TEST_F(FlashRequestsTest, BuffersTheBoardPlacesAbove4GbCountAsNotAllocated) {
   EXPECT_TRUE(board().log().of<sim::SmiWrite>().empty()) << "no address was handed to the firmware";
 }
 
+// A "KSFH" lookup that the driver cuts short is a failed open, tried again
+// at the next call, which then finds the firmware's buffers: after it only
+// the lookup's FADT buffer stays allocated, where the library's own
+// buffers would be four. The requests of an open, in order: the flash and
+// top windows (mappings 1 and 2), the lookup's FADT buffer (allocation 1,
+// mapping 3), the DSDT's header, the DSDT and the record (mappings 4 to 6).
+TEST_F(FlashRequestsTest, ARecordLookupCutShortFailsTheOpenAndIsRepeatedAtTheNextCall) {
+  struct Case {
+    const char *refused;
+    unsigned mapping;
+    unsigned allocation;
+  };
+  const Case cases[] = {{"the FADT buffer's allocation", 0, 1},
+                        {"the FADT buffer's mapping", 3, 0},
+                        {"the DSDT's header", 4, 0},
+                        {"the whole DSDT", 5, 0},
+                        {"the record", 6, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.refused);
+    Start(sim::Scenario{});
+    if (c.mapping != 0) board().faults().fail_nth_mapping(c.mapping);
+    if (c.allocation != 0) board().faults().fail_nth_allocation(c.allocation);
+    EXPECT_EQ(Check(), kFlashAccessFailed);
+    EXPECT_EQ(library().message(), "Driver shell error.");
+    EXPECT_TRUE(board().leaks().empty()) << board().leaks();
+    EXPECT_THAT(SmiValues(), IsEmpty());
+    EXPECT_EQ(Check(), 0u);
+    EXPECT_EQ(board().leaks().allocations.size(), 1u) << board().leaks();
+  }
+}
+
+// Tables or a name that are not there leave the library with its own four
+// capsule buffers, as on a system without ACPI tables.
+TEST_F(FlashRequestsTest, AbsentTablesOrNameMeanTheLibrarysOwnBuffers) {
+  const std::pair<const char *, sim::Scenario> boards[] = {
+      {"no KSFH in the DSDT", sim::Scenario{.flash_record_name = false}},
+      {"no root pointer and no table service",
+       sim::Scenario{.acpi = sim::AcpiVariation::kNoRootPointer, .firmware_table_service = false}},
+  };
+  for (const auto &[name, scenario] : boards) {
+    SCOPED_TRACE(name);
+    Start(scenario);
+    EXPECT_EQ(Check(), 0u);
+    EXPECT_EQ(board().leaks().allocations.size(), 4u) << board().leaks();
+  }
+}
+
+// A "KNVM" lookup cut short (the update's second allocation, after the
+// store merge's scratch) leaves the flag unset with nothing held; the next
+// update sets it through the firmware's own buffers, in low memory.
+TEST_F(FlashRequestsTest, AVariableRecordLookupCutShortSetsNoFlagUntilTheNextUpdate) {
+  const sim::VariableName flag{
+      u"FTMActiveFlag",
+      sim::make_guid(0x4034591C, 0x48EA, 0x4CDC, {0x86, 0x4F, 0xE7, 0xCB, 0xF2, 0xD0, 0xCF, 0x61})};
+  ASSERT_EQ(Check(kModeSetFtmFlag), 0u);
+  board().faults().fail_nth_allocation(2);
+  EXPECT_EQ(Update(kModeSetFtmFlag), 0u);
+  EXPECT_EQ(CountSmi(sim::kSmiVariableService), 0u);
+  EXPECT_FALSE(board().firmware().nvram().bytes(flag).has_value());
+  EXPECT_EQ(board().leaks().allocations.size(), 1u) << board().leaks();
+  ASSERT_EQ(Update(kModeSetFtmFlag), 0u);
+  EXPECT_EQ(board().firmware().nvram().bytes(flag), std::vector<std::uint8_t>{1});
+  EXPECT_LT(board().log().of<sim::SmiWrite>().back().registers[4], sim::kAllocationPool.base);
+}
+
 TEST_F(FlashRequestsTest, UpdateFlagIsSetThroughTheVariableService) {
   for (bool named : {true, false}) {
     SCOPED_TRACE(named ? "board with KNVM" : "board without KNVM");

@@ -16,6 +16,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
+constexpr std::size_t kCapsuleSize = 0x1001000;
+constexpr std::size_t kRomInCapsule = 0x1000;
+constexpr std::size_t kRecordInCapsule = kRomInCapsule + 0xF80000;
+constexpr std::size_t kModelInRecord = 14;
+constexpr std::size_t kBrandInRecord = 74;
+constexpr std::size_t kProjectInRecord = 106;
+
 struct ToolRun {
   int exit_status;
   std::string out;
@@ -25,6 +32,10 @@ struct ToolRun {
 std::string file_text(const fs::path &file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path &file, const std::string &bytes) {
+  std::ofstream(file, std::ios::binary) << bytes;
 }
 
 class TavrinFlashToolTest : public testing::Test {
@@ -40,12 +51,13 @@ class TavrinFlashToolTest : public testing::Test {
   void TearDown() override { fs::remove_all(directory_); }
 
   fs::path file(const char *name) const { return directory_ / name; }
-  fs::path board_directory() const { return directory_ / "board"; }
-  std::string board() const { return "--board " + board_directory().string(); }
+  // The board a run without --board works on.
+  fs::path default_board() const { return directory_ / "board"; }
 
-  ToolRun tool(const std::string &arguments) const {
-    const std::string command = std::string(TAVRIN_FLASH_PATH) + " " + arguments + " >" +
-                                file("out").string() + " 2>" + file("err").string();
+  ToolRun tool(const std::string &arguments, const std::string &out = "") const {
+    const std::string command = "TAVRIN_BOARD_DIR=" + default_board().string() + " " + TAVRIN_FLASH_PATH +
+                                " " + arguments + " >" + (out.empty() ? file("out").string() : out) + " 2>" +
+                                file("err").string();
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(file("out")), file_text(file("err"))};
   }
@@ -55,6 +67,14 @@ class TavrinFlashToolTest : public testing::Test {
     EXPECT_EQ(tool("make-image " + file("rom").string()).exit_status, 0);
     EXPECT_EQ(tool("make-capsule " + file("rom").string() + " " + file("cap").string()).exit_status, 0);
     return file("cap").string();
+  }
+
+  // The capsule with `bytes` written over it at `offset`.
+  std::string capsule_with(std::size_t offset, const std::string &bytes, const char *name) const {
+    std::string image = file_text(capsule());
+    image.replace(offset, bytes.size(), bytes);
+    write_file(file(name), image);
+    return file(name).string();
   }
 
  private:
@@ -71,64 +91,171 @@ TEST_F(TavrinFlashToolTest, InfoShowsTheExportsAndTheRunningFirmware) {
   }
 }
 
-TEST_F(TavrinFlashToolTest, CheckReportsTheBlocksAnUpdateWouldWrite) {
-  const ToolRun run = tool(board() + " check " + capsule());
+TEST_F(TavrinFlashToolTest, CheckReportsAnUpperBoundOfTheBlocksAnUpdateWouldWrite) {
+  const ToolRun run = tool("check " + capsule());
   EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_EQ(run.out, "Image validation sucessfully completed. \n2772 blocks to write\n");
-  const ToolRun partial = tool(board() + " check --flags partial,clear-nv " + capsule());
-  EXPECT_THAT(partial.out, HasSubstr("100 blocks to write"));
+  EXPECT_EQ(run.out, "Image validation sucessfully completed.\nat most 2772 blocks to write\n");
+  const ToolRun partial = tool("check --flags=partial,clear-nv " + capsule());
+  EXPECT_THAT(partial.out, HasSubstr("at most 100 blocks to write"));
 }
 
-TEST_F(TavrinFlashToolTest, UpdateFlashesTheBoardDirectorysFirmwareWithAProgressBar) {
-  const ToolRun run = tool(board() + " update " + capsule());
-  EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_EQ(run.out, "BIOS update successfully completed. \n");
-  EXPECT_THAT(run.err, HasSubstr("] 100%  region 10 at 0x567000"));
-  EXPECT_EQ(fs::file_size(board_directory() / "flash.bin"), 0x1000000u);
+TEST_F(TavrinFlashToolTest, CommandsThatChangeNothingWriteNoBoardFiles) {
+  const std::string cap = capsule();
+  const std::string board = "--board " + file("board-given").string() + " ";
+  for (const std::string &command : std::vector<std::string>{
+           "info", "check " + cap, "--no-capsule-service backup " + file("back").string(),
+           "update --caller-id 0x0200 " + cap}) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(tool(board + command).exit_status, 0);
+    EXPECT_FALSE(fs::exists(file("board-given")));
+    EXPECT_EQ(tool(command).exit_status, 0);
+    EXPECT_FALSE(fs::exists(default_board()));
+  }
+}
 
-  const ToolRun backup = tool(board() + " --no-capsule-service backup " + file("back").string());
+TEST_F(TavrinFlashToolTest, UpdateFlashesTheDefaultBoardWithItsProgressOnLines) {
+  const ToolRun run = tool("update " + capsule());
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.out, "BIOS update successfully completed.\n");
+  EXPECT_THAT(run.err, HasSubstr("  region 10 at 0x564000\n100%  done\n"));
+  EXPECT_EQ(fs::file_size(default_board() / "flash.bin"), 0x1000000u);
+
+  const ToolRun backup = tool("--no-capsule-service backup -", file("back").string());
   EXPECT_EQ(backup.exit_status, 0) << backup.err;
-  EXPECT_EQ(backup.out, "Image read successfully completed.\n");
-  EXPECT_EQ(file_text(file("back")), file_text(board_directory() / "flash.bin"));
+  EXPECT_EQ(backup.err, "Image read successfully completed.\n");
+  EXPECT_EQ(file_text(file("back")), file_text(default_board() / "flash.bin"));
 }
 
-TEST_F(TavrinFlashToolTest, FailuresExitWithTheLibrarysStatusAndMessage) {
+TEST_F(TavrinFlashToolTest, AnUpdateTheFirmwareDefersSaysThatNothingWasWritten) {
+  const ToolRun run = tool("update --caller-id=0x0200 " + capsule());
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.out, "nothing written: the firmware applies the capsule at the next boot\n");
+  EXPECT_THAT(run.out + run.err, testing::Not(HasSubstr("integrity")));
+}
+
+TEST_F(TavrinFlashToolTest, AFileThatIsNotExactlyACapsuleIsRefusedBeforeTheLibrary) {
+  const std::string whole = file_text(capsule());
+  const struct {
+    const char *name;
+    std::string bytes;
+    std::string found;
+  } cases[] = {
+      {"half", whole.substr(0, 0x800000), "8388608 found"},
+      {"short", whole.substr(0, kCapsuleSize - 1), "16781311 found"},
+      {"long", whole + '\0', "more found"},
+      {"text", "plain text", "10 found"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(file(c.name), c.bytes);
+    for (const char *command : {"check ", "update "}) {
+      const ToolRun run = tool(command + file(c.name).string());
+      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_THAT(run.err, HasSubstr(": not a capsule: 16781312 bytes expected, " + c.found + "\n"));
+    }
+  }
+  const ToolRun endless = tool("check /dev/zero");
+  EXPECT_EQ(endless.exit_status, 1);
+  EXPECT_THAT(endless.err, HasSubstr("16781312 bytes expected, more found"));
+  EXPECT_FALSE(fs::exists(default_board()));
+}
+
+TEST_F(TavrinFlashToolTest, AnImageThatCannotBeThisBoardsIsRefusedUnlessForced) {
+  const struct {
+    std::size_t offset;
+    std::string bytes;
+    const char *name;
+    std::string reason;
+  } cases[] = {
+      {kRecordInCapsule + kModelInRecord, std::string("OTHER-BOARD", sizeof "OTHER-BOARD"), "model",
+       "its model is 'OTHER-BOARD', this board's is 'VELLA-R550S-TX-M2'"},
+      {kRecordInCapsule + kBrandInRecord, "ACME", "brand", "its brand is 'ACME', this board's is 'ZOVI'"},
+      {kRecordInCapsule + kProjectInRecord, "Q9999", "project", "its project code is 'Q9999'"},
+      {kRecordInCapsule, std::string(9, '\xFF'), "no-record", "the image has no board identification record"},
+      {kRomInCapsule, std::string(0x1000000, '\0'), "zeros", "the ROM image is all zeros"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string cap = capsule_with(c.offset, c.bytes, c.name);
+    for (const char *command : {"check ", "update "}) {
+      const ToolRun run = tool(command + cap);
+      EXPECT_EQ(run.exit_status, 1);
+      EXPECT_THAT(run.err, HasSubstr(c.reason));
+      EXPECT_THAT(run.err, HasSubstr("give --force"));
+    }
+    EXPECT_FALSE(fs::exists(default_board()));
+  }
+  EXPECT_EQ(
+      tool("check --force " + capsule_with(kRecordInCapsule + kBrandInRecord, "ACME", "forced")).exit_status,
+      0);
+}
+
+TEST_F(TavrinFlashToolTest, FailuresExitWithTheStatusAndItsCause) {
   struct Case {
     std::string arguments;
     std::string error;
   };
-  std::ofstream(file("not-a-capsule")) << "plain text";
   const Case cases[] = {
-      {"check " + file("not-a-capsule").string(),
-       "tavrin-flash check: 0x80001000 The file format is not correct. Ensure that the filename extension is "
-       ".CAP.\n"},
-      {"check --caller-id 0x0400 " + capsule(), "tavrin-flash check: 0x80000022 "},
+      {"check --caller-id 0x0400 " + capsule(),
+       "tavrin-flash check: 0x80000022 the caller identifier is not accepted\n"},
       {"--no-capsule-service update " + capsule(),
-       "tavrin-flash update: 0x80001002 Image integrity check failed.\n"},
+       "tavrin-flash update: 0x80001002 the firmware's flash policy reports no capsule service (Image "
+       "integrity check failed.)\n"},
       {"backup " + file("back").string(),
-       "tavrin-flash backup: 0x80001004 BIOS backup is not supported due to security policy.\n"},
+       "tavrin-flash backup: 0x80001004 the firmware has a capsule service, whose security policy refuses a "
+       "backup (BIOS backup is not supported due to security policy.)\n"},
+      {"check " + capsule_with(0, std::string(16, 'x'), "guid"),
+       "tavrin-flash check: 0x80001000 not a capsule of the expected kind (The file format is not correct. "
+       "Ensure that the filename extension is .CAP.)\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.arguments);
     const ToolRun run = tool(c.arguments);
     EXPECT_EQ(run.exit_status, 1);
-    EXPECT_THAT(run.err, testing::StartsWith(c.error));
+    EXPECT_EQ(run.err, c.error);
+  }
+}
+
+TEST_F(TavrinFlashToolTest, OutputThatCannotBeWrittenIsAFailure) {
+  for (const std::string &command : std::vector<std::string>{"info", "check " + capsule(), "make-image -"}) {
+    SCOPED_TRACE(command);
+    const ToolRun run = tool(command, "/dev/full");
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(run.err, HasSubstr(": cannot write the output\n"));
   }
 }
 
 TEST_F(TavrinFlashToolTest, EveryCommandHasHelpAndWrongUsageSaysSo) {
   for (const char *command : {"info", "check", "update", "backup", "make-capsule", "make-image"}) {
     SCOPED_TRACE(command);
-    const ToolRun run = tool(std::string(command) + " --help");
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_THAT(run.out, testing::StartsWith("Usage: tavrin-flash [BOARD OPTIONS] " + std::string(command)));
+    for (const char *help : {" --help", " -h"}) {
+      const ToolRun run = tool(std::string(command) + help);
+      EXPECT_EQ(run.exit_status, 0);
+      EXPECT_THAT(run.out, testing::StartsWith("Usage: tavrin-flash " + std::string(command)));
+      EXPECT_THAT(run.out, HasSubstr("\nExit status: 0 "));
+    }
   }
   EXPECT_THAT(tool("--help").out, HasSubstr("Commands:"));
   EXPECT_THAT(tool("check --help").out, HasSubstr("store-block-write"));
-  for (const char *wrong : {"", "flash", "check", "check --flags partial,bogus x", "info --caller-id 1"}) {
-    SCOPED_TRACE(wrong);
-    const ToolRun run = tool(wrong);
+  EXPECT_THAT(tool("backup --help").out, HasSubstr("refuses a backup"));
+  EXPECT_EQ(tool("--version").exit_status, 0);
+  const struct {
+    std::string arguments;
+    std::string error;
+  } wrong[] = {
+      {"", "tavrin-flash: no command given\n"},
+      {"flash", "tavrin-flash: unknown command 'flash'\n"},
+      {"check", "tavrin-flash check: "},
+      {"check --flags partial,bogus x", "tavrin-flash check: unknown mode 'bogus'\n"},
+      {"info --caller-id 1", "tavrin-flash info: unknown option '--caller-id'\n"},
+      {"info extra", "tavrin-flash info: unexpected argument 'extra'\n"},
+      {"check --caller-id nine x", "tavrin-flash check: --caller-id needs a number, not 'nine'\n"},
+  };
+  for (const auto &c : wrong) {
+    SCOPED_TRACE(c.arguments);
+    const ToolRun run = tool(c.arguments);
     EXPECT_EQ(run.exit_status, 2);
+    EXPECT_THAT(run.err, testing::StartsWith(c.error));
     EXPECT_THAT(run.err, HasSubstr("--help'"));
   }
 }

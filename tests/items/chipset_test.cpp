@@ -158,7 +158,9 @@ TEST_F(Chipset, DelayMeasuresTimeAcrossTheTickCountWrap) {
   sim::reset_board(sim::Scenario{.start_tick = 0xFFFFFFFD});
   const std::uint64_t start = sim::board().clock().now();
   DelayMilliseconds(5);
-  EXPECT_LT(sim::board().clock().now() - start, 10u);
+  const std::uint64_t elapsed = sim::board().clock().now() - start;
+  EXPECT_GT(elapsed, 5u);
+  EXPECT_LT(elapsed, 10u);
 }
 
 }  // namespace

@@ -21,12 +21,14 @@ struct PlatformProbe {
   int (*ReadMailbox)(void *destination, std::uint32_t offset, std::uint32_t length);
   std::uint32_t (*GetFirmwareVariable)(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
                                        std::uint32_t width);
-  void (*SetFirmwareVariable)(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
-                              std::uint32_t width, std::uint32_t value);
+  int (*SetFirmwareVariable)(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
+                             std::uint32_t width, std::uint32_t value);
   int (*AcquireGlobalLock)(std::uint32_t tries);
   void (*ReleaseGlobalLock)();
   std::uint32_t (*SmbusReadByte)(std::uint8_t address, std::uint8_t command);
   std::uint32_t (*SmbusWriteByte)(std::uint8_t address, std::uint8_t command, std::uint32_t value);
+  std::uint32_t (*SmbusReadWord)(std::uint8_t address, std::uint8_t command);
+  std::uint32_t (*SmbusWriteWord)(std::uint8_t address, std::uint8_t command, std::uint32_t value);
   std::uint32_t (*SmbusReadBlock)(std::uint8_t address, std::uint8_t command, std::uint32_t length,
                                   std::uint8_t *buffer);
   std::uint32_t (*SmbusWriteBlock)(std::uint8_t address, std::uint8_t command, std::uint32_t length,

@@ -21,6 +21,8 @@ constexpr PlatformProbe kProbe{
     .ReleaseGlobalLock = &ReleaseGlobalLock,
     .SmbusReadByte = &SmbusReadByte,
     .SmbusWriteByte = &SmbusWriteByte,
+    .SmbusReadWord = &SmbusReadWord,
+    .SmbusWriteWord = &SmbusWriteWord,
     .SmbusReadBlock = &SmbusReadBlock,
     .SmbusWriteBlock = &SmbusWriteBlock,
     .SmbusExecute = &SmbusExecute,

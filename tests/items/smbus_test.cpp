@@ -2,6 +2,7 @@
 // sequence, the data, and every way a transfer can fail.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "items/platform/platform_status.h"
@@ -57,25 +58,125 @@ class Smbus : public FreshPlatform {
   }
 };
 
-bool Contains(const std::vector<std::pair<std::uint16_t, std::uint32_t>> &writes,
-              std::pair<std::uint16_t, std::uint32_t> write) {
-  return std::find(writes.begin(), writes.end(), write) != writes.end();
+using ControllerWrite = std::pair<std::uint16_t, std::uint32_t>;
+
+// Every controller write of a transfer, in order: the status cleared, the
+// command, the address (shifted, with the read bit), the data of a write,
+// the protocol, the start, the status cleared again, the packet error
+// checking switched off, and the semaphore released.
+TEST_F(Smbus, EachTransferWritesTheControllerInItsOrder) {
+  struct Case {
+    const char *operation;
+    std::function<std::uint32_t(const PlatformProbe &)> run;
+    std::uint32_t result;
+    std::vector<ControllerWrite> writes;
+  };
+  const Case cases[] = {
+      {"read byte",
+       [](const PlatformProbe &smbus) { return smbus.SmbusReadByte(kRegulator, 0x8A); },
+       0x5C,
+       {{0x00, 0xBF},
+        {0x03, 0x8A},
+        {0x04, 0x43},
+        {0x02, 0x08},
+        {0x02, 0x48},
+        {0x00, 0xBF},
+        {0x0D, 0x00},
+        {0x00, 0x40}}},
+      {"send byte",
+       [](const PlatformProbe &smbus) {
+         std::uint8_t data[32] = {};
+         std::uint32_t count = 1;
+         return smbus.SmbusExecute(kBase, kSmbusSendByte, kRegulator, 0x55, false, &count, data);
+       },
+       0,
+       {{0x00, 0xBF},
+        {0x03, 0x55},
+        {0x04, 0x42},
+        {0x05, 0x55},
+        {0x02, 0x04},
+        {0x02, 0x44},
+        {0x00, 0xBF},
+        {0x0D, 0x00},
+        {0x00, 0x40}}},
+      {"read word",
+       [](const PlatformProbe &smbus) { return smbus.SmbusReadWord(kRegulator, 0x40); },
+       0x1234,
+       {{0x00, 0xBF},
+        {0x03, 0x40},
+        {0x04, 0x43},
+        {0x02, 0x0C},
+        {0x02, 0x4C},
+        {0x00, 0xBF},
+        {0x0D, 0x00},
+        {0x00, 0x40}}},
+      {"write word",
+       [](const PlatformProbe &smbus) { return smbus.SmbusWriteWord(kRegulator, 0x50, 0x15678); },
+       0,
+       {{0x00, 0xBF},
+        {0x03, 0x50},
+        {0x04, 0x42},
+        {0x05, 0x78},
+        {0x06, 0x56},
+        {0x02, 0x0C},
+        {0x02, 0x4C},
+        {0x00, 0xBF},
+        {0x0D, 0x00},
+        {0x00, 0x40}}},
+  };
+  const PlatformProbe &smbus = Load();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.operation);
+    regulator().set_reg(0x8A, 0x5C);
+    regulator().set_reg(0x40, 0x34);
+    regulator().set_reg(0x41, 0x12);
+    sim::board().log().clear();
+    EXPECT_EQ(c.run(smbus), c.result);
+    EXPECT_EQ(ControllerWrites(), c.writes);
+    EXPECT_EQ(controller().status() & 0x40, 0) << "nobody holds the controller afterwards";
+  }
 }
 
-TEST_F(Smbus, AByteReadAddressesTheDeviceAndReturnsItsByte) {
+TEST_F(Smbus, AWordWriteReachesTheCommandsRegisterAndTheNext) {
   const PlatformProbe &smbus = Load();
-  regulator().set_reg(0x8A, 0x5C);
+  EXPECT_EQ(smbus.SmbusWriteWord(kRegulator, 0x50, 0x5678), 0u);
+  EXPECT_EQ(regulator().reg(0x50), 0x78);
+  EXPECT_EQ(regulator().reg(0x51), 0x56);
+  EXPECT_EQ(regulator().reg(0x52), 0);
+}
+
+// A block transfer writes 0x02 to port 0x406 between setting its protocol
+// and starting it.
+TEST_F(Smbus, ABlockTransferWritesPort406BeforeItsStart) {
+  const PlatformProbe &smbus = Load();
+  std::uint8_t data[32] = {};
+  std::uint32_t count = 32;
   sim::board().log().clear();
-  EXPECT_EQ(smbus.SmbusReadByte(kRegulator, 0x8A), 0x5Cu);
-  const auto writes = ControllerWrites();
-  EXPECT_TRUE(Contains(writes, {0x04, 0x43})) << "address 0x21 shifted, with the read bit";
-  EXPECT_TRUE(Contains(writes, {0x03, 0x8A}));
-  EXPECT_TRUE(Contains(writes, {0x02, 0x08})) << "byte data, not yet started";
-  EXPECT_TRUE(Contains(writes, {0x02, 0x48})) << "started";
-  ASSERT_GE(writes.size(), 2u);
-  EXPECT_EQ(writes.back(), (std::pair<std::uint16_t, std::uint32_t>{0x00, 0x40}))
-      << "the semaphore is released";
-  EXPECT_EQ(controller().status() & 0x40, 0) << "nobody holds the controller afterwards";
+  EXPECT_EQ(smbus.SmbusExecute(kBase, kSmbusReadBlock, kRegulator, 0x80, false, &count, data), 0u);
+  std::vector<ControllerWrite> writes;
+  for (const sim::PortWrite &write : sim::board().log().of<sim::PortWrite>()) {
+    if (write.port == kBase + 0x02 || write.port == 0x406) writes.emplace_back(write.port, write.value);
+  }
+  ASSERT_GE(writes.size(), 3u);
+  const std::vector<ControllerWrite> start(writes.begin(), writes.begin() + 3);
+  EXPECT_EQ(start, (std::vector<ControllerWrite>{{kBase + 0x02, 0x14}, {0x406, 0x02}, {kBase + 0x02, 0x54}}));
+}
+
+// The device answers 32 bytes from the command's register; the caller's
+// count limits what is stored and receives the device's count.
+TEST_F(Smbus, ABlockReadStoresNoMoreThanTheCallersCount) {
+  const PlatformProbe &smbus = Load();
+  for (const std::uint32_t asked : {32u, 5u}) {
+    SCOPED_TRACE(asked);
+    for (std::uint8_t i = 0; i < 40; ++i) regulator().set_reg(static_cast<std::uint8_t>(0x80 + i), 0xC0 + i);
+    std::uint8_t data[40] = {};
+    std::uint32_t count = asked;
+    EXPECT_EQ(smbus.SmbusExecute(kBase, kSmbusReadBlock, kRegulator, 0x80, false, &count, data), 0u);
+    EXPECT_EQ(count, 32u);
+    for (std::uint32_t i = 0; i < 40; ++i) {
+      EXPECT_EQ(data[i], i < asked ? 0xC0 + i : 0) << "byte " << i;
+    }
+  }
 }
 
 TEST_F(Smbus, AByteWriteSendsOnlyTheLowByte) {

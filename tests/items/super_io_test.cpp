@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -80,9 +81,22 @@ TEST_F(SuperIo, ConfigurationTracesItsArguments) {
             "OemLib::ConfigSioGpio, Pin = 27, InOut = 0, Level = 1.\r\n");
 }
 
-// The registers written by a pin configuration, in order, as (device, register).
-std::vector<std::pair<std::uint8_t, std::uint8_t>> RegistersWritten() {
-  std::vector<std::pair<std::uint8_t, std::uint8_t>> written;
+// A register write of a pin configuration: device, register and value.
+struct RegisterWrite {
+  std::uint8_t device;
+  std::uint8_t reg;
+  std::uint8_t value;
+  bool operator==(const RegisterWrite &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const RegisterWrite &write) {
+  return out << std::hex << "device " << int{write.device} << " register " << int{write.reg} << " <- "
+             << int{write.value};
+}
+
+// The register writes of a pin configuration, in order.
+std::vector<RegisterWrite> RegistersWritten() {
+  std::vector<RegisterWrite> written;
   std::uint8_t device = 0;
   std::uint8_t reg = 0;
   std::uint32_t lastIndex = 0;
@@ -96,30 +110,60 @@ std::vector<std::pair<std::uint8_t, std::uint8_t>> RegistersWritten() {
       device = static_cast<std::uint8_t>(step.value);
       lastIndex = 0;
     } else if (step.port == 0x2F) {
-      written.emplace_back(device, reg);
+      written.push_back({device, reg, static_cast<std::uint8_t>(step.value)});
     }
   }
   return written;
 }
 
 struct PinCase {
+  const char *name;
   std::uint8_t pin;
   std::uint8_t inOut;
-  std::vector<std::pair<std::uint8_t, std::uint8_t>> registers;
+  std::uint8_t level;
+  std::vector<RegisterWrite> before;  // the registers as the chip holds them first
+  std::vector<RegisterWrite> writes;
 };
+
+std::ostream &operator<<(std::ostream &out, const PinCase &pin) { return out << pin.name; }
 
 class PinConfigurations : public SuperIo, public testing::WithParamInterface<PinCase> {};
 
 TEST_P(PinConfigurations, WriteModeActivateDirectionAndLevelInOrder) {
-  OemLib::ConfigSioGpio(GetParam().pin, GetParam().inOut, 0);
-  EXPECT_EQ(RegistersWritten(), GetParam().registers);
+  const PinCase &pin = GetParam();
+  for (const RegisterWrite &reg : pin.before) {
+    sim::board().devices().super_io().set_reg(reg.device, reg.reg, reg.value);
+  }
+  sim::board().log().clear();
+  OemLib::ConfigSioGpio(pin.pin, pin.inOut, pin.level);
+  EXPECT_EQ(RegistersWritten(), pin.writes);
 }
 
+// Each register starts with the pin's bit the other way round and some of
+// its other bits set, so that every write shows its bit changed and the
+// others kept.
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, PinConfigurations,
-    testing::Values(PinCase{0, 1, {{0x0F, 0xE9}, {0x08, 0x30}, {0x08, 0xE0}}},
-                    PinCase{27, 0, {{0x0F, 0xE1}, {0x09, 0x30}, {0x09, 0xE0}, {0x09, 0xE1}}},
-                    PinCase{75, 0, {{0x0F, 0xE6}, {0x07, 0x30}, {0x07, 0xE0}, {0x07, 0xE1}}}));
+    testing::Values(PinCase{"Pin0Input",
+                            0,
+                            1,
+                            0,
+                            {{0x0F, 0xE9, 0xFF}, {0x08, 0x30, 0x00}, {0x08, 0xE0, 0xF0}},
+                            {{0x0F, 0xE9, 0xFE}, {0x08, 0x30, 0x02}, {0x08, 0xE0, 0xF1}}},
+                    PinCase{"Pin27OutputHigh",
+                            27,
+                            0,
+                            1,
+                            {{0x0F, 0xE1, 0xFF}, {0x09, 0x30, 0x00}, {0x09, 0xE0, 0xFF}, {0x09, 0xE1, 0x0F}},
+                            {{0x0F, 0xE1, 0x7F}, {0x09, 0x30, 0x01}, {0x09, 0xE0, 0x7F}, {0x09, 0xE1, 0x8F}}},
+                    PinCase{
+                        "Pin75OutputLow",
+                        75,
+                        0,
+                        0,
+                        {{0x0F, 0xE6, 0xFF}, {0x07, 0x30, 0x00}, {0x07, 0xE0, 0xFF}, {0x07, 0xE1, 0xFF}},
+                        {{0x0F, 0xE6, 0xDF}, {0x07, 0x30, 0x02}, {0x07, 0xE0, 0xDF}, {0x07, 0xE1, 0xDF}}}),
+    [](const testing::TestParamInfo<PinCase> &pin) { return std::string(pin.param.name); });
 
 TEST_F(SuperIo, BankSelectKeepsTheUpperBitsOfTheBankRegister) {
   for (const auto &[held, written] : {std::pair{0x80, 0x8C}, std::pair{0x07, 0x0C}}) {

@@ -48,8 +48,9 @@ const std::vector<Layer> &SourceLayers() {
       {"flash", {"common", "contract"}},
       {"sim", {"contract"}},
       {"host", {"contract"}},
-      {"tools/flash", {"sim", "contract"}},
-      {"tools", {"host", "sim", "contract"}},
+      {"tools/cli", {}},
+      {"tools/flash", {"tools/cli", "sim", "contract"}},
+      {"tools", {"tools/cli", "host", "sim", "contract"}},
       {"tests", {kAnything}},
       {"bench", {kAnything}},
   };

@@ -41,6 +41,9 @@ TEST(IncludeLayersTest, RulesAllowDownwardIncludesOnly) {
       {"tools/main.cpp", "host/catalogue.h", true},
       {"tools/main.cpp", "tools/flash/files.h", false},
       {"tools/flash/main.cpp", "host/catalogue.h", false},
+      {"tools/flash/main.cpp", "tools/cli/command_line.h", true},
+      {"tools/cli/command_line.cpp", "sim/board.h", false},
+      {"tools/cli/command_line.cpp", "tools/table.h", false},
       {"tests/items/smbus_test.cpp", "items/platform/smbus.h", true},
       {"tests/items/smbus_test.cpp", "board_test.h", true},
   };

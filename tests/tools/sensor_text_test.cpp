@@ -2,6 +2,7 @@
 // --watch option, without the item library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <sstream>
@@ -163,37 +164,37 @@ TEST(WatchOptionTest, IntervalIsAPositiveNumberOfSecondsToTheMillisecond) {
   for (const auto &c : cases) EXPECT_EQ(tool::parse_watch_interval(c.text), c.interval) << c.text;
 }
 
-TEST(WatchOptionTest, TakesTheOptionAndItsOptionalValueOutOfTheArguments) {
-  using Arguments = std::vector<std::string_view>;
+// The interval a sensors command line gives, parsed as tavrin parses it.
+std::optional<std::chrono::milliseconds> watch_interval(std::vector<std::string> arguments) {
+  CLI::App command;
+  bool json = false;
+  std::string library;
+  command.add_flag("--json", json);
+  command.add_option("--library", library);
+  command.allow_extras();
+  const tool::WatchOption watch(command);
+  std::reverse(arguments.begin(), arguments.end());
+  command.parse(arguments);
+  return watch.interval();
+}
+
+TEST(WatchOptionTest, TakesTheOptionWithOrWithoutItsValue) {
   const struct {
-    Arguments arguments;
+    std::vector<std::string> arguments;
     std::optional<std::chrono::milliseconds> interval;
-    Arguments rest;
   } cases[] = {
-      {{"--json"}, std::nullopt, {"--json"}},
-      {{"--watch"}, 2s, {}},
-      {{"--watch", "5", "--json"}, 5s, {"--json"}},
-      {{"--json", "--watch", "--library", "x.so"}, 2s, {"--json", "--library", "x.so"}},
-      {{"--watch=0.5"}, 500ms, {}},
-      {{"--watch", "1", "--watch"}, 2s, {}},
-      {{"--watchful"}, std::nullopt, {"--watchful"}},
-      {{"--", "--watch"}, std::nullopt, {"--", "--watch"}},
-      {{"--watch", "--", "3"}, 2s, {"--", "3"}},
+      {{"--json"}, std::nullopt},       {{"--watch"}, 2s},
+      {{"--watch", "5", "--json"}, 5s}, {{"--json", "--watch", "--library", "x.so"}, 2s},
+      {{"--watch=0.5"}, 500ms},         {{"--watch", "1", "--watch"}, 2s},
+      {{"--watchful"}, std::nullopt},   {{"--", "--watch"}, std::nullopt},
+      {{"--watch", "--", "3"}, 2s},
   };
-  for (const auto &c : cases) {
-    Arguments arguments = c.arguments;
-    EXPECT_EQ(tool::take_watch_option(arguments), c.interval) << c.arguments.size();
-    EXPECT_EQ(arguments, c.rest);
-  }
+  for (const auto &c : cases) EXPECT_EQ(watch_interval(c.arguments), c.interval) << c.arguments.size();
 }
 
 TEST(WatchOptionTest, AValueThatIsNotSecondsIsAUsageError) {
-  using Arguments = std::vector<std::string_view>;
-  const Arguments cases[] = {{"--watch", "0"}, {"--watch", "-1"}, {"--watch", "soon"}, {"--watch="}};
-  for (const auto &c : cases) {
-    Arguments arguments = c;
-    EXPECT_THROW(tool::take_watch_option(arguments), tool::UsageError) << c.back();
-  }
+  const std::vector<std::string> cases[] = {{"--watch", "0"}, {"--watch", "-1"}, {"--watch", "soon"}};
+  for (const auto &c : cases) EXPECT_THROW(watch_interval(c), tool::UsageError) << c.back();
 }
 
 }  // namespace

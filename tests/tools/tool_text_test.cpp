@@ -9,7 +9,6 @@
 
 #include "tools/command.h"
 #include "tools/item_text.h"
-#include "tools/option_parser.h"
 #include "tools/table.h"
 
 namespace {
@@ -91,67 +90,6 @@ TEST(DescriptorTextTest, ItemLineShowsADashForANamelessItem) {
             "00060001  Item flag  64  (status 1: success)");
   EXPECT_EQ(tool::item_line({.id = 0x040600A0}, "-", STS_NOT_SUPPORT),
             "040600A0  -  -  (status 0: not supported)");
-}
-
-struct Parsed {
-  bool json = false;
-  std::string library;
-  std::vector<std::string_view> operands;
-};
-
-Parsed parse(std::vector<std::string_view> arguments) {
-  Parsed parsed;
-  tool::OptionParser options;
-  options.flag("--json", parsed.json);
-  options.value("--library", parsed.library);
-  parsed.operands = options.parse(arguments);
-  return parsed;
-}
-
-TEST(OptionParserTest, SetsFlagsAndValuesAndKeepsOperandsInOrder) {
-  using Operands = std::vector<std::string_view>;
-  const struct {
-    std::vector<std::string_view> arguments;
-    bool json;
-    std::string library;
-    Operands operands;
-  } cases[] = {
-      {{}, false, "", {}},
-      {{"--json"}, true, "", {}},
-      {{"--library", "a.so", "x"}, false, "a.so", {"x"}},
-      {{"x", "--library=b.so", "y", "--json"}, true, "b.so", {"x", "y"}},
-      {{"--library=", "-"}, false, "", {"-"}},
-      {{"--library", "--json"}, false, "--json", {}},
-      {{"x", "--", "--json", "-5"}, false, "", {"x", "--json", "-5"}},
-      {{"-5", "--json", "-0x10"}, true, "", {"-5", "-0x10"}},
-  };
-  for (const auto &c : cases) {
-    Parsed parsed = parse(c.arguments);
-    EXPECT_EQ(parsed.json, c.json) << c.arguments.size();
-    EXPECT_EQ(parsed.library, c.library);
-    EXPECT_EQ(parsed.operands, c.operands);
-  }
-}
-
-TEST(OptionParserTest, RejectsWhatItDoesNotKnow) {
-  const struct {
-    std::vector<std::string_view> arguments;
-    const char *message;
-  } cases[] = {
-      {{"--jsn"}, "unknown option '--jsn'"},
-      {{"-j"}, "unknown option '-j'"},
-      {{"-x5"}, "unknown option '-x5'"},
-      {{"--json=1"}, "option '--json' takes no value"},
-      {{"x", "--library"}, "option '--library' needs a value"},
-  };
-  for (const auto &c : cases) {
-    try {
-      parse(c.arguments);
-      ADD_FAILURE() << c.message << ": accepted";
-    } catch (const tool::UsageError &error) {
-      EXPECT_STREQ(error.what(), c.message);
-    }
-  }
 }
 
 TEST(TableTest, AlignsColumnsUnderTheHeaderWithNoTrailingSpaces) {

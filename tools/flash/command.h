@@ -1,35 +1,41 @@
-// A command of tavrin-flash: its name, operands, help, and what it runs on
-// the board the options chose.
+// A command of tavrin-flash: its help, the files it reads and writes, the
+// options it takes, and what it runs once they are parsed.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "tools/cli/command_help.h"
 
 namespace tavrin_flash {
-
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 
 // A class-1 caller, which a check accepts and whose update writes the regions.
 constexpr std::uint32_t kDefaultCallerId = 0x0100;
 
+// The board a command works on: given before the command or after it.
+struct BoardOptions {
+  std::string directory;
+  bool no_capsule_service = false;
+};
+
 struct Invocation {
-  std::vector<std::string> operands;
+  std::filesystem::path board;  // the board directory
+  std::string input;            // the file the command reads
+  std::string output;           // the file it writes, "-" for standard output
   std::uint32_t caller_id = kDefaultCallerId;
   std::uint32_t flags = 0;
+  bool force = false;
 };
 
 struct Command {
-  std::string_view name;
-  std::string_view operands;  // as the usage line shows them
-  std::size_t operand_count;
-  bool takes_update_options;  // --caller-id and --flags
-  std::string_view summary;
-  int (*run)(const Invocation &invocation);
+  cli::CommandHelp help;
+  std::string_view input;                    // the operand of the file read, empty for none
+  std::string_view output;                   // the operand of the file written, empty for none
+  bool takes_update_options;                 // --caller-id, --flags and --force
+  bool runs_on_board;                        // loads the board directory first
+  int (*run)(const Invocation &invocation);  // returns the exit status
 };
 
 extern const Command kInfoCommand;
@@ -38,11 +44,5 @@ extern const Command kMakeImageCommand;
 extern const Command kCheckCommand;
 extern const Command kUpdateCommand;
 extern const Command kBackupCommand;
-
-// Reports a failed library call: "tavrin-flash COMMAND: 0xSTATUS MESSAGE".
-int library_failure(std::string_view command, std::uint32_t status, const std::string &message);
-
-std::vector<std::uint8_t> read_binary_file(const std::filesystem::path &file);
-void write_binary_file(const std::filesystem::path &file, const std::vector<std::uint8_t> &bytes);
 
 }  // namespace tavrin_flash

@@ -1,29 +1,43 @@
+#include "tools/flash/files.h"
+
 #include <cerrno>
 #include <fstream>
-#include <iomanip>
 #include <iostream>
-#include <iterator>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 
-#include "tools/flash/command.h"
+#include "tools/cli/command_line.h"
 
 namespace tavrin_flash {
 
-int library_failure(std::string_view command, std::uint32_t status, const std::string &message) {
-  std::cerr << "tavrin-flash " << command << ": 0x" << std::hex << std::uppercase << std::setw(8)
-            << std::setfill('0') << status << ' ' << message << '\n';
-  return kExitFailure;
-}
-
-std::vector<std::uint8_t> read_binary_file(const std::filesystem::path &file) {
+std::vector<std::uint8_t> read_exact_file(const std::filesystem::path &file, std::size_t size,
+                                          std::string_view what) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw std::system_error(errno, std::generic_category(), file.string());
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // One byte more than expected tells a longer file from an exact one.
+  std::vector<std::uint8_t> bytes(size + 1);
+  in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) throw std::system_error(errno, std::generic_category(), file.string());
+  const auto found = static_cast<std::size_t>(in.gcount());
+  if (found != size) {
+    throw std::runtime_error(file.string() + ": not " + std::string(what) + ": " + std::to_string(size) +
+                             " bytes expected, " + (found > size ? "more" : std::to_string(found)) +
+                             " found");
+  }
+  bytes.resize(size);
+  return bytes;
 }
 
-void write_binary_file(const std::filesystem::path &file, const std::vector<std::uint8_t> &bytes) {
+void write_output_file(const std::filesystem::path &file, std::span<const std::uint8_t> bytes) {
+  const auto *data = reinterpret_cast<const char *>(bytes.data());
+  const auto length = static_cast<std::streamsize>(bytes.size());
+  if (file == cli::kStandardOutput) {
+    std::cout.write(data, length);
+    return;
+  }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(data, length);
   if (!out.flush()) throw std::system_error(errno, std::generic_category(), file.string());
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "tools/cli/tool_library.h"
+
 namespace tavrin_flash {
 namespace {
 
@@ -15,13 +17,10 @@ constexpr std::size_t kLongestTextExport = 128;
 using ImageFn = std::uint32_t (*)(void *capsule, std::uint64_t callback, std::uint32_t flags);
 using GetImageFn = std::uint32_t (*)(void *buffer, std::uint32_t *size);
 
-std::filesystem::path library_path() {
-  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / kLibraryName;
-}
-
 }  // namespace
 
-FlashLibrary::FlashLibrary() : handle_(dlopen(library_path().c_str(), RTLD_NOW | RTLD_LOCAL)) {
+FlashLibrary::FlashLibrary()
+    : handle_(dlopen(cli::library_beside_tool(kLibraryName).c_str(), RTLD_NOW | RTLD_LOCAL)) {
   if (!handle_) throw std::runtime_error(dlerror());
 }
 
@@ -53,7 +52,11 @@ const std::int32_t &FlashLibrary::block_count() const {
   return *static_cast<const std::int32_t *>(symbol("KAFU_block_count"));
 }
 
-std::string FlashLibrary::message() const { return text("KAFU_message"); }
+std::string FlashLibrary::message() const {
+  std::string message = text("KAFU_message");
+  message.erase(message.find_last_not_of(' ') + 1);
+  return message;
+}
 
 std::string FlashLibrary::text(const char *name) const {
   const auto *bytes = static_cast<const char *>(symbol(name));

@@ -21,6 +21,7 @@ class FlashLibrary {
 
   std::uint32_t &caller_id() const;
   const std::int32_t &block_count() const;
+  // The outcome of the last call, without the blank some texts end in.
   std::string message() const;
   // A text export, without its padding.
   std::string text(const char *name) const;

@@ -1,12 +1,12 @@
 // info: the library's data exports and the running firmware's identification.
-#include <algorithm>
-#include <cstring>
 #include <iomanip>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "sim/board.h"
-#include "sim/firmware/firmware_image.h"
+#include "tools/cli/command_line.h"
+#include "tools/flash/board_identity.h"
 #include "tools/flash/command.h"
 #include "tools/flash/flash_library.h"
 
@@ -19,51 +19,50 @@ constexpr const char *kNumberExports[] = {
     "KAFU_flash_size", "KAFU_caller_id",          "KAFU_systemflag",
     "KAFU_pmbase",     "KAFU_A_S5_Pkg",           "KAFU_logo",
     "KAFU_product",    "KAFU_boot_block_version", "KAFU_hardware_compatible_version"};
-constexpr std::uint32_t kTopMegabyte = 0xF00000;
-constexpr std::size_t kFieldLength = 32;
-
-std::string text_at(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t longest) {
-  const auto *start = reinterpret_cast<const char *>(bytes.data()) + offset;
-  return {start, strnlen(start, std::min(longest, bytes.size() - offset))};
-}
+constexpr int kNameColumn = 34;
 
 void print_identification() {
-  std::span<const std::uint8_t> flash = sim::board().devices().flash().bytes();
-  const auto top = flash.subspan(kTopMegabyte);
-  const auto marker =
-      std::search(top.begin(), top.end(), sim::kBoardIdMarker.begin(), sim::kBoardIdMarker.end());
+  const std::optional<BoardIdentity> running = find_board_identity(sim::board().devices().flash().bytes());
   std::cout << "\nRunning firmware\n";
-  if (marker == top.end() || top.end() - marker < static_cast<std::ptrdiff_t>(sim::kBoardIdRecordSize)) {
+  if (!running) {
     std::cout << "  no board identification record\n";
     return;
   }
-  const std::size_t record = kTopMegabyte + static_cast<std::size_t>(marker - top.begin());
-  std::cout << "  model         " << text_at(flash, record + sim::kBoardIdModelOffset, kFieldLength) << '\n'
-            << "  brand         " << text_at(flash, record + sim::kBoardIdBrandOffset, kFieldLength) << '\n'
-            << "  project code  "
-            << text_at(flash, record + sim::kBoardIdProjectOffset, sim::kBoardProjectCode.size()) << '\n'
-            << "  version       " << text_at(flash, record + sim::kBoardIdVersionOffset, kFieldLength)
-            << '\n';
+  std::cout << "  model         " << running->model << '\n'
+            << "  brand         " << running->brand << '\n'
+            << "  project code  " << running->project_code << '\n'
+            << "  version       " << running->version << '\n';
 }
 
 int show_info(const Invocation &) {
   const FlashLibrary library;
   std::cout << "TavrinFlash64\n";
   for (const char *name : kTextExports) {
-    std::cout << "  " << std::left << std::setw(34) << name << library.text(name) << '\n';
+    std::cout << "  " << std::left << std::setw(kNameColumn) << name << library.text(name) << '\n';
   }
   for (const char *name : kNumberExports) {
-    std::cout << "  " << std::left << std::setw(34) << name << "0x" << std::hex << std::uppercase
+    std::cout << "  " << std::left << std::setw(kNameColumn) << name << "0x" << std::hex << std::uppercase
               << library.number(name) << std::dec << '\n';
   }
   print_identification();
-  return kExitSuccess;
+  return cli::kExitSuccess;
 }
 
 }  // namespace
 
 const Command kInfoCommand{
-    "info",   "", 0, false, "show the library's data exports and the running firmware's identification",
+    {"info", "show the library's data exports and the running firmware's identification",
+     "Usage: tavrin-flash info [OPTIONS]\n"
+     "Print the data exports of TavrinFlash64 and the board identification\n"
+     "record of the running firmware (model, brand, project code, version).\n"
+     "The board directory is only read.\n",
+     "Exit status: 0 when the information was printed, 1 when the library or\n"
+     "the board cannot be loaded or the output cannot be written, 2 for a\n"
+     "wrong command line.\n"},
+    "",
+    "",
+    false,
+    true,
     show_info};
 
 }  // namespace tavrin_flash

@@ -1,83 +1,41 @@
 // tavrin-flash: validates, flashes and reads back the board's firmware
 // through TavrinFlash64, on the virtual board.
-#include <array>
 #include <charconv>
-#include <exception>
-#include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "sim/board.h"
-#include "sim/state/board_directory.h"
-#include "sim/state/flash_image_file.h"
+#include "tools/cli/board_directory.h"
+#include "tools/cli/command_line.h"
+#include "tools/flash/board_files.h"
 #include "tools/flash/command.h"
 #include "tools/flash/mode_flags.h"
 
 namespace {
 
+using tavrin_flash::BoardOptions;
 using tavrin_flash::Command;
 using tavrin_flash::Invocation;
 
-constexpr std::array<const Command *, 6> kCommands{
-    &tavrin_flash::kInfoCommand,   &tavrin_flash::kCheckCommand,       &tavrin_flash::kUpdateCommand,
-    &tavrin_flash::kBackupCommand, &tavrin_flash::kMakeCapsuleCommand, &tavrin_flash::kMakeImageCommand};
+constexpr const Command *kCommands[] = {&tavrin_flash::kInfoCommand,        &tavrin_flash::kCheckCommand,
+                                        &tavrin_flash::kUpdateCommand,      &tavrin_flash::kBackupCommand,
+                                        &tavrin_flash::kMakeCapsuleCommand, &tavrin_flash::kMakeImageCommand};
 
-constexpr std::string_view kHelpOption = "--help";
-constexpr std::string_view kBoardOption = "--board";
-constexpr std::string_view kNoCapsuleServiceOption = "--no-capsule-service";
-constexpr std::string_view kCallerIdOption = "--caller-id";
-constexpr std::string_view kFlagsOption = "--flags";
+constexpr std::string_view kDescription =
+    "Usage: tavrin-flash COMMAND [OPTIONS] OPERANDS\n"
+    "Validate a firmware capsule against the board, flash it, and read the\n"
+    "firmware back, through TavrinFlash64 on the virtual board.\n"
+    "\n"
+    "The board options (--board, --no-capsule-service) go before or after the\n"
+    "command.\n";
 
-constexpr std::string_view kBoardHelp =
-    "Board options:\n"
-    "  --board DIR            keep the board's state (NVRAM, CMOS, flash image) in DIR;\n"
-    "                         without it every run starts from the board as shipped\n"
-    "  --no-capsule-service   a board whose firmware has no capsule service: the\n"
-    "                         read-back works, checks and updates are refused\n";
-
-void print_help() {
-  std::cout << "Usage: tavrin-flash [BOARD OPTIONS] COMMAND [OPTIONS] OPERANDS\n"
-               "Validate a firmware capsule against the board, flash it, and read the\n"
-               "firmware back, through TavrinFlash64 on the virtual board.\n\nCommands:\n";
-  for (const Command *command : kCommands) {
-    std::cout << "  " << command->name << std::string(14 - command->name.size(), ' ') << command->summary
-              << '\n';
-  }
-  std::cout << '\n' << kBoardHelp << "\nRun 'tavrin-flash COMMAND --help' for a command's options.\n";
-}
-
-void print_command_help(const Command &command) {
-  std::cout << "Usage: tavrin-flash [BOARD OPTIONS] " << command.name
-            << (command.takes_update_options ? " [--caller-id ID] [--flags NAME,...]" : "")
-            << (command.operands.empty() ? "" : " ") << command.operands << '\n'
-            << command.summary << ".\n";
-  if (command.takes_update_options) {
-    std::cout << "\nOptions:\n"
-                 "  --caller-id ID   the caller identifier written before the check (default 0x0100)\n"
-                 "  --flags LIST     mode bits by name, comma-separated:\n";
-    for (const tavrin_flash::ModeFlag &flag : tavrin_flash::kModeFlags) {
-      std::cout << "                     " << flag.name << std::string(19 - flag.name.size(), ' ')
-                << flag.meaning << '\n';
-    }
-  }
-  std::cout << '\n' << kBoardHelp;
-}
-
-int usage_error(const std::string &message, std::string_view help_for) {
-  std::cerr << "tavrin-flash: " << message << "\nTry 'tavrin-flash" << (help_for.empty() ? "" : " ")
-            << help_for << " --help'.\n";
-  return tavrin_flash::kExitUsage;
-}
-
-const Command *find_command(std::string_view name) {
-  for (const Command *command : kCommands) {
-    if (command->name == name) return command;
-  }
-  return nullptr;
-}
+constexpr std::string_view kExitStatus =
+    "Exit status: 0 when the command did what it says, 1 when it failed (the\n"
+    "library's status and its cause on standard error), 2 for a wrong command\n"
+    "line.\n"
+    "\n"
+    "Run 'tavrin-flash COMMAND --help' for a command's options.\n";
 
 std::optional<std::uint32_t> parse_number(std::string_view text) {
   int base = 10;
@@ -91,77 +49,92 @@ std::optional<std::uint32_t> parse_number(std::string_view text) {
   return value;
 }
 
-struct BoardChoice {
-  std::optional<std::filesystem::path> directory;
-  bool capsule_service = true;
-};
-
-void start_board(const BoardChoice &choice) {
-  sim::Board &board = choice.directory ? sim::load_board(*choice.directory) : sim::reset_board();
-  if (choice.directory) sim::load_flash_image(*choice.directory, board.devices().flash());
-  if (!choice.capsule_service) board.firmware().capsule_service().remove();
+void add_board_options(CLI::App &command, BoardOptions &board) {
+  cli::add_board_option(command, board.directory);
+  command.add_flag("--no-capsule-service", board.no_capsule_service,
+                   "a board whose firmware has no capsule service: the read-back works, checks and "
+                   "updates are refused");
 }
 
-void keep_board(const BoardChoice &choice) {
-  if (!choice.directory) return;
-  const sim::BoardDirectoryLock lock(*choice.directory);
-  sim::save_board(lock);
-  sim::save_flash_image(lock, sim::board().devices().flash());
+// The options and operands as they stand on the command line.
+struct UpdateOptions {
+  std::string caller_id;
+  std::string flags;
+  std::vector<std::string> operands;
+};
+
+std::string mode_flags_help() {
+  std::string help = "mode bits by name, comma-separated:";
+  for (const tavrin_flash::ModeFlag &flag : tavrin_flash::kModeFlags)
+    help += "\n" + std::string(flag.name) + ": " + std::string(flag.meaning);
+  return help;
+}
+
+void add_update_options(CLI::App &command, UpdateOptions &update, Invocation &invocation) {
+  command
+      .add_option("--caller-id", update.caller_id,
+                  "the caller identifier written before the check "
+                  "(default 0x0100)")
+      ->type_name("ID");
+  command.add_option("--flags", update.flags, mode_flags_help())->type_name("LIST");
+  command.add_flag("--force", invocation.force,
+                   "flash an image made for another board, without a board identification record, "
+                   "or all zeros");
+}
+
+// The files a command names, in the order of its usage line.
+void take_operands(const Command &command, const std::vector<std::string> &operands, Invocation &invocation) {
+  std::vector<std::string_view> names;
+  if (!command.input.empty()) names.push_back(command.input);
+  if (!command.output.empty()) names.push_back(command.output);
+  if (operands.size() < names.size()) throw cli::UsageError("missing " + std::string(names[operands.size()]));
+  if (operands.size() > names.size())
+    throw cli::UsageError("unexpected argument '" + operands[names.size()] + "'");
+  if (!command.input.empty()) invocation.input = operands.front();
+  if (!command.output.empty()) invocation.output = operands.back();
+}
+
+// The invocation once the options are parsed; UsageError for a wrong value.
+void finish(const Command &command, Invocation &invocation, const UpdateOptions &update,
+            const BoardOptions &board) {
+  take_operands(command, update.operands, invocation);
+  invocation.board = cli::board_directory(board.directory);
+  if (!update.caller_id.empty()) {
+    const std::optional<std::uint32_t> id = parse_number(update.caller_id);
+    if (!id) throw cli::UsageError("--caller-id needs a number, not '" + update.caller_id + "'");
+    invocation.caller_id = *id;
+  }
+  if (!update.flags.empty()) {
+    std::string unknown;
+    const std::optional<std::uint32_t> flags = tavrin_flash::parse_mode_flags(update.flags, &unknown);
+    if (!flags) throw cli::UsageError("unknown mode '" + unknown + "'");
+    invocation.flags = *flags;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  BoardChoice board;
+  cli::CommandLine line({"tavrin-flash",
+                         "validate, flash and read back the board's firmware",
+                         kDescription,
+                         kExitStatus,
+                         {cli::kBoardDirectoryHelp}});
+  BoardOptions board;
+  UpdateOptions update;
   Invocation invocation;
-  const Command *command = nullptr;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string_view argument = arguments[i];
-    const bool has_value = i + 1 < arguments.size();
-    const std::string_view help_for = command ? command->name : std::string_view();
-    if (argument == kHelpOption) {
-      command ? print_command_help(*command) : print_help();
-      return tavrin_flash::kExitSuccess;
-    }
-    if (argument == kNoCapsuleServiceOption) {
-      board.capsule_service = false;
-    } else if (argument == kBoardOption) {
-      if (!has_value) return usage_error("--board needs a directory", help_for);
-      board.directory = arguments[++i];
-    } else if (command && command->takes_update_options && argument == kCallerIdOption) {
-      const std::optional<std::uint32_t> id = has_value ? parse_number(arguments[++i]) : std::nullopt;
-      if (!id) return usage_error("--caller-id needs a number", help_for);
-      invocation.caller_id = *id;
-    } else if (command && command->takes_update_options && argument == kFlagsOption) {
-      if (!has_value) return usage_error("--flags needs a list of mode names", help_for);
-      std::string unknown;
-      const std::optional<std::uint32_t> flags = tavrin_flash::parse_mode_flags(arguments[++i], &unknown);
-      if (!flags) return usage_error("unknown mode '" + unknown + "'", help_for);
-      invocation.flags = *flags;
-    } else if (argument.starts_with("--")) {
-      return usage_error("unknown option '" + std::string(argument) + "'", help_for);
-    } else if (!command) {
-      command = find_command(argument);
-      if (!command) return usage_error("unknown command '" + std::string(argument) + "'", "");
-    } else {
-      invocation.operands.emplace_back(argument);
-    }
+  add_board_options(line.tool(), board);
+  for (const Command *command : kCommands) {
+    line.add_command(command->help, [command, &invocation, &update, &board](CLI::App &app) {
+      if (command->runs_on_board) add_board_options(app, board);
+      if (command->takes_update_options) add_update_options(app, update, invocation);
+      if (!command->input.empty() || !command->output.empty()) app.add_option("operands", update.operands);
+      return [command, &invocation, &update, &board] {
+        finish(*command, invocation, update, board);
+        if (command->runs_on_board) tavrin_flash::start_board(invocation.board, !board.no_capsule_service);
+        return command->run(invocation);
+      };
+    });
   }
-  if (!command) return usage_error("no command given", "");
-  if (invocation.operands.size() != command->operand_count) {
-    return usage_error(
-        std::string(command->name) + " takes " +
-            (command->operands.empty() ? std::string("no operands") : std::string(command->operands)),
-        command->name);
-  }
-  try {
-    start_board(board);
-    const int status = command->run(invocation);
-    keep_board(board);
-    return status;
-  } catch (const std::exception &error) {
-    std::cerr << "tavrin-flash " << command->name << ": " << error.what() << '\n';
-    return tavrin_flash::kExitFailure;
-  }
+  return line.run(argc, argv);
 }

@@ -34,8 +34,8 @@ unsigned region_of(std::uint32_t offset) {
   return 0;
 }
 
-ProgressBar::ProgressBar(std::ostream &out, std::int32_t total, const std::int32_t &remaining)
-    : out_(out), total_(total), remaining_(remaining) {
+ProgressBar::ProgressBar(std::ostream &out, bool terminal, std::int32_t total, const std::int32_t &remaining)
+    : out_(out), terminal_(terminal), total_(total), remaining_(remaining) {
   shown = this;
 }
 
@@ -49,23 +49,37 @@ void ProgressBar::receive(void *record) {
   if (shown) shown->draw(offset);
 }
 
-void ProgressBar::draw(std::uint32_t offset) {
+int ProgressBar::percent() const {
   const std::int32_t done = total_ - (remaining_ < 0 ? 0 : remaining_);
-  const int percent = total_ > 0 ? static_cast<int>(100LL * std::min(done, total_) / total_) : 100;
-  const int filled = percent * kBarWidth / 100;
-  out_ << "\r[" << std::string(filled, '#') << std::string(kBarWidth - filled, ' ') << "] " << std::setw(3)
-       << percent << "%";
-  if (const unsigned region = region_of(offset)) {
+  return total_ > 0 ? static_cast<int>(100LL * std::min(done, total_) / total_) : 100;
+}
+
+void ProgressBar::draw(std::uint32_t offset) {
+  const unsigned region = region_of(offset);
+  if (terminal_) {
+    const int filled = percent() * kBarWidth / 100;
+    out_ << "\r[" << std::string(filled, '#') << std::string(kBarWidth - filled, ' ') << "] ";
+  } else if (region == last_region_) {
+    return;
+  }
+  last_region_ = region;
+  out_ << std::setw(3) << percent() << "%";
+  if (region != 0) {
     out_ << "  region " << std::setw(2) << region << " at 0x" << std::hex << std::uppercase << std::setw(6)
          << std::setfill('0') << offset << std::setfill(' ') << std::dec;
   }
-  out_ << std::flush;
-  drawn_ = true;
+  if (terminal_) {
+    out_ << std::flush;
+    drawn_ = true;
+  } else {
+    out_ << '\n';
+  }
 }
 
 void ProgressBar::finish() {
   if (drawn_) out_ << '\n';
   drawn_ = false;
+  if (!terminal_ && last_region_ != 0) out_ << std::setw(3) << percent() << "%  done\n";
 }
 
 }  // namespace tavrin_flash

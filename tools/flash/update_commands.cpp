@@ -1,51 +1,118 @@
 // check and update: the calling order the library expects, a check and then
-// an update of the same capsule, caller and flags.
-#include <iostream>
+// an update of the same capsule, caller and flags. The capsule is checked
+// first for what the library does not look at: its size, and that its
+// image is made for this board.
+#include <unistd.h>
 
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+#include "sim/board.h"
+#include "tools/cli/command_line.h"
+#include "tools/flash/board_files.h"
+#include "tools/flash/board_identity.h"
 #include "tools/flash/capsule_image.h"
 #include "tools/flash/command.h"
+#include "tools/flash/files.h"
 #include "tools/flash/flash_library.h"
+#include "tools/flash/flash_status.h"
 #include "tools/flash/progress_bar.h"
 
 namespace tavrin_flash {
 namespace {
 
-std::vector<std::uint8_t> read_capsule(const std::string &file) {
-  std::vector<std::uint8_t> capsule = read_binary_file(file);
-  // The library reads a whole capsule image; a short file is padded so it
-  // can say what is wrong with it.
-  if (capsule.size() < kCapsuleImageSize) capsule.resize(kCapsuleImageSize, 0);
+// What a completed update leaves in the library's message; an update that
+// returns success with any other message wrote nothing.
+constexpr std::string_view kUpdateCompleted = "BIOS update successfully completed.";
+
+constexpr std::string_view kDeferred = "nothing written: the firmware applies the capsule at the next boot";
+
+std::uint16_t rom_offset(const std::vector<std::uint8_t> &capsule) {
+  return static_cast<std::uint16_t>(capsule[kRomOffsetOffset] | capsule[kRomOffsetOffset + 1] << 8);
+}
+
+// The capsule file, refused when it is not exactly a capsule, or when its
+// ROM image cannot be this board's unless forced.
+std::vector<std::uint8_t> read_capsule(const Invocation &invocation) {
+  std::vector<std::uint8_t> capsule = read_exact_file(invocation.input, kCapsuleImageSize, "a capsule");
+  // A capsule whose header places the image elsewhere is the library's to refuse.
+  if (invocation.force || rom_offset(capsule) + std::size_t{kRomImageSize} > capsule.size()) return capsule;
+  const std::span<const std::uint8_t> rom(capsule.data() + rom_offset(capsule), kRomImageSize);
+  if (std::optional<std::string> mismatch =
+          image_mismatch(rom, find_board_identity(sim::board().devices().flash().bytes()))) {
+    throw std::runtime_error(invocation.input + ": " + *mismatch + "; give --force to flash it all the same");
+  }
   return capsule;
 }
 
 int check_capsule(const Invocation &invocation) {
+  std::vector<std::uint8_t> capsule = read_capsule(invocation);
   const FlashLibrary library;
-  std::vector<std::uint8_t> capsule = read_capsule(invocation.operands[0]);
   library.caller_id() = invocation.caller_id;
   const std::uint32_t status = library.check(capsule.data(), 0, invocation.flags);
-  if (status != 0) return library_failure("check", status, library.message());
-  std::cout << library.message() << "\n" << library.block_count() << " blocks to write\n";
-  return kExitSuccess;
+  if (status != kStatusSuccess) return library_failure("check", status, library.message());
+  std::cout << library.message() << "\nat most " << library.block_count() << " blocks to write\n";
+  return cli::kExitSuccess;
 }
 
 int update_firmware(const Invocation &invocation) {
+  std::vector<std::uint8_t> capsule = read_capsule(invocation);
   const FlashLibrary library;
-  std::vector<std::uint8_t> capsule = read_capsule(invocation.operands[0]);
   library.caller_id() = invocation.caller_id;
   std::uint32_t status = library.check(capsule.data(), 0, invocation.flags);
-  if (status != 0) return library_failure("update", status, library.message());
-  ProgressBar bar(std::cerr, library.block_count(), library.block_count());
+  if (status != kStatusSuccess) return library_failure("update", status, library.message());
+  ProgressBar bar(std::cerr, isatty(STDERR_FILENO) != 0, library.block_count(), library.block_count());
   status = library.update(capsule.data(), bar.callback(), invocation.flags);
   bar.finish();
-  if (status != 0) return library_failure("update", status, library.message());
+  if (status != kStatusSuccess) return library_failure("update", status, library.message());
+  if (library.message() != kUpdateCompleted) {
+    std::cout << kDeferred << '\n';
+    return cli::kExitSuccess;
+  }
+  keep_board(invocation.board);
   std::cout << library.message() << '\n';
-  return kExitSuccess;
+  return cli::kExitSuccess;
 }
 
 }  // namespace
 
-const Command kCheckCommand{"check", "FILE", 1, true, "validate a capsule against the board", check_capsule};
-const Command kUpdateCommand{
-    "update", "FILE", 1, true, "check a capsule, then flash it with a progress bar", update_firmware};
+const Command kCheckCommand{{"check", "validate a capsule against the board",
+                             "Usage: tavrin-flash check [OPTIONS] FILE\n"
+                             "Validate the capsule FILE against the board, as an update would, and\n"
+                             "print how many blocks an update would write at most: regions that\n"
+                             "already match the flash are skipped by the update. The board directory\n"
+                             "is only read.\n"
+                             "\n"
+                             "FILE must be exactly one capsule (16781312 bytes). Its ROM image must be\n"
+                             "made for this board: an image whose identification record names another\n"
+                             "model, brand or project code than the running firmware's, an image\n"
+                             "without one, or an image of all zeros is refused unless --force is given.\n",
+                             "Exit status: 0 when the library accepted the capsule, 1 when the tool or\n"
+                             "the library refused it (the status and its cause on standard error), 2\n"
+                             "for a wrong command line.\n"},
+                            "FILE",
+                            "",
+                            true,
+                            true,
+                            check_capsule};
+
+const Command kUpdateCommand{{"update", "check a capsule, then flash it with its progress",
+                              "Usage: tavrin-flash update [OPTIONS] FILE\n"
+                              "Check the capsule FILE as check does, then flash it, showing the progress\n"
+                              "on standard error: a bar on a terminal, a line per region elsewhere.\n"
+                              "Prints what happened: the update completed, or nothing written because\n"
+                              "the firmware applies the capsule at the next boot (a caller identifier\n"
+                              "whose updates the firmware defers). Only a completed update writes the\n"
+                              "board directory. FILE is refused as check refuses it (see\n"
+                              "'tavrin-flash check --help').\n",
+                              "Exit status: 0 when the update completed or the firmware took the capsule\n"
+                              "for the next boot, 1 when the tool or the library refused it (the status\n"
+                              "and its cause on standard error), 2 for a wrong command line.\n"},
+                             "FILE",
+                             "",
+                             true,
+                             true,
+                             update_firmware};
 
 }  // namespace tavrin_flash

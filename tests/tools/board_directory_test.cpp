@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/board_option.h"
+#include "tools/cli/board_directory.h"
 
 namespace {
 
@@ -53,13 +53,13 @@ TEST_F(BoardDirectoryFromTheEnvironment, OptionThenEachVariableInTurn) {
     set("TAVRIN_BOARD_DIR", c.board);
     set("XDG_STATE_HOME", c.state_home);
     set("HOME", c.home);
-    EXPECT_EQ(tool::board_directory(c.option), c.directory);
+    EXPECT_EQ(cli::board_directory(c.option), c.directory);
   }
 }
 
 TEST_F(BoardDirectoryFromTheEnvironment, NoneOfThemIsAnError) {
   for (const char *name : kVariables) unsetenv(name);
-  EXPECT_THROW(tool::board_directory(""), std::runtime_error);
+  EXPECT_THROW(cli::board_directory(""), std::runtime_error);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "tools/board_option.h"
+#include "tools/cli/board_directory.h"
 
 #include <cstdlib>
 #include <stdexcept>
 
-namespace tool {
+namespace cli {
 
 namespace {
 
@@ -22,8 +22,12 @@ const char *environment(const char *name) {
 
 }  // namespace
 
-void add_board_option(OptionParser &options, std::string &directory) {
-  options.value(kBoardOption, directory);
+void add_board_option(CLI::App &command, std::string &directory) {
+  command
+      .add_option(std::string(kBoardOption), directory,
+                  "the virtual board's state directory (default: $TAVRIN_BOARD_DIR, else "
+                  "$XDG_STATE_HOME/tavrin/board, else ~/.local/state/tavrin/board)")
+      ->type_name("DIR");
 }
 
 std::filesystem::path board_directory(const std::string &option) {
@@ -36,4 +40,4 @@ std::filesystem::path board_directory(const std::string &option) {
   throw std::runtime_error("no board directory: give --board DIR or set TAVRIN_BOARD_DIR or HOME");
 }
 
-}  // namespace tool
+}  // namespace cli

@@ -1,0 +1,27 @@
+// The --board option of both tools, and where the board directory is when
+// the option is not given.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+// For a tool's --help.
+constexpr std::string_view kBoardDirectoryHelp =
+    "The virtual board's state (its NVRAM variables and CMOS in nvram.json, its\n"
+    "flash in flash.bin) survives between runs in a board directory: --board DIR,\n"
+    "else $TAVRIN_BOARD_DIR, else $XDG_STATE_HOME/tavrin/board, else\n"
+    "~/.local/state/tavrin/board. A fresh directory starts as the board is\n"
+    "shipped. tavrin and tavrin-flash use the same directory.\n";
+
+void add_board_option(CLI::App &command, std::string &directory);
+
+// The directory given with --board, or the default location. Throws
+// std::runtime_error when there is neither an option nor a home to find one in.
+std::filesystem::path board_directory(const std::string &option);
+
+}  // namespace cli

@@ -1,0 +1,18 @@
+#include "tools/cli/tool_library.h"
+
+namespace cli {
+
+namespace {
+
+constexpr std::string_view kThisExecutable = "/proc/self/exe";
+
+}  // namespace
+
+std::filesystem::path library_beside_tool(std::string_view file_name) {
+  const std::filesystem::path folder = std::filesystem::read_symlink(kThisExecutable).parent_path();
+  const std::filesystem::path beside = folder / file_name;
+  if (std::filesystem::exists(beside)) return beside;
+  return folder.parent_path() / TAVRIN_INSTALL_LIBDIR / file_name;
+}
+
+}  // namespace cli

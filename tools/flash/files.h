@@ -1,0 +1,24 @@
+// The files tavrin-flash reads and writes: images of a known size, read in
+// bulk and never beyond one byte more than that size, and outputs that "-"
+// sends to standard output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace tavrin_flash {
+
+// The file's bytes when it holds exactly `size` of them. Throws
+// std::runtime_error naming the file, what it should be ("a capsule"), and
+// the size expected and found, and std::system_error when it cannot be read.
+std::vector<std::uint8_t> read_exact_file(const std::filesystem::path &file, std::size_t size,
+                                          std::string_view what);
+
+// Writes the bytes to the file, replacing it, or to standard output for "-".
+void write_output_file(const std::filesystem::path &file, std::span<const std::uint8_t> bytes);
+
+}  // namespace tavrin_flash
