@@ -120,6 +120,12 @@ std::ostream &operator<<(std::ostream &out, const Access &access) {
 void AccessLog::add(Access access) {
   BoardLock lock(mutex_);
   entries_.push_back(std::move(access));
+  if (listener_) listener_(entries_.back());
+}
+
+void AccessLog::set_listener(std::function<void(const Access &)> listener) {
+  BoardLock lock(mutex_);
+  listener_ = std::move(listener);
 }
 
 void AccessLog::clear() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <variant>
@@ -130,6 +131,9 @@ class AccessLog {
 
   void add(Access access);
   void clear();
+  // Called with each access as it is added, under the board's lock; an
+  // empty function stops it.
+  void set_listener(std::function<void(const Access &)> listener);
   std::vector<Access> entries() const;
 
   // The entries of one kind, in order: log.of<sim::PortWrite>().
@@ -146,6 +150,7 @@ class AccessLog {
  private:
   BoardMutex &mutex_;
   std::vector<Access> entries_;
+  std::function<void(const Access &)> listener_;
 };
 
 }  // namespace sim

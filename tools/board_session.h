@@ -1,9 +1,11 @@
 // What every command does around its own work: loads the virtual board from
 // its directory, then the item library; runs the work on the catalogue;
 // unloads the library and saves what the board changed, as it would stay
-// across a reboot. A command that changed nothing writes nothing, so one
-// that only reads works on a read-only directory, and two commands at once
-// keep each other's changes (sim/state/board_directory.h).
+// across a reboot, with the faults it saw. A command that changed nothing
+// writes nothing, so one that only reads works on a read-only directory,
+// and two commands at once keep each other's changes
+// (sim/state/board_directory.h). The board is built as its board file
+// describes it (sim/state/board_file.h).
 #pragma once
 
 #include <filesystem>

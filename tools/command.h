@@ -42,5 +42,8 @@ extern const Command kSensorsCommand;
 extern const Command kRatiosCommand;
 extern const Command kSetRatioCommand;
 extern const Command kEventsCommand;
+extern const Command kBoardCommand;
+// Built where the HTTP library is (TAVRIN_SERVE).
+extern const Command kServeCommand;
 
 }  // namespace tool

@@ -1,6 +1,7 @@
 #include "tools/core_ratios.h"
 
 #include <cctype>
+#include <stdexcept>
 
 #include "host/item_text.h"
 #include "tools/item_text.h"
@@ -68,6 +69,17 @@ std::vector<CoreRatio> read_core_ratios(const host::Catalogue &catalogue) {
     }
   }
   return ratios;
+}
+
+void check_core_ratio(const host::Catalogue &catalogue, const CoreName &core, std::int32_t ratio) {
+  const std::string name = core_name_text(core);
+  if (core.index >= core_count(catalogue, *core.kind))
+    throw std::runtime_error("the processor has no core " + name);
+  const RatioRange range = ratio_range(catalogue, *core.kind);
+  if (ratio < range.lowest || ratio > range.highest) {
+    throw std::runtime_error("ratio " + std::to_string(ratio) + " is outside " + name + "'s range " +
+                             std::to_string(range.lowest) + " to " + std::to_string(range.highest));
+  }
 }
 
 std::int32_t set_core_ratio(const host::Catalogue &catalogue, const CoreName &core, std::int32_t ratio,

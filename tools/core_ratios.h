@@ -51,6 +51,12 @@ RatioRange ratio_range(const host::Catalogue &catalogue, const CoreKind &kind);
 // How many cores of the kind the processor has.
 std::uint32_t core_count(const host::Catalogue &catalogue, const CoreKind &kind);
 
+// Throws std::runtime_error when the processor has no such core or the ratio
+// is outside the range of the core's kind. The ratio items are marked
+// read-only for the host's editors, whatever the processor; the staging
+// protocol writes them all the same.
+void check_core_ratio(const host::Catalogue &catalogue, const CoreName &core, std::int32_t ratio);
+
 // Selects the core, stages the ratio with the request bits, selects all
 // cores and commits; returns the status of the commit, or of the first write
 // that did not succeed.

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/board.h"
-#include "sim/state/board_directory.h"
+#include "sim/state/board_file.h"
 #include "tools/cli/board_directory.h"
 #include "tools/command.h"
 
@@ -55,7 +55,8 @@ struct Options {
 
 int run(const Options &options) {
   const bool json = options.json;
-  const std::vector<sim::BoardReset> resets = sim::load_board(cli::board_directory(options.board)).resets();
+  const std::vector<sim::BoardReset> resets =
+      sim::load_described_board(cli::board_directory(options.board)).resets();
   if (json) {
     std::cout << resets_json(resets).dump(2) << '\n';
   } else {

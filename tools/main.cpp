@@ -1,5 +1,6 @@
 // tavrin: the item tool. The first argument names a command; the command
 // takes the rest.
+#include "sim/trace_output.h"
 #include "tools/cli/board_directory.h"
 #include "tools/cli/command_line.h"
 #include "tools/command.h"
@@ -9,8 +10,12 @@ namespace {
 using tool::Command;
 
 constexpr const Command *kCommands[] = {
-    &tool::kListCommand,   &tool::kGetCommand,      &tool::kSetCommand,   &tool::kSensorsCommand,
-    &tool::kRatiosCommand, &tool::kSetRatioCommand, &tool::kEventsCommand};
+    &tool::kListCommand,   &tool::kGetCommand,      &tool::kSetCommand,    &tool::kSensorsCommand,
+    &tool::kRatiosCommand, &tool::kSetRatioCommand, &tool::kEventsCommand, &tool::kBoardCommand,
+#ifdef TAVRIN_SERVE
+    &tool::kServeCommand,
+#endif
+};
 
 constexpr std::string_view kDescription =
     "Usage: tavrin COMMAND [OPTIONS]\n"
@@ -30,7 +35,18 @@ int main(int argc, char **argv) {
                          "work with the board's items on the virtual board",
                          kDescription,
                          kExitStatus,
-                         {cli::kBoardDirectoryHelp}});
+                         {cli::kBoardDirectoryHelp, sim::kTraceOptionHelp}});
   for (const Command *command : kCommands) line.add_command(command->help, command->define);
-  return line.run(argc, argv);
+  // The trace options, which every command takes, go before the commands parse the rest.
+  std::vector<const char *> arguments(argv, argv + argc);
+  try {
+    const sim::TraceScope trace(sim::take_trace_options(arguments));
+    return line.run(static_cast<int>(arguments.size()), arguments.data());
+  } catch (const std::invalid_argument &error) {
+    std::cerr << "tavrin: " << error.what() << "\nTry 'tavrin --help'.\n";
+    return cli::kExitUsage;
+  } catch (const std::system_error &error) {
+    std::cerr << "tavrin: " << error.what() << '\n';
+    return cli::kExitFailure;
+  }
 }

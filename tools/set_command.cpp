@@ -62,19 +62,6 @@ std::string bad_value_message(std::string_view operand, const ITEM_INFO &info) {
          (has_labels(info) ? ", nor one of its labels" : "");
 }
 
-// Throws UsageError for a value outside the item's range: the indexes of its
-// labels or of its values, 0 to count - 1. An item that gives no count
-// takes any value.
-void check_range(const ITEM_INFO &info, std::int32_t value) {
-  if (info.count <= 0 || (value >= 0 && value < info.count)) return;
-  std::string range = "0.." + std::to_string(info.count - 1);
-  if (const auto lowest = quantity_text(info, 0))
-    range += " (" + *lowest + " to " + *quantity_text(info, info.count - 1) + ")";
-  throw UsageError("value " + std::to_string(value) + " for " +
-                   (info.name != nullptr ? std::string(info.name) : host::id_text(info.id)) +
-                   " is out of range, " + range);
-}
-
 // The value written and, when the item reads back another one after a
 // write that succeeded (a setting kept for the next boot, a value the
 // hardware rounded), what it reads: "1 (Auto), reads back 0 (Disabled)".
@@ -161,7 +148,7 @@ int run(const Options &options) {
         ITEM_INFO info = catalogue.describe(position);
         std::optional<std::int32_t> value = parse_value(operands[1], info);
         if (!value) throw UsageError(bad_value_message(operands[1], info));
-        check_range(info, *value);
+        check_value_range(info, *value);
         ITEM_STATUS status = catalogue.write(position, *value, request_bits(save, apply));
         const bool written = host::is_success(status.status);
         std::cout << item_line(info, written_value_text(catalogue, position, *value, written), status.status)

@@ -4,7 +4,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,21 +57,6 @@ RatioRequest parse_operands(const std::vector<std::string_view> &operands) {
   return {*core, static_cast<std::int32_t>(*ratio)};
 }
 
-// The processor has the core and the ratio is in its range. The ratio items
-// are marked read-only for the host's editors, whatever the processor; the
-// staging protocol writes them all the same.
-void check_core(const host::Catalogue &catalogue, const RatioRequest &request) {
-  const std::string core = core_name_text(request.core);
-  if (request.core.index >= core_count(catalogue, *request.core.kind)) {
-    throw std::runtime_error("the processor has no core " + core);
-  }
-  const RatioRange range = ratio_range(catalogue, *request.core.kind);
-  if (request.ratio < range.lowest || request.ratio > range.highest) {
-    throw std::runtime_error("ratio " + std::to_string(request.ratio) + " is outside " + core + "'s range " +
-                             std::to_string(range.lowest) + " to " + std::to_string(range.highest));
-  }
-}
-
 struct Options {
   BoardCommandOptions common;
   bool apply = false;
@@ -89,7 +73,7 @@ int run(const Options &options) {
 
   return on_loaded_board(cli::board_directory(common.board), item_library_path(common.library),
                          [&](const host::Catalogue &catalogue) {
-                           check_core(catalogue, request);
+                           check_core_ratio(catalogue, request.core, request.ratio);
                            std::int32_t status = STS_SUCCESS;
                            if (save)
                              status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_SAVE);

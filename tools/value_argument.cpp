@@ -1,5 +1,9 @@
 #include "tools/value_argument.h"
 
+#include <string>
+
+#include "host/item_text.h"
+#include "tools/command.h"
 #include "tools/display_scale.h"
 #include "tools/item_text.h"
 #include "tools/whole_number.h"
@@ -28,6 +32,16 @@ std::optional<std::int32_t> parse_value(std::string_view operand, const ITEM_INF
     if (info.labels[value] != nullptr && operand == info.labels[value]) return value;
   }
   return std::nullopt;
+}
+
+void check_value_range(const ITEM_INFO &info, std::int32_t value) {
+  if (info.count <= 0 || (value >= 0 && value < info.count)) return;
+  std::string range = "0.." + std::to_string(info.count - 1);
+  if (const auto lowest = quantity_text(info, 0))
+    range += " (" + *lowest + " to " + *quantity_text(info, info.count - 1) + ")";
+  throw UsageError("value " + std::to_string(value) + " for " +
+                   (info.name != nullptr ? std::string(info.name) : host::id_text(info.id)) +
+                   " is out of range, " + range);
 }
 
 }  // namespace tool

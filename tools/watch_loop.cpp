@@ -46,6 +46,22 @@ void WatchLoop::run(std::chrono::milliseconds interval, FrameLayout layout,
                     const std::function<void(std::ostream &)> &print_frame) {
   const bool screen = layout == FrameLayout::screen;
   const bool terminal = screen && isatty(STDOUT_FILENO) != 0;
+  bool first = true;
+  tick(interval, [&] {
+    std::ostringstream frame;
+    print_frame(frame);
+    if (terminal) {
+      std::cout << kHomeAndClear;
+    } else if (screen && !first) {
+      std::cout << kFrameSeparator;
+    }
+    first = false;
+    std::cout << frame.str() << std::flush;
+    return static_cast<bool>(std::cout);
+  });
+}
+
+void WatchLoop::tick(std::chrono::milliseconds interval, const std::function<bool()> &each_tick) {
   auto board_time = std::chrono::steady_clock::now();
   for (bool first = true;; first = false) {
     if (!first) {
@@ -54,15 +70,7 @@ void WatchLoop::run(std::chrono::milliseconds interval, FrameLayout layout,
       sim::board().clock().advance(static_cast<std::uint64_t>(passed.count()));
       board_time += passed;
     }
-    std::ostringstream frame;
-    print_frame(frame);
-    if (terminal) {
-      std::cout << kHomeAndClear;
-    } else if (screen && !first) {
-      std::cout << kFrameSeparator;
-    }
-    std::cout << frame.str() << std::flush;
-    if (!std::cout || interrupted_within(interrupt_, interval)) return;
+    if (!each_tick() || interrupted_within(interrupt_, interval)) return;
   }
 }
 

@@ -33,6 +33,11 @@ class WatchLoop {
   void run(std::chrono::milliseconds interval, FrameLayout layout,
            const std::function<void(std::ostream &)> &print_frame);
 
+  // Calls each_tick now, then each time the interval has passed, after the
+  // virtual board's clock has moved on by the real time that passed, until
+  // SIGINT arrives or each_tick returns false.
+  void tick(std::chrono::milliseconds interval, const std::function<bool()> &each_tick);
+
  private:
   sigset_t interrupt_;
   sigset_t previous_mask_;

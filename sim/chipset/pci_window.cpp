@@ -5,14 +5,11 @@
 namespace sim {
 namespace {
 
-constexpr unsigned kBusShift = 20;
-constexpr unsigned kDeviceShift = 15;
-constexpr unsigned kFunctionShift = 12;
 constexpr std::uint8_t kAbsentByte = 0xFF;
 
 std::uint64_t space_offset_of(PciFunction function) {
-  return std::uint64_t{function.bus} << kBusShift | std::uint64_t{function.device} << kDeviceShift |
-         std::uint64_t{function.function} << kFunctionShift;
+  return std::uint64_t{function.bus} << kPciBusShift | std::uint64_t{function.device} << kPciDeviceShift |
+         std::uint64_t{function.function} << kPciFunctionShift;
 }
 
 // Calls visit(space offset, first byte in the space, bytes in the space,

@@ -18,6 +18,10 @@ namespace sim {
 
 constexpr PhysicalRange kPciConfigWindow{0xC0000000, 0x10000000};
 constexpr std::size_t kPciConfigSpaceSize = 0x1000;
+// Where a function's space lies in the window.
+constexpr unsigned kPciBusShift = 20;
+constexpr unsigned kPciDeviceShift = 15;
+constexpr unsigned kPciFunctionShift = 12;
 
 struct PciFunction {
   std::uint8_t bus = 0;

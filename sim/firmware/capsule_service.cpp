@@ -7,9 +7,6 @@
 namespace sim {
 namespace {
 
-constexpr std::size_t kAddressLowRegister = 1;
-constexpr std::size_t kAddressHighRegister = 2;
-
 constexpr std::uint8_t kPolicyCapsuleService = 1;
 constexpr std::uint32_t kMethodKind = 7;
 constexpr std::uint8_t kMethodTwo = 2;
@@ -33,7 +30,7 @@ bool CapsuleService::handle(std::uint8_t command, const SmiRegisters &registers)
   if (!present_) return false;
   if (unanswered_) return true;
   const std::uint64_t address =
-      std::uint64_t{registers[kAddressHighRegister]} << 32 | registers[kAddressLowRegister];
+      std::uint64_t{registers[kCapsuleAddressHighRegister]} << 32 | registers[kCapsuleAddressLowRegister];
   switch (command) {
     case kSmiLoadCapsuleChunk:
       load_chunk(address);

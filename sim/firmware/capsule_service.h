@@ -25,6 +25,10 @@ constexpr std::uint8_t kSmiLoadCapsuleChunk = 0x1D;
 constexpr std::uint8_t kSmiFlashPolicy = 0x1E;
 constexpr std::uint8_t kSmiFlashMethod = 0x1F;
 
+// The registers of an SMI that hold its record's address, low and high half.
+constexpr std::size_t kCapsuleAddressLowRegister = 1;
+constexpr std::size_t kCapsuleAddressHighRegister = 2;
+
 // The most the capsule buffer holds: the capsule header and a 16 MB image.
 constexpr std::uint32_t kCapsuleBufferSize = 0x1001000;
 constexpr std::uint32_t kCapsuleChunkLimit = 0x10000;

@@ -3,16 +3,11 @@
 #include "sim/firmware/request_record.h"
 
 namespace sim {
-namespace {
-
-constexpr std::size_t kRequestRegister = 1;
-
-}  // namespace
 
 bool FlashService::handle(std::uint8_t command, const SmiRegisters &registers) {
   if (command < kSmiFlashBegin || command > kSmiFlashEnd) return false;
   BoardLock lock(mutex_);
-  if (!unanswered_) run(command, registers[kRequestRegister]);
+  if (!unanswered_) run(command, registers[kFlashRequestRegister]);
   return true;
 }
 

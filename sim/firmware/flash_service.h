@@ -26,6 +26,9 @@ constexpr std::uint8_t kSmiFlashErase = 0x22;
 constexpr std::uint8_t kSmiFlashWrite = 0x23;
 constexpr std::uint8_t kSmiFlashEnd = 0x24;
 
+// The register of an SMI that holds the request record's address.
+constexpr std::size_t kFlashRequestRegister = 1;
+
 // The most one write takes from the data buffer.
 constexpr std::uint32_t kFlashDataLimit = 0x20000;
 

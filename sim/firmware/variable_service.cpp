@@ -10,8 +10,6 @@
 namespace sim {
 namespace {
 
-constexpr std::size_t kHeaderRegister = 4;
-
 constexpr std::uint8_t kSetVariable = 3;
 constexpr std::uint32_t kNameUnitLimit = 256;
 
@@ -30,7 +28,7 @@ std::uint8_t sub_command(const VariableRequestHeader &header) {
 bool VariableService::handle(std::uint8_t command, const SmiRegisters &registers) {
   if (command != kSmiVariableService) return false;
   BoardLock lock(mutex_);
-  run(registers[kHeaderRegister]);
+  run(registers[kVariableHeaderRegister]);
   return true;
 }
 

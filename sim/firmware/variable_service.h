@@ -19,6 +19,8 @@
 namespace sim {
 
 constexpr std::uint8_t kSmiVariableService = 0xEF;
+// The register of the SMI that holds the request header's address.
+constexpr std::size_t kVariableHeaderRegister = 4;
 
 // VARIABLE_REQUEST_HEADER: the command word (the SMI value in its low byte,
 // the sub-command above it), the address of the request, and the result.

@@ -225,6 +225,23 @@ TEST_F(TavrinFlashToolTest, OutputThatCannotBeWrittenIsAFailure) {
   }
 }
 
+TEST_F(TavrinFlashToolTest, TheBoardFilesFaultsFailTheUpdateAndTheTraceShowsTheFailedErase) {
+  fs::create_directories(default_board());
+  std::ofstream(default_board() / "board.json") << R"({"faults": {"flash": {"failing_erases": [1]}}})";
+  const std::string capsule_file = capsule();
+  const ToolRun run = tool("update --trace=" + file("trace").string() + " " + capsule_file);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_THAT(run.err, HasSubstr("0x80000030"));
+  EXPECT_THAT(run.err, HasSubstr("BIOS update failed: flash erase or write error."));
+  const std::string trace = file_text(file("trace"));
+  EXPECT_THAT(trace, HasSubstr("smi        command 0x20 flash service: begin session\n"));
+  EXPECT_THAT(trace,
+              HasSubstr("smi        command 0x22 flash service: erase offset 0x00530000 size 0x00001000"));
+  EXPECT_THAT(trace, HasSubstr("smi        command 0x24 flash service: end session\n"));
+  // The trace leaves the command's own output alone.
+  EXPECT_EQ(tool("update --trace-json " + capsule_file).out, run.out);
+}
+
 TEST_F(TavrinFlashToolTest, EveryCommandHasHelpAndWrongUsageSaysSo) {
   for (const char *command : {"info", "check", "update", "backup", "make-capsule", "make-image"}) {
     SCOPED_TRACE(command);

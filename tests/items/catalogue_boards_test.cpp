@@ -43,20 +43,10 @@ struct HidingBoard {
 
 void PrintTo(const HidingBoard &board, std::ostream *out) { *out << board.name; }
 
-// The shipped board's voltage mode byte 0 hides the regulator's core voltage.
 const HidingBoard kHidingBoards[] = {
-    {"shipped", [] { return sim::Scenario{}; }, -1, {0x03020012}, {}},
-    {"locked processor",
-     sim::locked_processor,
-     -1,
-     {0x03020012, 0x030600FD, 0x09060001},
-     {{0x03060013, "Performance Core Ratio", 0x40000000, 0, 0x0000001E, 1, 29},
-      {0x03060015, "Efficient Core Ratio", 0x40000000, 0, 0x00000008, 1, 37}}},
-    {"no integrated graphics",
-     sim::no_integrated_graphics,
-     -1,
-     {0x03010060, 0x03020012, 0x03020061, 0x0B060024, 0x0E08002A},
-     {}},
+    {"shipped", [] { return sim::Scenario{}; }, -1, kHiddenOnShippedBoard, {}},
+    {"locked processor", sim::locked_processor, -1, kHiddenWithLockedProcessor, kChangedWithLockedProcessor},
+    {"no integrated graphics", sim::no_integrated_graphics, -1, kHiddenWithoutIntegratedGraphics, {}},
     {"integrated graphics of another vendor",
      sim::other_graphics_vendor,
      -1,
@@ -78,15 +68,7 @@ class CatalogueOnHidingBoard : public LoadedLibrary, public testing::WithParamIn
   }
 
   static std::vector<CatalogueEntry> Expected() {
-    std::vector<CatalogueEntry> expected;
-    for (CatalogueEntry entry : kVisibleCatalogue) {
-      if (GetParam().hidden.contains(entry.id)) continue;
-      for (const CatalogueEntry &changed : GetParam().changed) {
-        if (changed.id == entry.id) entry = changed;
-      }
-      expected.push_back(entry);
-    }
-    return expected;
+    return VisibleCatalogueWithout(GetParam().hidden, GetParam().changed);
   }
 };
 

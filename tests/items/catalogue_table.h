@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ostream>
+#include <set>
 #include <vector>
 
 #include "contract/host_api.h"
@@ -124,3 +125,29 @@ inline const std::vector<CatalogueEntry> kVisibleCatalogue = {
     {0x13060040, "RGB LED S0 Switch", 0x00000000, 1, 0x00000000, 1, 2},
     {0x13060044, "RGB LED S5 Switch", 0x00000000, 1, 0x00000000, 1, 2},
 };
+
+// The shipped board's voltage mode byte 0 hides the regulator's core voltage.
+inline const std::set<ITEM_ID> kHiddenOnShippedBoard{0x03020012};
+// A locked processor has no cache ratio and no customized ratios, and its
+// core ratios range from what it offers.
+inline const std::set<ITEM_ID> kHiddenWithLockedProcessor{0x03020012, 0x030600FD, 0x09060001};
+inline const std::vector<CatalogueEntry> kChangedWithLockedProcessor{
+    {0x03060013, "Performance Core Ratio", 0x40000000, 0, 0x0000001E, 1, 29},
+    {0x03060015, "Efficient Core Ratio", 0x40000000, 0, 0x00000008, 1, 37}};
+inline const std::set<ITEM_ID> kHiddenWithoutIntegratedGraphics{0x03010060, 0x03020012, 0x03020061,
+                                                                0x0B060024, 0x0E08002A};
+
+// The visible catalogue of a board on which the hidden items are missing
+// and the changed entries replace those of the board as shipped.
+inline std::vector<CatalogueEntry> VisibleCatalogueWithout(const std::set<ITEM_ID> &hidden,
+                                                           const std::vector<CatalogueEntry> &changed) {
+  std::vector<CatalogueEntry> expected;
+  for (CatalogueEntry entry : kVisibleCatalogue) {
+    if (hidden.contains(entry.id)) continue;
+    for (const CatalogueEntry &replacement : changed) {
+      if (replacement.id == entry.id) entry = replacement;
+    }
+    expected.push_back(entry);
+  }
+  return expected;
+}

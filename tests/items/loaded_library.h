@@ -10,6 +10,7 @@
 #include "host/catalogue.h"
 #include "host/item_library.h"
 #include "sim/board.h"
+#include "sim/board_knobs.h"
 
 class LoadedLibrary : public testing::Test {
  protected:
@@ -32,6 +33,13 @@ class LoadedLibrary : public testing::Test {
   void LoadOn(const sim::Scenario &scenario) {
     library_.reset();
     sim::reset_board(scenario);
+    library_.emplace(TAVRIN32_PATH);
+  }
+
+  // The same for a board that a board file describes, its knobs set before the library loads.
+  void LoadOn(const sim::Scenario &scenario, const sim::BoardKnobs &knobs) {
+    library_.reset();
+    sim::apply_knobs(knobs, scenario, sim::reset_board(scenario));
     library_.emplace(TAVRIN32_PATH);
   }
 

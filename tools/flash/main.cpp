@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/trace_output.h"
 #include "tools/cli/board_directory.h"
 #include "tools/cli/command_line.h"
 #include "tools/flash/board_files.h"
@@ -119,7 +120,7 @@ int main(int argc, char **argv) {
                          "validate, flash and read back the board's firmware",
                          kDescription,
                          kExitStatus,
-                         {cli::kBoardDirectoryHelp}});
+                         {cli::kBoardDirectoryHelp, sim::kTraceOptionHelp}});
   BoardOptions board;
   UpdateOptions update;
   Invocation invocation;
@@ -136,5 +137,16 @@ int main(int argc, char **argv) {
       };
     });
   }
-  return line.run(argc, argv);
+  // The trace options, which every command takes, go before the commands parse the rest.
+  std::vector<const char *> arguments(argv, argv + argc);
+  try {
+    const sim::TraceScope trace(sim::take_trace_options(arguments));
+    return line.run(static_cast<int>(arguments.size()), arguments.data());
+  } catch (const std::invalid_argument &error) {
+    std::cerr << "tavrin-flash: " << error.what() << "\nTry 'tavrin-flash --help'.\n";
+    return cli::kExitUsage;
+  } catch (const std::system_error &error) {
+    std::cerr << "tavrin-flash: " << error.what() << '\n';
+    return cli::kExitFailure;
+  }
 }

@@ -1,0 +1,39 @@
+// The board file, kBoardFileName in a board directory: what the board is
+// and how it misbehaves, as nested JSON objects whose keys
+// board_file_keys.h lists (boards/board.schema.json documents them). Keys
+// a file leaves out keep the board as shipped; a directory without the
+// file is the board as shipped. The file is only ever read here.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "sim/board.h"
+#include "sim/state/board_description.h"
+#include "sim/state/board_lock.h"
+
+namespace sim {
+
+constexpr std::string_view kBoardFileName = "board.json";
+
+// The description a board file's text gives. Throws LineError at the line
+// of the value it refuses, the message starting with the key's pointer.
+BoardDescription parse_board_description(std::string_view text);
+
+// The directory's board file, or the board as shipped without one. Throws
+// BoardStateError "PATH:LINE: KEY: what is wrong" for a file that breaks
+// the keys, and std::system_error for one that cannot be read.
+BoardDescription read_board_description(const std::filesystem::path &directory);
+
+// The current board, fresh, built as the directory's board file describes
+// it, with the directory's state (load_board) and the file's knobs set.
+// A broken board file, state file or fault record stops it first.
+Board &load_described_board(const std::filesystem::path &directory);
+
+// Saves what the current board changed into the directory (save_board) and
+// adds the faults it saw to the directory's fault record (fault_record.h).
+void save_described_board(const std::filesystem::path &directory);
+// The same, for a program that holds the directory's lock already.
+void save_described_board(const BoardDirectoryLock &lock);
+
+}  // namespace sim

@@ -1,0 +1,265 @@
+// tavrin serve's JSON API, driven over loopback as the page drives it: what
+// it answers, that a write lands on the board where the next tavrin run
+// reads it, and that every request it must refuse is refused with the board
+// left as it was.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "served_board.h"
+#include "tests/tools/tool_run.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr const char *kJsonType = "application/json";
+constexpr int kOk = 200;
+
+Json body_of(const httplib::Result &result) {
+  EXPECT_TRUE(result) << "no answer";
+  return result ? Json::parse(result->body) : Json();
+}
+
+// The position of the item with the name in the page's catalogue.
+int position_of(const Json &catalogue, const std::string &name) {
+  for (const Json &group : catalogue["groups"]) {
+    for (const Json &item : group["items"]) {
+      if (item["name"] == name) return item["position"];
+    }
+  }
+  ADD_FAILURE() << "no item named " << name;
+  return -1;
+}
+
+std::string file_text(const std::filesystem::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+class ServeApi : public testing::Test {
+ protected:
+  std::string item_path(const std::string &name) {
+    return "/api/items/" + std::to_string(position_of(body_of(client_.Get("/api/catalogue")), name));
+  }
+  std::vector<std::string> on_board(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.end(), {"--board", served_.board().string()});
+    return tool_test::with_item_library(arguments);
+  }
+
+  ServedBoard served_;
+  httplib::Client client_ = served_.client();
+};
+
+TEST_F(ServeApi, CatalogueIsGroupedInRegistrationOrder) {
+  const Json catalogue = body_of(client_.Get("/api/catalogue"));
+  ASSERT_FALSE(catalogue["groups"].empty());
+  int next = 0;
+  for (const Json &group : catalogue["groups"]) {
+    for (const Json &item : group["items"]) {
+      EXPECT_EQ(item["position"], next++);
+      EXPECT_EQ(item["id"].get<std::string>().substr(0, 2), group["group"].get<std::string>().substr(2));
+    }
+  }
+  const Json fast_boot = body_of(client_.Get(item_path("Fast Boot")));
+  EXPECT_EQ(fast_boot["text"], "0 (Disabled)");
+  EXPECT_EQ(fast_boot["labels"], Json({"Disabled", "Auto"}));
+  EXPECT_TRUE(fast_boot["writable"]);
+}
+
+TEST_F(ServeApi, WritesAreReadBackAndSavedOnesByTheNextRun) {
+  struct Case {
+    std::string item;
+    std::string value;
+    std::string read_back;  // in the answer's item and in tavrin get's line
+    bool kept_across_runs;  // a setting the firmware stores
+  };
+  const Case cases[] = {
+      {"Fast Boot", "Auto", "1 (Auto)", true},
+      {"Dexo Overclocking", "3", "3 (Profile)", true},
+      {"CPU Core Voltage(Adaptive)", "offset=949 mode=1", "offset=949 (0..1998) target=0 (0..1670) mode=1",
+       false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.item);
+    const Json answer = body_of(client_.Post(item_path(c.item), served_.page_headers(),
+                                             Json{{"value", c.value}, {"save", true}}.dump(), kJsonType));
+    EXPECT_TRUE(answer["ok"]) << answer.dump();
+    EXPECT_NE(answer["item"]["text"].get<std::string>().find(c.read_back), std::string::npos)
+        << answer.dump();
+    if (!c.kept_across_runs) continue;
+    const tool_test::ToolRun get = tool_test::run_tavrin(on_board({"get", c.item}));
+    EXPECT_NE(get.out.find(c.read_back), std::string::npos) << get.out << get.err;
+  }
+}
+
+TEST_F(ServeApi, CommittedRatioIsTheCoresRatioInTheNextRun) {
+  const Json answer =
+      body_of(client_.Post("/api/ratios", served_.page_headers(),
+                           R"({"core": "P2", "ratio": 50, "save": true, "apply": true})", kJsonType));
+  EXPECT_TRUE(answer["ok"]) << answer.dump();
+  EXPECT_EQ(body_of(client_.Get("/api/ratios"))["cores"][2], Json({{"core", "P2"}, {"ratio", 50}}));
+  const tool_test::ToolRun ratios = tool_test::run_tavrin(on_board({"ratios"}));
+  EXPECT_NE(ratios.out.find("P2    50"), std::string::npos) << ratios.out << ratios.err;
+}
+
+TEST_F(ServeApi, SensorSamplesCarryEverySensorAtTheBoardsTime) {
+  const Json report = body_of(client_.Get("/api/sensors"));
+  ASSERT_FALSE(report["samples"].empty());
+  std::size_t temperatures = 0;
+  for (const Json &sensor : report["sensors"]) temperatures += sensor["kind"] == "temperatures" ? 1 : 0;
+  EXPECT_GT(temperatures, 0U);
+  for (const Json &sample : report["samples"]) {
+    EXPECT_LE(sample["t"], report["now_ms"]);
+    EXPECT_EQ(sample["values"].size(), report["sensors"].size());
+  }
+  const Json later =
+      body_of(client_.Get("/api/sensors?since=" + std::to_string(report["now_ms"].get<long>())));
+  EXPECT_TRUE(later["samples"].empty()) << "a sample newer than the board's clock";
+  EXPECT_EQ(body_of(client_.Get("/api/events"))["resets"], Json::array());
+}
+
+TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
+  // A saved write first, so that the board directory has a state file to compare.
+  ASSERT_TRUE(body_of(client_.Post(item_path("Boot mode afer G3"), served_.page_headers(),
+                                   R"({"value": "0", "save": true})", kJsonType))["ok"]);
+  const std::string state = file_text(served_.board() / "nvram.json");
+  const std::string fast_boot = item_path("Fast Boot");
+  const std::string read_only = item_path("Item flag");
+  const httplib::Headers page = served_.page_headers();
+  const std::string write = R"({"value": "Auto", "save": true})";
+
+  struct Case {
+    std::string what;
+    httplib::Headers headers;
+    std::string path;
+    std::string body;
+    std::string type;
+    int status;
+  };
+  const std::string foreign = "evil.example:" + std::to_string(served_.port());
+  const Case cases[] = {
+      {"a name that points here",
+       {{"Host", foreign}, {"Authorization", "Bearer " + served_.token()}},
+       fast_boot,
+       write,
+       kJsonType,
+       403},
+      {"a page of another origin",
+       {{"Authorization", "Bearer " + served_.token()}, {"Origin", "http://" + foreign}},
+       fast_boot,
+       write,
+       kJsonType,
+       403},
+      {"a write without the token",
+       {{"Origin", "http://" + served_.host()}},
+       fast_boot,
+       write,
+       kJsonType,
+       401},
+      {"a write with another token",
+       {{"Authorization", "Bearer " + std::string(64, '0')}},
+       fast_boot,
+       write,
+       kJsonType,
+       401},
+      {"a body over its bound", page, fast_boot, std::string(5000, ' ') + write, kJsonType, 413},
+      {"a body that is not JSON", page, fast_boot, "value=Auto", kJsonType, 400},
+      {"a body of another type", page, fast_boot, write, "text/plain", 415},
+      {"a value outside the range", page, fast_boot, R"({"value": "2", "save": true})", kJsonType, 400},
+      {"a value that is no label", page, fast_boot, R"({"value": "Sometimes"})", kJsonType, 400},
+      {"a read-only item", page, read_only, R"({"value": "1"})", kJsonType, 409},
+      {"a ratio outside the range", page, "/api/ratios", R"({"core": "P2", "ratio": 99, "save": true})",
+       kJsonType, 400},
+      {"a core that is no core", page, "/api/ratios", R"({"core": "X1", "ratio": 40, "save": true})",
+       kJsonType, 400},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const httplib::Result result = client_.Post(c.path, c.headers, c.body, c.type.c_str());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, c.status) << result->body;
+    EXPECT_TRUE(Json::parse(result->body).contains("error")) << result->body;
+  }
+  EXPECT_EQ(file_text(served_.board() / "nvram.json"), state);
+  EXPECT_EQ(body_of(client_.Get(fast_boot))["text"], "0 (Disabled)");
+  EXPECT_EQ(body_of(client_.Get("/api/ratios"))["cores"][2]["ratio"], 57);
+}
+
+TEST_F(ServeApi, ReadsFromElsewhereAreRefusedToo) {
+  const std::string foreign = "evil.example:" + std::to_string(served_.port());
+  for (const httplib::Headers &headers :
+       {httplib::Headers{{"Host", foreign}}, httplib::Headers{{"Origin", "http://" + foreign}},
+        httplib::Headers{{"Host", "127.0.0.1:1"}}}) {
+    const httplib::Result result = client_.Get("/api/catalogue", headers);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 403);
+  }
+  EXPECT_EQ(client_.Get("/")->status, kOk);
+}
+
+TEST_F(ServeApi, FirmwareInfoAndCapsuleCheckGoThroughTheFlashTool) {
+  const std::filesystem::path flash_tool = std::filesystem::path(FLASH_TOOL_DIR) / "tavrin-flash";
+  if (!std::filesystem::exists(flash_tool))
+    GTEST_SKIP() << "no " << flash_tool << ": build the linux-x64 preset";
+  const Json info = body_of(client_.Get("/api/firmware"));
+  EXPECT_TRUE(info["ok"]) << info.dump();
+  EXPECT_NE(info["output"].get<std::string>().find("TavrinFlash64"), std::string::npos) << info.dump();
+
+  // A board that changed nothing has no directory yet.
+  std::filesystem::create_directories(served_.board());
+  const std::filesystem::path image = served_.board() / "reference.rom";
+  const std::filesystem::path capsule = served_.board() / "reference.cap";
+  const std::string make = flash_tool.string() + " make-image " + image.string() + " && " +
+                           flash_tool.string() + " make-capsule " + image.string() + " " + capsule.string();
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  struct Case {
+    std::string what;
+    std::string capsule;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"the board's own firmware", file_text(capsule), true},
+      {"a few bytes", "not a capsule", false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const httplib::Result result =
+        client_.Post("/api/firmware/check", served_.page_headers(), c.capsule, "application/octet-stream");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, kOk) << result->body;
+    EXPECT_EQ(Json::parse(result->body)["ok"], c.ok) << result->body;
+  }
+  const std::string oversized = std::to_string(std::filesystem::file_size(capsule) + 1);
+  EXPECT_EQ(served_.status_of_announced_body("/api/firmware/check", oversized), "413");
+}
+
+TEST(ServeCommandLine, APortThatCannotBeHadStopsTheCommand) {
+  // The other server's port is taken: serve cannot listen there.
+  const ServedBoard other;
+  struct Case {
+    std::string port;
+    int exit_status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"65536", 2, "invalid port '65536'"},
+      {"http", 2, "invalid port 'http'"},
+      {std::to_string(other.port()), 1, "cannot listen on 127.0.0.1:" + std::to_string(other.port())},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.port);
+    const tool_test::ToolRun run =
+        tool_test::run_tavrin(tool_test::with_item_library({"serve", "--port", c.port}));
+    EXPECT_EQ(run.exit_status, c.exit_status) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// tavrin board and the board file: a board directory started from a
+// shipped profile, what show reports of it, and a board file that breaks
+// its keys stopping every command before anything is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "own_board.h"
+#include "tool_run.h"
+
+namespace {
+
+using tool_test::run_tavrin;
+
+std::string contents(const std::filesystem::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class TavrinBoardFiles : public TavrinOnItsOwnBoard {
+ protected:
+  tool_test::ToolRun board(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "board");
+    arguments.insert(arguments.end(), {"--board", directory().string()});
+    return run_tavrin(arguments);
+  }
+  std::filesystem::path board_file() const { return directory() / "board.json"; }
+};
+
+TEST_F(TavrinBoardFiles, ProfilesListsEveryShippedProfileWithWhatItIs) {
+  const auto run = run_tavrin({"board", "profiles"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  for (const char *profile : {"default ", "locked-processor ", "other-variant ", "no-integrated-graphics ",
+                              "global-lock-held ", "failing-flash-block "}) {
+    EXPECT_NE(("\n" + run.out).find(std::string("\n") + profile), std::string::npos) << profile << " in\n"
+                                                                                     << run.out;
+  }
+}
+
+TEST_F(TavrinBoardFiles, InitWritesTheProfileAndShowReportsWhatDiffers) {
+  ASSERT_EQ(board({"init", "--profile", "locked-processor"}).exit_status, 0);
+  const auto shown = board({"show", "--json"});
+  ASSERT_EQ(shown.exit_status, 0) << shown.err;
+  const nlohmann::json report = nlohmann::json::parse(shown.out);
+  EXPECT_EQ(report["board_file"], board_file().string());
+  EXPECT_EQ(report["differs"], nlohmann::json::parse(R"({"/processor/fully_unlocked": false,
+                                                         "/processor/turbo_ratio_limits_programmable": false})"));
+  EXPECT_EQ(report["resets"], nlohmann::json::array());
+  // The board the commands load is the profile's: the locked processor runs
+  // its performance cores at ratio 28, the unlocked one at 50.
+  const auto ratio = run_tavrin(on_board({"get", "Performance Core Ratio", "--json"}));
+  ASSERT_EQ(ratio.exit_status, 0) << ratio.err;
+  EXPECT_EQ(nlohmann::json::parse(ratio.out)["value"], 28) << ratio.out;
+}
+
+TEST_F(TavrinBoardFiles, InitNeverWritesOverABoardFile) {
+  for (const std::string text : {"{\"summary\": \"mine\"}\n", "{\"processor\": 4}\n"}) {
+    std::filesystem::create_directories(directory());
+    std::ofstream(board_file(), std::ios::binary) << text;
+    const auto run = board({"init", "--profile", "default"});
+    EXPECT_EQ(run.exit_status, 1) << text;
+    EXPECT_NE(run.err.find(board_file().string() + ": a board file is there already"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(contents(board_file()), text);
+  }
+}
+
+TEST_F(TavrinBoardFiles, WrongProfileOrSubcommandIsAUsageError) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"init", "--profile", "nonesuch"}, "unknown profile 'nonesuch'"},
+      {{"init"}, "board init needs --profile NAME"},
+      {{"reset"}, "unknown board command 'reset'"},
+      {{}, "board needs init, show or profiles"},
+  };
+  for (const auto &c : cases) {
+    const auto run = board(c.arguments);
+    EXPECT_EQ(run.exit_status, 2) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(TavrinBoardFiles, ABrokenBoardFileStopsEveryCommandWithItsLineAndKey) {
+  const std::string broken = "{\n  \"board\": {\n    \"strap_code\": 9\n  }\n}\n";
+  std::filesystem::create_directories(directory());
+  std::ofstream(board_file(), std::ios::binary) << broken;
+  const std::string message = board_file().string() + ":3: /board/strap_code: 9 is out of range: 0 to 7";
+  for (const std::vector<std::string> &arguments :
+       {on_board({"list"}), std::vector<std::string>{"events", "--board", directory().string()},
+        std::vector<std::string>{"board", "show", "--board", directory().string()}}) {
+    const auto run = run_tavrin(arguments);
+    EXPECT_EQ(run.exit_status, 1) << arguments.front();
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(contents(board_file()), broken);
+  EXPECT_FALSE(std::filesystem::exists(state_file()));
+}
+
+TEST_F(TavrinBoardFiles, ShowReportsTheFaultsTheBoardSawAcrossRuns) {
+  // A locked processor's turbo ratio limits are read-only: the write is a fault the board records.
+  ASSERT_EQ(board({"init", "--profile", "locked-processor"}).exit_status, 0);
+  for (int run = 0; run < 2; ++run)
+    ASSERT_EQ(run_tavrin(on_board({"set-ratio", "P0", "50", "--apply"})).exit_status, 0);
+  const auto shown = board({"show"});
+  ASSERT_EQ(shown.exit_status, 0) << shown.err;
+  EXPECT_NE(shown.out.find("Faults seen:\n  board: write to read-only turbo ratio limit MSR 429 (2x)\n"),
+            std::string::npos)
+      << shown.out;
+}
+
+}  // namespace

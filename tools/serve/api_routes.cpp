@@ -1,0 +1,146 @@
+#include "tools/serve/api_routes.h"
+
+#include <exception>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "tools/serve/page_assets.h"
+#include "tools/whole_number.h"
+
+namespace tool::serve {
+
+namespace {
+
+constexpr const char *kJsonType = "application/json";
+constexpr std::string_view kApiPrefix = "/api/";
+constexpr std::string_view kCapsulePath = "/api/firmware/check";
+// A capsule: its 4 KB header and the 16 MB ROM image.
+constexpr std::size_t kLargestCapsule = 0x1000 + 0x1000000;
+constexpr std::size_t kLargestJsonBody = 4 * 1024;
+
+constexpr int kUnauthorized = 401;
+constexpr int kForbidden = 403;
+constexpr int kTooLarge = 413;
+constexpr int kUnsupportedType = 415;
+constexpr int kServerError = 500;
+
+void answer_error(httplib::Response &response, int status, const std::string &message) {
+  response.status = status;
+  response.set_content(Json{{"error", message}}.dump(), kJsonType);
+}
+
+std::optional<std::string> header(const httplib::Request &request, const char *name) {
+  if (!request.has_header(name)) return std::nullopt;
+  return request.get_header_value(name);
+}
+
+std::size_t body_bound(const httplib::Request &request) {
+  return request.path == kCapsulePath ? kLargestCapsule : kLargestJsonBody;
+}
+
+// Answers the refusal when the request may not go on; tells whether it did.
+bool refused(const RequestChecks &checks, const httplib::Request &request, httplib::Response &response) {
+  if (!checks.is_own_host(request.get_header_value("Host"))) {
+    answer_error(response, kForbidden, "the request is not addressed to this server");
+    return true;
+  }
+  if (!checks.is_own_origin(header(request, "Origin"))) {
+    answer_error(response, kForbidden, "requests from another origin are refused");
+    return true;
+  }
+  if (request.method != "GET" && !checks.carries_token(request.get_header_value("Authorization"))) {
+    answer_error(response, kUnauthorized, "a write needs the run's token: 'Authorization: Bearer TOKEN'");
+    return true;
+  }
+  if (request.get_header_value<std::uint64_t>("Content-Length") > body_bound(request)) {
+    answer_error(response, kTooLarge,
+                 "the body is larger than " + std::to_string(body_bound(request)) + " bytes");
+    return true;
+  }
+  return false;
+}
+
+void add_security_headers(httplib::Response &response) {
+  response.set_header("Content-Security-Policy",
+                      "default-src 'self'; img-src 'self' data:; frame-ancestors 'none'; form-action 'none'");
+  response.set_header("X-Content-Type-Options", "nosniff");
+  response.set_header("Referrer-Policy", "no-referrer");
+  response.set_header("Cache-Control", "no-store");
+}
+
+using Work = std::function<Json(const httplib::Request &)>;
+
+// Runs the work and answers its JSON, or the error it threw.
+httplib::Server::Handler json_route(Work work) {
+  return [work = std::move(work)](const httplib::Request &request, httplib::Response &response) {
+    try {
+      response.set_content(work(request).dump(), kJsonType);
+    } catch (const ApiError &error) {
+      answer_error(response, error.http_status(), error.what());
+    } catch (const std::exception &error) {
+      answer_error(response, kServerError, error.what());
+    }
+  };
+}
+
+// A write's JSON body: bounded, of the JSON type, an object.
+Json json_body(const httplib::Request &request) {
+  if (request.body.size() > kLargestJsonBody) throw ApiError(kTooLarge, "the body is too large");
+  if (!request.get_header_value("Content-Type").starts_with(kJsonType))
+    throw ApiError(kUnsupportedType, "the body must be application/json");
+  return parse_request(request.body);
+}
+
+std::uint64_t since_of(const httplib::Request &request) {
+  if (!request.has_param("since")) return 0;
+  std::optional<std::uint64_t> since =
+      whole_number<std::uint64_t>(request.get_param_value("since"), kDecimalBase);
+  if (!since) throw ApiError(kBadRequest, "since must be a whole number of milliseconds");
+  return *since;
+}
+
+}  // namespace
+
+void add_routes(httplib::Server &server, BoardService &service, RequestChecks checks) {
+  server.set_payload_max_length(kLargestCapsule);
+  server.set_pre_routing_handler([checks](const httplib::Request &request, httplib::Response &response) {
+    add_security_headers(response);
+    return refused(checks, request, response) ? httplib::Server::HandlerResponse::Handled
+                                              : httplib::Server::HandlerResponse::Unhandled;
+  });
+  for (const PageAsset &asset : page_assets()) {
+    server.Get(std::string(asset.path), [&asset](const httplib::Request &, httplib::Response &response) {
+      response.set_content(asset.body.data(), asset.body.size(), std::string(asset.content_type).c_str());
+    });
+  }
+  server.Get("/api/catalogue",
+             json_route([&service](const httplib::Request &) { return service.catalogue(); }));
+  server.Get(R"(/api/items/(\d+))", json_route([&service](const httplib::Request &request) {
+               return service.item(request.matches[1]);
+             }));
+  server.Post(R"(/api/items/(\d+))", json_route([&service](const httplib::Request &request) {
+                return service.write_item(request.matches[1], json_body(request));
+              }));
+  server.Get("/api/ratios", json_route([&service](const httplib::Request &) { return service.ratios(); }));
+  server.Post("/api/ratios", json_route([&service](const httplib::Request &request) {
+                return service.write_ratio(json_body(request));
+              }));
+  server.Get("/api/sensors", json_route([&service](const httplib::Request &request) {
+               return service.sensors(since_of(request));
+             }));
+  server.Get("/api/events", json_route([&service](const httplib::Request &) { return service.events(); }));
+  server.Get("/api/firmware",
+             json_route([&service](const httplib::Request &) { return service.firmware_info(); }));
+  server.Post(std::string(kCapsulePath), json_route([&service](const httplib::Request &request) {
+                return service.check_capsule(request.body);
+              }));
+  server.set_error_handler([](const httplib::Request &request, httplib::Response &response) {
+    if (!response.body.empty()) return;
+    answer_error(
+        response, response.status,
+        response.status == kNotFound ? "no such page: " + request.path : "the request cannot be served");
+  });
+}
+
+}  // namespace tool::serve
