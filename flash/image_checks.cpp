@@ -25,11 +25,16 @@ constexpr std::uint32_t kSicfTag = 'S' | 'I' << 8 | 'C' << 16 | static_cast<std:
 constexpr std::uint32_t kNotFound = 0xFFFFFFFF;
 
 // The offset of the first occurrence of the tag that lies wholly within
-// [0, length) of from, or kNotFound.
+// [0, length) of from, or kNotFound. Only the positions holding the tag's
+// first byte are compared.
 std::uint32_t find_tag(const unsigned char *from, std::uint32_t length, const char *tag,
                        std::uint32_t tag_length) {
-  for (std::uint32_t i = 0; i + tag_length <= length; ++i) {
-    if (std::memcmp(from + i, tag, tag_length) == 0) return i;
+  if (length < tag_length) return kNotFound;
+  const unsigned char *last = from + (length - tag_length);
+  for (const unsigned char *at = from; at <= last; ++at) {
+    at = static_cast<const unsigned char *>(std::memchr(at, tag[0], static_cast<std::size_t>(last - at) + 1));
+    if (at == nullptr) return kNotFound;
+    if (std::memcmp(at, tag, tag_length) == 0) return static_cast<std::uint32_t>(at - from);
   }
   return kNotFound;
 }

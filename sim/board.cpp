@@ -3,6 +3,7 @@
 #include <atomic>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 
 #include "sim/cpu/hybrid_desktop_processor.h"
@@ -90,20 +91,41 @@ LeakReport Board::leaks() const { return {memory_.open_mappings(), memory_.open_
 
 namespace {
 
-std::unique_ptr<Board> &current_board() {
-  static std::unique_ptr<Board> current = std::make_unique<Board>();
+// The current board, built only on the first board() or reset_board(), so
+// that a process that starts with a scenario builds only the board it asked
+// for. Readers take the pointer without a lock; building takes the lock.
+struct CurrentBoard {
+  std::mutex building;
+  std::unique_ptr<Board> owner;
+  std::atomic<Board *> board{nullptr};
+
+  Board &replace(std::unique_ptr<Board> next) {
+    owner = std::move(next);
+    board.store(owner.get(), std::memory_order_release);
+    return *owner;
+  }
+};
+
+CurrentBoard &current_board() {
+  static CurrentBoard current;
   return current;
 }
 
 }  // namespace
 
-Board &board() { return *current_board(); }
+Board &board() {
+  CurrentBoard &current = current_board();
+  if (Board *built = current.board.load(std::memory_order_acquire)) return *built;
+  std::lock_guard lock(current.building);
+  return current.owner ? *current.owner : current.replace(std::make_unique<Board>());
+}
 
 Board &reset_board(const Scenario &scenario) {
-  std::unique_ptr<Board> &current = current_board();
-  current.reset();
-  current = std::make_unique<Board>(scenario);
-  return *current;
+  CurrentBoard &current = current_board();
+  std::lock_guard lock(current.building);
+  current.board.store(nullptr, std::memory_order_release);
+  current.owner.reset();
+  return current.replace(std::make_unique<Board>(scenario));
 }
 
 }  // namespace sim

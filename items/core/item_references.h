@@ -11,5 +11,9 @@ constexpr std::uint16_t kCatalogueSize = 137;
 
 using ItemSlot = std::uint16_t;
 
-C_ITEM *ItemReference(ItemSlot slot);
+// The references themselves; every callback reads one, so the lookup is
+// inline.
+extern C_ITEM *g_itemReferences[kCatalogueSize];
+
+inline C_ITEM *ItemReference(ItemSlot slot) { return g_itemReferences[slot]; }
 void StoreItemReference(ItemSlot slot, C_ITEM *item);

@@ -50,12 +50,11 @@ void CapsuleService::load_chunk(std::uint64_t address) {
   if (!bytes) return;
   const auto header = record_of<CapsuleChunkHeader>(*bytes);
   if (header.offset == 0) {
-    capsule_.clear();
-    // Room for a whole capsule at once, rather than by growing chunk by chunk.
-    capsule_.reserve(kCapsuleBufferSize);
+    if (!buffer_) buffer_ = std::make_unique<RamBlock>(kCapsuleBufferSize);
+    capsule_size_ = 0;
     capsule_in_order_ = true;
   }
-  const bool fits = header.size <= kCapsuleChunkLimit && header.offset == capsule_.size() &&
+  const bool fits = buffer_ && header.size <= kCapsuleChunkLimit && header.offset == capsule_size_ &&
                     header.size <= kCapsuleBufferSize - header.offset;
   auto chunk = fits ? memory_.bytes(header.chunk_buffer, header.size, "capsule chunk") : std::nullopt;
   std::uint8_t &status = (*bytes)[offsetof(CapsuleChunkHeader, status)];
@@ -64,7 +63,8 @@ void CapsuleService::load_chunk(std::uint64_t address) {
     status = kRequestRefused;
     return;
   }
-  capsule_.insert(capsule_.end(), chunk->begin(), chunk->end());
+  std::copy(chunk->begin(), chunk->end(), buffer_->data() + capsule_size_);
+  capsule_size_ += chunk->size();
   status = kRequestAccepted;
 }
 
@@ -79,7 +79,7 @@ void CapsuleService::set_method(std::uint64_t address) {
   const auto request = record_of<FlashMethodRequest>(*bytes);
   const bool valid = (request.method == kMethodTwo || request.method == kMethodFour) &&
                      request.kind == kMethodKind && capsule_complete() &&
-                     request.capsule_size == capsule_.size();
+                     request.capsule_size == capsule_size_;
   std::uint8_t &status = (*bytes)[offsetof(FlashMethodRequest, status)];
   if (!valid || refuse_methods_) {
     status = kRequestRefused;
@@ -116,13 +116,14 @@ void CapsuleService::remove() {
 
 std::vector<std::uint8_t> CapsuleService::capsule() const {
   BoardLock lock(mutex_);
-  return capsule_;
+  if (!buffer_) return {};
+  return {buffer_->data(), buffer_->data() + capsule_size_};
 }
 
 bool CapsuleService::capsule_complete() const {
   BoardLock lock(mutex_);
-  return capsule_in_order_ && capsule_.size() > sizeof(CapsuleHeader) &&
-         record_of<CapsuleHeader>(capsule_).image_size == capsule_.size();
+  return capsule_in_order_ && capsule_size_ > sizeof(CapsuleHeader) &&
+         record_of<CapsuleHeader>({buffer_->data(), capsule_size_}).image_size == capsule_size_;
 }
 
 std::optional<std::uint8_t> CapsuleService::accepted_method() const {

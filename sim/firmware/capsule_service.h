@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "sim/faults.h"
 #include "sim/firmware/shared_memory.h"
 #include "sim/firmware/smi_service.h"
+#include "sim/ram_block.h"
 
 namespace sim {
 
@@ -99,7 +101,10 @@ class CapsuleService : public SmiService {
   bool refuse_methods_ = false;
   bool unanswered_ = false;
   bool present_ = true;
-  std::vector<std::uint8_t> capsule_;
+  // The firmware's capsule buffer, page-aligned as firmware memory is;
+  // made on the first chunk.
+  std::unique_ptr<RamBlock> buffer_;
+  std::size_t capsule_size_ = 0;
   bool capsule_in_order_ = false;
   std::optional<std::uint8_t> method_;
 };

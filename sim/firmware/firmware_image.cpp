@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "sim/byte_words.h"
+#include "sim/huge_pages.h"
 
 namespace sim {
 namespace {
@@ -20,14 +21,16 @@ void put_text(Bytes &image, std::uint32_t offset, std::string_view text) {
 }
 
 // Code and data of the firmware stand-in: a sequence that differs from
-// block to block, so that a block written to the wrong place shows.
+// block to block, so that a block written to the wrong place shows; made
+// eight bytes at a step.
 void fill_contents(Bytes &image) {
-  std::uint32_t state = 0x2545F491;
-  for (std::uint8_t &byte : image) {
+  static_assert(kFirmwareImageSize % sizeof(std::uint64_t) == 0);
+  std::uint64_t state = 0x2545F4914F6CDD1D;
+  for (std::size_t at = 0; at < image.size(); at += sizeof state) {
     state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = static_cast<std::uint8_t>(state);
+    state ^= state >> 7;
+    state ^= state << 17;
+    std::memcpy(image.data() + at, &state, sizeof state);
   }
 }
 
@@ -53,7 +56,10 @@ void put_bsa_block(Bytes &image) {
 Bytes text_payload(std::string_view text) { return {text.begin(), text.end()}; }
 
 Bytes build_image() {
-  Bytes image(kFirmwareImageSize);
+  Bytes image;
+  image.reserve(kFirmwareImageSize);
+  advise_huge_pages(image.data(), kFirmwareImageSize);
+  image.resize(kFirmwareImageSize);
   fill_contents(image);
   for (std::uint32_t offset : kFirmwareVolumeOffsets) put_volume_header(image, offset);
   put_board_id(image);

@@ -2,11 +2,13 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <sstream>
 #include <vector>
 
 #include "board_test.h"
 #include "sim/devices/flash_device.h"
 #include "sim/firmware/firmware_image.h"
+#include "sim/hex.h"
 
 namespace sim_test {
 namespace {
@@ -95,6 +97,42 @@ TEST_F(FlashDeviceTest, ProgramOverUnerasedBytesLeavesTheAndAndRecordsAFault) {
   EXPECT_THAT(board().log().of<sim::Fault>(),
               testing::ElementsAre(sim::Fault{
                   "flash program of 0x2 bytes at 0x20 sets bits that are not erased, first at 0x20"}));
+}
+
+// A program of a whole run at once: the AND lands on every byte, and the
+// fault names the first byte that would set a bit, wherever it lies.
+TEST_F(FlashDeviceTest, ALongProgramLeavesTheAndAndNamesItsFirstUnerasedByte) {
+  struct Case {
+    std::uint32_t length;
+    std::vector<std::uint32_t> unerased;  // bytes that set a bit, in order
+  };
+  const Case cases[] = {
+      {sim::kFlashBlockSize, {}},
+      {sim::kFlashBlockSize, {0x9, 0x10, 0xFFF}},
+      {sim::kFlashBlockSize, {0xFFF}},
+      {13, {12}},
+  };
+  const std::uint32_t offset = 0x40000;
+  for (const Case &c : cases) {
+    ASSERT_TRUE(flash().erase(offset, sim::kFlashBlockSize));
+    ASSERT_TRUE(flash().program(offset, std::vector<std::uint8_t>(c.length, 0x5A)));
+    board().log().clear();
+    std::vector<std::uint8_t> data(c.length, 0x50);
+    for (std::uint32_t at : c.unerased) data[at] = 0xA5;
+    ASSERT_TRUE(flash().program(offset, data));
+
+    std::vector<std::uint8_t> expected(c.length, 0x50);
+    for (std::uint32_t at : c.unerased) expected[at] = 0x5A & 0xA5;
+    EXPECT_EQ(block(offset, c.length), expected) << c.length;
+    std::vector<sim::Fault> faults;
+    if (!c.unerased.empty()) {
+      std::ostringstream what;
+      what << "flash program of " << sim::Hex{c.length} << " bytes at " << sim::Hex{offset}
+           << " sets bits that are not erased, first at " << sim::Hex{offset + c.unerased.front()};
+      faults.push_back({what.str()});
+    }
+    EXPECT_EQ(board().log().of<sim::Fault>(), faults) << c.length;
+  }
 }
 
 TEST_F(FlashDeviceTest, RangesOutsideTheChipAreRefused) {
