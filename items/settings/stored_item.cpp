@@ -21,15 +21,22 @@ std::uint16_t CmosDataPort(std::uint8_t index) {
 
 }  // namespace
 
+// A filled cache is read without the guard; the guard serialises the first
+// read of the store and every write.
 void C_STORED_ITEM::GetItem(ITEM_STATUS *status) {
-  SpinGuard guard(cacheGuard_);
-  if (cache_ == kNotRead) {
-    ReadStore(&status->value);
-    cache_ = status->value;
+  std::int32_t cached = cache_.load(std::memory_order_acquire);
+  if (cached == kNotRead) {
+    SpinGuard guard(cacheGuard_);
+    cached = cache_.load(std::memory_order_relaxed);
+    if (cached == kNotRead) {
+      ReadStore(&status->value);
+      cached = status->value;
+      cache_.store(cached, std::memory_order_release);
+    }
   }
-  status->value = cache_;
+  status->value = cached;
   status->status = STS_SUCCESS;
-  if (cache_ == info_.default_value) {
+  if (cached == info_.default_value) {
     status->status |= STS_DEFAULT;
   }
 }
@@ -40,7 +47,7 @@ void C_STORED_ITEM::SetItem(ITEM_STATUS *status) {
     if (!WriteStore(status->value)) {
       return;
     }
-    cache_ = status->value;
+    cache_.store(status->value, std::memory_order_release);
   }
   status->status = STS_SUCCESS;
 }

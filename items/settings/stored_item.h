@@ -26,9 +26,10 @@ class C_STORED_ITEM : public C_ITEM {
 
  protected:
   static constexpr std::int32_t kNotRead = -1;
-  // Guards the cache, and a subclass's own state, against other host threads.
+  // Guards the filling and the writing of the cache, and a subclass's own
+  // state, against other host threads.
   std::atomic_flag cacheGuard_;
-  std::int32_t cache_ = kNotRead;
+  std::atomic<std::int32_t> cache_{kNotRead};
 };
 
 // A field of a CMOS byte: (byte >> shift) & mask.
