@@ -1,9 +1,9 @@
 #include "sim/state/board_file.h"
 
 #include <algorithm>
+#include <cctype>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "sim/scenarios.h"
@@ -37,11 +37,20 @@ bool is_group(const std::string &pointer) {
   return false;
 }
 
+// "0x" and one to 15 hex digits, so that the value fits an int64_t.
+bool is_hex_text(const std::string &text) {
+  constexpr std::size_t kPrefixLength = 2;
+  constexpr std::size_t kMostDigits = 15;
+  const std::size_t digits = text.size() - std::min(text.size(), kPrefixLength);
+  return text.starts_with("0x") && digits >= 1 && digits <= kMostDigits &&
+         std::all_of(text.begin() + kPrefixLength, text.end(),
+                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
 // The integer a number or a "0x..." string holds, when it is one.
 std::optional<std::int64_t> integer_of(const json &value) {
-  static const std::regex kHexDigits("0x[0-9A-Fa-f]{1,15}");
   if (value.is_string()) {
-    if (!std::regex_match(value.get<std::string>(), kHexDigits)) return std::nullopt;
+    if (!is_hex_text(value.get<std::string>())) return std::nullopt;
     return key_integer(value);
   }
   if (value.is_number_unsigned()) {
