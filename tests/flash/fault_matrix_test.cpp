@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <span>
 #include <string>
@@ -279,8 +280,8 @@ std::vector<std::uint32_t> DifferingBlocks(std::span<const std::uint8_t> flash, 
   return blocks;
 }
 
-// Run once per operation, so that the three share out the work.
-class FaultMatrix : public FlashBoardTest, public testing::WithParamInterface<Operation> {
+// One test per cell, so that the cells share out the machine.
+class FaultMatrix : public FlashBoardTest, public testing::WithParamInterface<std::size_t> {
  protected:
   std::uint32_t Run(Operation operation) {
     switch (operation) {
@@ -333,54 +334,48 @@ class FaultMatrix : public FlashBoardTest, public testing::WithParamInterface<Op
 };
 
 TEST_P(FaultMatrix, EveryFaultEndsWithItsStatusAndLeavesTheNextCallAsOnAFreshLibrary) {
-  std::vector<Cell> cells = Cells();
-  std::erase_if(cells, [](const Cell &cell) { return cell.operation != GetParam(); });
-  std::size_t passed = 0;
-  for (const Cell &cell : cells) {
-    SCOPED_TRACE(cell.name);
-    const int failures_before =
-        testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-    Prepare(cell);
-    const std::vector<std::uint8_t> flash_before = flash_bytes();
-    const auto nvram_before = board().firmware().nvram().variables();
-    cell.fault(board());
-    const std::uint64_t start = board().clock().now();
+  const Cell cell = Cells()[GetParam()];
+  SCOPED_TRACE(cell.name);
+  Prepare(cell);
+  const std::vector<std::uint8_t> flash_before = flash_bytes();
+  const auto nvram_before = board().firmware().nvram().variables();
+  cell.fault(board());
+  const std::uint64_t start = board().clock().now();
 
-    EXPECT_EQ(Run(cell.operation), cell.status);
-    EXPECT_EQ(library().message(), cell.message);
-    EXPECT_LT(board().clock().now() - start, kBoardTimeBound);
-    EXPECT_TRUE(board().firmware().nvram().variables() == nvram_before) << "NVRAM changed";
-    if (cell.failed_block == kNoBlock) {
-      EXPECT_TRUE(std::ranges::equal(flash().bytes(), flash_before)) << "the flash changed";
-    } else {
-      const std::vector<std::uint32_t> differing = DifferingBlocks(flash().bytes(), rom());
-      EXPECT_TRUE(differing.empty() || differing == std::vector<std::uint32_t>{cell.failed_block})
-          << differing.size() << " blocks unlike the image, the first at 0x" << std::hex
-          << (differing.empty() ? 0 : differing.front());
-    }
-
-    if (cell.heal) cell.heal(board());
-    ExpectAsOnAFreshLibrary(cell);
-    const int failures_after =
-        testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
-    if (failures_after == failures_before) ++passed;
+  EXPECT_EQ(Run(cell.operation), cell.status);
+  EXPECT_EQ(library().message(), cell.message);
+  EXPECT_LT(board().clock().now() - start, kBoardTimeBound);
+  EXPECT_TRUE(board().firmware().nvram().variables() == nvram_before) << "NVRAM changed";
+  if (cell.failed_block == kNoBlock) {
+    EXPECT_TRUE(std::ranges::equal(flash().bytes(), flash_before)) << "the flash changed";
+  } else {
+    const std::vector<std::uint32_t> differing = DifferingBlocks(flash().bytes(), rom());
+    EXPECT_TRUE(differing.empty() || differing == std::vector<std::uint32_t>{cell.failed_block})
+        << differing.size() << " blocks unlike the image, the first at 0x" << std::hex
+        << (differing.empty() ? 0 : differing.front());
   }
-  EXPECT_EQ(passed, cells.size()) << passed << " of " << cells.size() << " cells pass";
+
+  if (cell.heal) cell.heal(board());
+  ExpectAsOnAFreshLibrary(cell);
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, FaultMatrix,
-                         testing::Values(Operation::kCheck, Operation::kUpdate, Operation::kReadBack),
-                         [](const testing::TestParamInfo<Operation> &operation) {
-                           switch (operation.param) {
-                             case Operation::kCheck:
-                               return "Check";
-                             case Operation::kUpdate:
-                               return "Update";
-                             case Operation::kReadBack:
-                               return "ReadBack";
-                           }
-                           return "";
-                         });
+// A cell's test is named after it: "check, a refused mapping 3" becomes
+// "check_a_refused_mapping_3".
+std::string TestName(const testing::TestParamInfo<std::size_t> &info) {
+  const std::vector<Cell> cells = Cells();
+  std::string name;
+  for (const char c : cells[info.param].name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+      name += c;
+    } else if (!name.empty() && name.back() != '_') {
+      name += '_';
+    }
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name + "_" + std::to_string(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, FaultMatrix, testing::Range<std::size_t>(0, Cells().size()), TestName);
 
 }  // namespace
 }  // namespace flash_test
