@@ -39,10 +39,14 @@ bool BuildRequest(const char16_t *name, const FirmwareGuid &guid, std::uint32_t 
 // Copies the block in and raises the SMI; the firmware answers at once.
 // False when the block could not be handed over.
 bool SendRequest() {
-  if (WriteMailbox(&g_request, 0, sizeof g_request) != 1 || GetSmiCommandPort() == 0) {
+  if (WriteMailbox(&g_request, 0, sizeof g_request) != 1) {
     return false;
   }
-  WritePortByte(static_cast<std::uint16_t>(GetSmiCommandPort()), kVariableSmi);
+  const std::uint32_t smiPort = GetSmiCommandPort();
+  if (smiPort == 0) {
+    return false;
+  }
+  WritePortByte(static_cast<std::uint16_t>(smiPort), kVariableSmi);
   return true;
 }
 

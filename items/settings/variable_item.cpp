@@ -96,18 +96,13 @@ void C_LED_SWITCH_ITEM::SetItem(ITEM_STATUS *status) {
   if (AcquireGlobalLock(kGlobalLockTries) == 0) {
     return;
   }
-  bool stored = false;
   {
     SpinGuard guard(cacheGuard_);
     const std::int32_t code = EncodeLed(status->value & static_cast<std::int32_t>(kByteMask), companion_);
-    stored = WriteStore(code);
-    if (stored) {
+    if (WriteStore(code)) {
       state_ = code;
+      status->status = STS_SUCCESS;
     }
   }
   ReleaseGlobalLock();
-  if (!stored) {
-    return;
-  }
-  status->status = STS_SUCCESS;
 }
