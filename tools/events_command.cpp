@@ -2,7 +2,6 @@
 // expiring unfed), as its board directory remembers them.
 #include <nlohmann/json.hpp>
 
-#include <iomanip>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -12,6 +11,7 @@
 #include "sim/state/board_file.h"
 #include "tools/cli/board_directory.h"
 #include "tools/command.h"
+#include "tools/reset_text.h"
 
 namespace tool {
 
@@ -28,17 +28,12 @@ constexpr std::string_view kExitHelp =
     "Exit status: 0 when the record was printed (an empty one included), 1 when\n"
     "the board cannot be loaded, 2 for a wrong command line.\n";
 
-constexpr std::uint64_t kMillisecondsPerSecond = 1000;
-
 void print_resets(std::ostream &out, const std::vector<sim::BoardReset> &resets) {
   if (resets.empty()) {
     out << "No resets recorded.\n";
     return;
   }
-  for (const sim::BoardReset &reset : resets) {
-    out << sim::reset_cause_text(reset.cause) << " reset at " << reset.time_ms / kMillisecondsPerSecond << '.'
-        << std::setw(3) << std::setfill('0') << reset.time_ms % kMillisecondsPerSecond << " s\n";
-  }
+  for (const sim::BoardReset &reset : resets) out << reset_text(reset) << '\n';
 }
 
 nlohmann::ordered_json resets_json(const std::vector<sim::BoardReset> &resets) {

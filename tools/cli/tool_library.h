@@ -7,6 +7,9 @@
 
 namespace cli {
 
+// The folder of the running tool's executable.
+std::filesystem::path tool_folder();
+
 std::filesystem::path library_beside_tool(std::string_view file_name);
 
 }  // namespace cli

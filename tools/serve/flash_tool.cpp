@@ -14,6 +14,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "tools/cli/tool_library.h"
+
 extern char **environ;
 
 namespace tool::serve {
@@ -21,7 +23,6 @@ namespace tool::serve {
 namespace {
 
 constexpr std::string_view kFlashToolFile = "tavrin-flash";
-constexpr std::string_view kThisExecutable = "/proc/self/exe";
 constexpr char kPathSeparator = ':';
 // The tool prints a few dozen lines; anything past this is dropped.
 constexpr std::size_t kLongestOutput = 64 * 1024;
@@ -69,8 +70,7 @@ int exit_status_of(pid_t child) {
 }  // namespace
 
 std::optional<std::filesystem::path> find_flash_tool() {
-  std::filesystem::path beside =
-      std::filesystem::read_symlink(kThisExecutable).parent_path() / kFlashToolFile;
+  std::filesystem::path beside = cli::tool_folder() / kFlashToolFile;
   if (is_executable(beside)) return beside;
   const char *path = std::getenv("PATH");
   std::string_view folders = path != nullptr ? path : "";
