@@ -57,9 +57,10 @@ const HidingBoard kHidingBoards[] = {
 
 class CatalogueOnHidingBoard : public LoadedLibrary, public testing::WithParamInterface<HidingBoard> {
  protected:
+  sim::Scenario BoardScenario() const override { return GetParam().scenario(); }
+
   void SetUp() override {
     LoadedLibrary::SetUp();
-    LoadOn(GetParam().scenario());
     if (GetParam().voltageMode >= 0) {
       sim::board().firmware().nvram().write_field(sim::kOverclockingSettings, kVoltageModeOffset, 1,
                                                   static_cast<std::uint32_t>(GetParam().voltageMode));

@@ -43,7 +43,6 @@ TEST(ShippedProfiles, EachHasARowOfWhatItsBoardShows) {
 class CatalogueOnProfile : public LoadedLibrary, public testing::WithParamInterface<ProfileCatalogue> {
  protected:
   void SetUp() override {
-    LoadedLibrary::SetUp();
     const sim::BoardDescription profile = profile_test::shipped_profile(GetParam().profile);
     LoadOn(profile.scenario, profile.knobs);
   }
