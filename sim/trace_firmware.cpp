@@ -1,12 +1,12 @@
 #include "sim/trace_firmware.h"
 
-#include <cstring>
 #include <map>
 #include <string>
 
 #include "sim/firmware/acpi_table_image.h"
 #include "sim/firmware/capsule_service.h"
 #include "sim/firmware/flash_service.h"
+#include "sim/firmware/request_record.h"
 #include "sim/firmware/variable_handler.h"
 #include "sim/firmware/variable_service.h"
 
@@ -21,9 +21,7 @@ template <typename Record>
 std::optional<Record> record_at(const RamReader &ram, std::uint64_t address) {
   const std::optional<std::vector<std::uint8_t>> bytes = ram(address, sizeof(Record));
   if (!bytes) return std::nullopt;
-  Record record;
-  std::memcpy(&record, bytes->data(), sizeof(Record));
-  return record;
+  return record_of<Record>(*bytes);
 }
 
 const std::map<std::uint8_t, const char *> kFlashCommands{{kSmiFlashBegin, "begin session"},

@@ -8,7 +8,7 @@
 #include "sim/firmware/overclocking_variables.h"
 #include "sim/state/board_state.h"
 #include "sim/state/file_io.h"
-#include "sim/state/located_json.h"
+#include "sim/state/located_file.h"
 
 namespace sim {
 namespace {
@@ -52,13 +52,9 @@ VariableSizes shipped_sizes(const Scenario &scenario) {
 
 // The state in the directory's file, or none when there is no file.
 std::optional<BoardState> read_state(const std::filesystem::path &file, const VariableSizes &shipped) {
-  std::optional<std::string> text = read_file_if_present(file);
-  if (!text) return std::nullopt;
-  try {
-    return parse_state_file(*text, shipped);
-  } catch (const LineError &error) {
-    throw BoardStateError(file.string() + ":" + std::to_string(error.line()) + ": " + error.what());
-  }
+  return parse_located_file(
+      file, [&](std::string_view text) { return std::optional<BoardState>(parse_state_file(text, shipped)); },
+      std::optional<BoardState>{});
 }
 
 BoardState capture_state(Board &board) {
