@@ -12,6 +12,7 @@
 #include <string>
 
 #include "flash_board.h"
+#include "sim/devices/flash_device.h"
 #include "sim/firmware/nvram.h"
 
 namespace flash_test {
@@ -33,7 +34,7 @@ constexpr char kImageRead[] = "Image read successfully completed.";
 constexpr std::uint64_t kBoardTimeBound = 1000;
 // A validation pass of mode 0 over the reference image counts these blocks.
 constexpr std::int32_t kValidationBlocks = 2772;
-constexpr std::uint32_t kBlockSize = 0x1000;
+constexpr std::uint32_t kBlockSize = sim::kFlashBlockSize;
 // The update's image differs from the flash in one byte of region 4, so
 // that region is written besides regions 6 and 10.
 constexpr std::uint32_t kChangedOffset = 0x590010;
@@ -330,7 +331,7 @@ class FaultMatrix : public FlashBoardTest, public testing::WithParamInterface<st
     EXPECT_EQ(open.mappings.size(), kept.mappings) << open;
   }
 
-  std::vector<std::uint8_t> read_back_ = std::vector<std::uint8_t>(0x1000000);
+  std::vector<std::uint8_t> read_back_ = std::vector<std::uint8_t>(sim::kFlashSize);
 };
 
 TEST_P(FaultMatrix, EveryFaultEndsWithItsStatusAndLeavesTheNextCallAsOnAFreshLibrary) {

@@ -7,11 +7,10 @@
 #include <optional>
 
 #include "flash_board.h"
+#include "sim/devices/flash_device.h"
 
 namespace flash_test {
 namespace {
-
-constexpr std::uint64_t kTopWindowBase = 0xFFF00000;
 
 class RequestCostTest : public FlashBoardTest {
  protected:
@@ -51,7 +50,7 @@ TEST_F(RequestCostTest, EachPassMapsTheFlashOnceAndLeavesNothingMoreOpen) {
       board().log().clear();
       ASSERT_EQ(c.run(), 0u);
       EXPECT_EQ(MappingsOf(sim::kFlashBase), 1u);
-      EXPECT_EQ(MappingsOf(kTopWindowBase), 1u);
+      EXPECT_EQ(MappingsOf(sim::kFlashTopWindowBase), 1u);
       if (!afterFirst) afterFirst = board().leaks();
     }
     EXPECT_EQ(board().leaks().mappings.size(), afterFirst->mappings.size()) << board().leaks();
