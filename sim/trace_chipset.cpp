@@ -13,7 +13,6 @@
 namespace sim {
 namespace {
 
-constexpr std::uint16_t kCmosHighIndexPort = 0x72;
 constexpr unsigned kBitsPerByte = 8;
 
 std::string access_text(const PortAccess &access) { return std::string(access.write ? "write " : "read "); }

@@ -16,8 +16,6 @@ namespace {
 constexpr std::uint64_t kPciDeviceMask = 0x1F;
 constexpr std::uint64_t kPciFunctionMask = 0x7;
 constexpr std::uint64_t kPciRegisterMask = 0xFFF;
-constexpr unsigned kSidebandPortShift = 16;
-constexpr std::uint64_t kSidebandOffsetMask = 0xFFFF;
 
 bool within(const PhysicalRange &range, std::uint64_t physical) {
   return physical >= range.base && physical - range.base < range.size;

@@ -13,6 +13,7 @@
 namespace sim {
 
 constexpr std::uint16_t kCmosLowIndexPort = 0x70;
+constexpr std::uint16_t kCmosHighIndexPort = 0x72;
 constexpr std::uint16_t kCmosHighDataPort = 0x73;
 constexpr std::size_t kCmosSize = 256;
 

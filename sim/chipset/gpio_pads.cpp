@@ -5,8 +5,6 @@
 namespace sim {
 namespace {
 
-constexpr unsigned kPortShift = 16;
-constexpr std::uint64_t kRegisterMask = (std::uint64_t{1} << kPortShift) - 1;
 constexpr std::uint8_t kUnclaimedByte = 0xFF;
 
 constexpr std::uint32_t kOutputLevel = 0x001;
@@ -39,8 +37,8 @@ void GpioPads::settle(Pad &pad) {
 }
 
 GpioPads::Pad *GpioPads::pad_at(std::uint64_t offset, std::size_t *in_block) {
-  const std::uint64_t port = offset >> kPortShift;
-  const std::uint64_t reg = offset & kRegisterMask;
+  const std::uint64_t port = offset >> kSidebandPortShift;
+  const std::uint64_t reg = offset & kSidebandOffsetMask;
   for (std::size_t g = 0; g < kGpioGroups.size(); ++g) {
     const GpioGroupLayout &layout = kGpioGroups[g];
     if (layout.port != port || reg < layout.first_pad_register) continue;

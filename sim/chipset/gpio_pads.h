@@ -24,6 +24,10 @@
 namespace sim {
 
 constexpr PhysicalRange kSidebandWindow{0xE0000000, 0x01000000};
+// An address in the window: the sideband port above this shift, the
+// register offset below it.
+constexpr unsigned kSidebandPortShift = 16;
+constexpr std::uint64_t kSidebandOffsetMask = (std::uint64_t{1} << kSidebandPortShift) - 1;
 constexpr std::size_t kPadBlockSize = 16;
 
 // A pad's configuration after reset: input, output buffer disabled.
