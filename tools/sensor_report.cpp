@@ -42,7 +42,7 @@ void print_sensor_report(std::ostream &out, const std::vector<SensorReading> &re
   for (const auto &[kind, info, status, sources] : readings) {
     Line line{kind, sensor_name(info).append(kNameEnd), sensor_reading_text(kind, status),
               sensor_limits_text(kind, info)};
-    if (!sources.empty()) line.limits.append(kColumnGap).append(sources);
+    if (sources) line.limits.append(kColumnGap).append(fan_sources_words(*sources));
     if (sensor_alarm(kind, info, status)) line.limits.append(kColumnGap).append(kAlarmText);
     name_width = std::max(name_width, display_width(line.name));
     reading_width = std::max(reading_width, display_width(line.reading));

@@ -2,11 +2,13 @@
 // one line per sensor under it.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "contract/host_api.h"
+#include "tools/fan_bank_sources.h"
 #include "tools/sensor_text.h"
 
 namespace tool {
@@ -15,7 +17,7 @@ struct SensorReading {
   SensorKind kind;
   ITEM_INFO info;
   ITEM_STATUS status;
-  std::string sources{};  // a fan's: what drives it, in words
+  std::optional<FanSources> sources{};  // a fan's: what drives it
 };
 
 // The sensor's name, or its ITEM_ID for a nameless item.

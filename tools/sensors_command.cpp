@@ -52,7 +52,7 @@ std::vector<SensorReading> read_sensors(const host::Catalogue &catalogue) {
     if (!kind) continue;
     readings.push_back({*kind, info, catalogue.read(position)});
     if (std::optional<std::uint32_t> fan = switch_fan_of(info.id))
-      readings.back().sources = fan_sources_words(fan_sources(catalogue, *fan));
+      readings.back().sources = fan_sources(catalogue, *fan);
   }
   return readings;
 }
@@ -64,7 +64,7 @@ nlohmann::ordered_json in_unit(SensorKind kind, std::int32_t value) {
   return value / std::pow(double{kDecimalBase}, decimals);
 }
 
-nlohmann::ordered_json sensor_json(const host::Catalogue &catalogue, const SensorReading &reading) {
+nlohmann::ordered_json sensor_json(const SensorReading &reading) {
   const auto &[kind, info, status, sources] = reading;
   nlohmann::ordered_json limits = nlohmann::ordered_json::object();
   for (const auto &[name, value] : sensor_limits(kind, info))
@@ -78,21 +78,19 @@ nlohmann::ordered_json sensor_json(const host::Catalogue &catalogue, const Senso
       {"alarm", sensor_alarm(kind, info, status)},
       {"status", host::status_text(status.status)},
   };
-  if (std::optional<std::uint32_t> fan = switch_fan_of(info.id)) {
-    const FanSources drivers = fan_sources(catalogue, *fan);
-    sensor["sources"] = drivers.names;
-    sensor["sources_from"] = drivers.from_hardware ? "hardware" : "library";
+  if (sources) {
+    sensor["sources"] = sources->names;
+    sensor["sources_from"] = sources->from_hardware ? "hardware" : "library";
   }
   return sensor;
 }
 
-nlohmann::ordered_json report_json(const host::Catalogue &catalogue,
-                                   const std::vector<SensorReading> &readings) {
+nlohmann::ordered_json report_json(const std::vector<SensorReading> &readings) {
   nlohmann::ordered_json report = nlohmann::ordered_json::object();
   for (SensorKind kind : kSensorKinds) {
     nlohmann::ordered_json sensors = nlohmann::ordered_json::array();
     for (const SensorReading &reading : readings) {
-      if (reading.kind == kind) sensors.push_back(sensor_json(catalogue, reading));
+      if (reading.kind == kind) sensors.push_back(sensor_json(reading));
     }
     report[std::string(sensor_key(kind))] = sensors;
   }
@@ -105,7 +103,7 @@ constexpr int kJsonOnOneLine = -1;
 void print_readings(std::ostream &out, const host::Catalogue &catalogue, bool json, bool watching) {
   std::vector<SensorReading> readings = read_sensors(catalogue);
   if (json) {
-    out << report_json(catalogue, readings).dump(watching ? kJsonOnOneLine : kJsonIndent) << '\n';
+    out << report_json(readings).dump(watching ? kJsonOnOneLine : kJsonIndent) << '\n';
   } else {
     print_sensor_report(out, readings);
   }
