@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,12 +16,7 @@ namespace {
 
 using tool_test::run_tavrin;
 
-std::string contents(const std::filesystem::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tool_test::contents;
 
 class TavrinBoardFiles : public TavrinOnItsOwnBoard {
  protected:

@@ -20,12 +20,7 @@ using tool_test::with_item_library;
 const std::filesystem::path kExpectedTrace =
     std::filesystem::path(TAVRIN_SOURCE_DIR) / "tests/tools/get_fast_boot.trace";
 
-std::string contents(const std::filesystem::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tool_test::contents;
 
 std::vector<std::string> lines(const std::string &text) {
   std::vector<std::string> found;

@@ -22,13 +22,6 @@ namespace {
 constexpr int kNotExited = -1;
 constexpr std::string_view kBoardDirectoryVariable = "TAVRIN_BOARD_DIR=";
 
-std::string contents(const std::filesystem::path &path) {
-  std::ifstream file(path);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 // This process's environment with the board directory set to `board`.
 std::vector<std::string> environment_with_board(const std::filesystem::path &board) {
   std::vector<std::string> environment;
@@ -98,6 +91,13 @@ ToolRun run(const std::vector<std::string> &arguments, bool interrupted) {
 }
 
 }  // namespace
+
+std::string contents(const std::filesystem::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 ToolRun run_tavrin(const std::vector<std::string> &arguments) { return run(arguments, false); }
 

@@ -1,6 +1,7 @@
 // Runs the tavrin executable as a shell would and keeps what it printed.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ ToolRun run_tavrin(const std::vector<std::string> &arguments);
 // The same with SIGINT pending from the start, held back until the tool
 // waits for it: a --watch prints its first frame and ends.
 ToolRun run_tavrin_interrupted(const std::vector<std::string> &arguments);
+
+// The whole file, as bytes.
+std::string contents(const std::filesystem::path &file);
 
 // The arguments followed by --library and the item library under test.
 std::vector<std::string> with_item_library(std::vector<std::string> arguments);

@@ -6,8 +6,6 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,11 +33,6 @@ int position_of(const Json &catalogue, const std::string &name) {
   }
   ADD_FAILURE() << "no item named " << name;
   return -1;
-}
-
-std::string file_text(const std::filesystem::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 class ServeApi : public testing::Test {
@@ -128,7 +121,7 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
   // A saved write first, so that the board directory has a state file to compare.
   ASSERT_TRUE(body_of(client_.Post(item_path("Boot mode afer G3"), served_.page_headers(),
                                    R"({"value": "0", "save": true})", kJsonType))["ok"]);
-  const std::string state = file_text(served_.board() / "nvram.json");
+  const std::string state = tool_test::contents(served_.board() / "nvram.json");
   const std::string fast_boot = item_path("Fast Boot");
   const std::string read_only = item_path("Item flag");
   const httplib::Headers page = served_.page_headers();
@@ -186,7 +179,7 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
     EXPECT_EQ(result->status, c.status) << result->body;
     EXPECT_TRUE(Json::parse(result->body).contains("error")) << result->body;
   }
-  EXPECT_EQ(file_text(served_.board() / "nvram.json"), state);
+  EXPECT_EQ(tool_test::contents(served_.board() / "nvram.json"), state);
   EXPECT_EQ(body_of(client_.Get(fast_boot))["text"], "0 (Disabled)");
   EXPECT_EQ(body_of(client_.Get("/api/ratios"))["cores"][2]["ratio"], 57);
 }
@@ -224,7 +217,7 @@ TEST_F(ServeApi, FirmwareInfoAndCapsuleCheckGoThroughTheFlashTool) {
     bool ok;
   };
   const Case cases[] = {
-      {"the board's own firmware", file_text(capsule), true},
+      {"the board's own firmware", tool_test::contents(capsule), true},
       {"a few bytes", "not a capsule", false},
   };
   for (const Case &c : cases) {
