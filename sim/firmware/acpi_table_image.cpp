@@ -146,7 +146,7 @@ Bytes dsdt(AcpiVariation variation, ServiceRecordNames names) {
 }
 
 void write(Memory &memory, std::uint32_t address, const Bytes &bytes) {
-  std::ranges::copy(bytes, memory.ram_bytes(address, bytes.size()).begin());
+  std::copy(bytes.begin(), bytes.end(), memory.ram_bytes(address, bytes.size()).begin());
 }
 
 template <std::size_t N>

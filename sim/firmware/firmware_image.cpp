@@ -65,7 +65,7 @@ Bytes build_image() {
   put_board_id(image);
   put_bsa_block(image);
   const Bytes store = record_store(reference_store_records());
-  std::ranges::copy(store, image.begin() + kRecordStoreOffset);
+  std::copy(store.begin(), store.end(), image.begin() + kRecordStoreOffset);
   return image;
 }
 
@@ -93,7 +93,7 @@ std::vector<std::uint8_t> record_store(const std::vector<StoreRecord> &records) 
     }
     std::memcpy(&store[at], record.tag.data(), 4);
     write_le(store, at + 4, length);
-    std::ranges::copy(record.payload, store.begin() + at + kRecordHeadSize);
+    std::copy(record.payload.begin(), record.payload.end(), store.begin() + at + kRecordHeadSize);
     std::fill(store.begin() + at + kRecordHeadSize + length, store.begin() + at + kRecordHeadSize + padded,
               0);
     at += kRecordHeadSize + padded;

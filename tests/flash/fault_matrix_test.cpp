@@ -318,11 +318,11 @@ class FaultMatrix : public FlashBoardTest, public testing::WithParamInterface<st
         break;
       case Operation::kUpdate:
         EXPECT_EQ(library().message(), kUpdated);
-        EXPECT_THAT(DifferingBlocks(flash().bytes(), rom()), testing::IsEmpty());
+        EXPECT_THAT(DifferingBlocks(flash().contents(), rom()), testing::IsEmpty());
         break;
       case Operation::kReadBack:
         EXPECT_EQ(library().message(), kImageRead);
-        EXPECT_TRUE(std::ranges::equal(read_back_, flash().bytes()));
+        EXPECT_TRUE(std::ranges::equal(read_back_, flash().contents()));
         break;
     }
     const Kept kept = cell.records_named ? kKeptWithRecords : kKeptWithOwnBuffers;
@@ -348,9 +348,9 @@ TEST_P(FaultMatrix, EveryFaultEndsWithItsStatusAndLeavesTheNextCallAsOnAFreshLib
   EXPECT_LT(board().clock().now() - start, kBoardTimeBound);
   EXPECT_TRUE(board().firmware().nvram().variables() == nvram_before) << "NVRAM changed";
   if (cell.failed_block == kNoBlock) {
-    EXPECT_TRUE(std::ranges::equal(flash().bytes(), flash_before)) << "the flash changed";
+    EXPECT_TRUE(std::ranges::equal(flash().contents(), flash_before)) << "the flash changed";
   } else {
-    const std::vector<std::uint32_t> differing = DifferingBlocks(flash().bytes(), rom());
+    const std::vector<std::uint32_t> differing = DifferingBlocks(flash().contents(), rom());
     EXPECT_TRUE(differing.empty() || differing == std::vector<std::uint32_t>{cell.failed_block})
         << differing.size() << " blocks unlike the image, the first at 0x" << std::hex
         << (differing.empty() ? 0 : differing.front());

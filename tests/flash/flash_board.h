@@ -83,7 +83,7 @@ class FlashBoardTest : public testing::Test {
     library().caller_id() = kClassOneCaller;
     ProgressRecorder::reports().clear();
     ProgressRecorder::block_count() = &library().block_count();
-    capsule_ = tavrin_flash::make_capsule(flash_bytes());
+    capsule_ = tavrin_flash::make_capsule(flash().contents());
   }
 
   const FlashLibrary &library() const { return *library_; }
@@ -92,7 +92,9 @@ class FlashBoardTest : public testing::Test {
   static sim::FlashService &flash_service() { return board().firmware().flash_service(); }
   static sim::CapsuleService &capsule_service() { return board().firmware().capsule_service(); }
   static sim::VariableService &variable_service() { return board().firmware().variable_service(); }
-  static std::vector<std::uint8_t> flash_bytes() { return {flash().bytes().begin(), flash().bytes().end()}; }
+  static std::vector<std::uint8_t> flash_bytes() {
+    return {flash().contents().begin(), flash().contents().end()};
+  }
 
   std::vector<std::uint8_t> &capsule() { return capsule_; }
   std::uint8_t *rom() { return capsule_.data() + kRomOffset; }

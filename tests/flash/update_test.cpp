@@ -58,7 +58,7 @@ TEST_F(UpdateTest, OverAnIdenticalImageOnlyTheUncomparedRegionAndTheStoreAreWrit
   EXPECT_EQ(WrittenBlocks(), Concatenated({kRegionSix, kRecordStore}));
   EXPECT_EQ(library().block_count(), 0);
   EXPECT_EQ(library().message(), "BIOS update successfully completed. ");
-  EXPECT_TRUE(std::ranges::equal(flash().bytes(), std::span(rom(), 0x1000000)));
+  EXPECT_TRUE(std::ranges::equal(flash().contents(), std::span(rom(), 0x1000000)));
   EXPECT_THAT(board().log().of<sim::Fault>(), testing::IsEmpty());
 }
 
@@ -109,15 +109,15 @@ TEST_F(UpdateTest, StoreBlockWriteWritesTheWholeBlockFromTheImage) {
   PutStore(rom(), {{"NEW_", Bytes(8, 3)}});
   ASSERT_EQ(CheckThenUpdate(kModePartial | kModeStoreBlockWrite), 0u);
   EXPECT_EQ(WrittenBlocks(), Blocks(0x560000, 0x10000));
-  EXPECT_EQ(Store(flash().bytes().data()), Store(rom()));
+  EXPECT_EQ(Store(flash().contents().data()), Store(rom()));
 }
 
 TEST_F(UpdateTest, WithoutAnSicfRecordTheStoreBlockIsLeftAlone) {
   PutStore(rom(), {{"NEW_", Bytes(8, 3)}});
-  const Bytes before = Store(flash().bytes().data());
+  const Bytes before = Store(flash().contents().data());
   ASSERT_EQ(CheckThenUpdate(), 0u);
   EXPECT_EQ(WrittenBlocks(), kRegionSix);
-  EXPECT_EQ(Store(flash().bytes().data()), before);
+  EXPECT_EQ(Store(flash().contents().data()), before);
 }
 
 TEST_F(UpdateTest, TheStoreKeepsTheRunningRecordsWithTheNewSicfLast) {
@@ -129,7 +129,7 @@ TEST_F(UpdateTest, TheStoreKeepsTheRunningRecordsWithTheNewSicfLast) {
   ASSERT_EQ(Check(), 0u);
   EXPECT_EQ(Store(rom()), merged) << "the check merges into the caller's image";
   ASSERT_EQ(Update(), 0u);
-  EXPECT_EQ(Store(flash().bytes().data()), merged);
+  EXPECT_EQ(Store(flash().contents().data()), merged);
 }
 
 TEST_F(UpdateTest, StoreRecordsRunningPastTheStoreEndTheWalk) {
@@ -156,12 +156,12 @@ TEST_F(UpdateTest, AMergedStoreThatWouldNotFitLeavesTheImageAndTheFlashStore) {
   PutStore(flash().bytes().data(), {{"FULL", Bytes(sim::kRecordStoreSize - 8 - 8 - 16, 0xF0)}});
   PutStore(rom(), {{"SICF", Bytes(64, 0x02)}});
   const Bytes image_store = Store(rom());
-  const Bytes flash_store = Store(flash().bytes().data());
+  const Bytes flash_store = Store(flash().contents().data());
   ASSERT_EQ(Check(), 0u);
   EXPECT_EQ(library().block_count(), 2768);
   EXPECT_EQ(Store(rom()), image_store);
   ASSERT_EQ(Update(), 0u);
-  EXPECT_EQ(Store(flash().bytes().data()), flash_store);
+  EXPECT_EQ(Store(flash().contents().data()), flash_store);
 }
 
 TEST_F(UpdateTest, TheRunningBoardSpecificBlockIsCopiedIntoTheImage) {
@@ -170,7 +170,7 @@ TEST_F(UpdateTest, TheRunningBoardSpecificBlockIsCopiedIntoTheImage) {
   EXPECT_TRUE(std::all_of(rom() + sim::kBsaBlockOffset + 8,
                           rom() + sim::kBsaBlockOffset + 8 + sim::kBsaPayloadLength,
                           [](std::uint8_t byte) { return byte == 0x6B; }));
-  EXPECT_EQ(flash().bytes()[sim::kBsaBlockOffset + 8], 0x6B);
+  EXPECT_EQ(flash().contents()[sim::kBsaBlockOffset + 8], 0x6B);
 }
 
 TEST_F(UpdateTest, TheBoardSpecificBlockIsLeftWhenTheLengthsDifferOrItIsNotWanted) {

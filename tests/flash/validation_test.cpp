@@ -239,7 +239,7 @@ TEST_F(ValidationTest, ARomOffsetPastTheCapsuleIsRefusedBeforeAnythingReadsThere
   ASSERT_NE(mapping, MAP_FAILED);
   auto *guarded = static_cast<std::uint8_t *>(mapping);
   ASSERT_EQ(mprotect(guarded + size, page, PROT_NONE), 0);
-  std::ranges::copy(capsule(), guarded);
+  std::copy(capsule().begin(), capsule().end(), guarded);
   const std::uint16_t rom_offset = 0x2000;
   std::memcpy(guarded + 28, &rom_offset, sizeof rom_offset);
   EXPECT_EQ(library().update(guarded, 0, 0), 0x80001000u);

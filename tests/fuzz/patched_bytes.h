@@ -30,7 +30,8 @@ class PatchedBytes {
   // The bytes as they were before the first patch.
   void undo() {
     for (auto patch = undo_.rbegin(); patch != undo_.rend(); ++patch) {
-      std::ranges::copy(patch->original, bytes_.begin() + static_cast<std::ptrdiff_t>(patch->offset));
+      std::copy(patch->original.begin(), patch->original.end(),
+                bytes_.begin() + static_cast<std::ptrdiff_t>(patch->offset));
     }
     undo_.clear();
   }

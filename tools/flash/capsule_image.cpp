@@ -20,12 +20,14 @@ void put(std::vector<std::uint8_t> &bytes, std::size_t offset, std::uint32_t val
 
 std::vector<std::uint8_t> make_capsule(std::span<const std::uint8_t> rom) {
   if (rom.size() != kRomImageSize) throw std::invalid_argument("a ROM image is 16 MB");
-  std::vector<std::uint8_t> capsule(kCapsuleImageSize, 0);
-  std::ranges::copy(kCapsuleGuid, capsule.begin());
+  std::vector<std::uint8_t> capsule;
+  capsule.reserve(kCapsuleImageSize);
+  capsule.resize(kCapsuleHeaderSize, 0);
+  std::copy(kCapsuleGuid.begin(), kCapsuleGuid.end(), capsule.begin());
   put(capsule, kCapsuleHeaderSizeOffset, kCapsuleHeaderSize, 4);
   put(capsule, kCapsuleImageSizeOffset, kCapsuleImageSize, 4);
   put(capsule, kRomOffsetOffset, kCapsuleHeaderSize, 2);
-  std::ranges::copy(rom, capsule.begin() + kCapsuleHeaderSize);
+  capsule.insert(capsule.end(), rom.begin(), rom.end());
   return capsule;
 }
 
