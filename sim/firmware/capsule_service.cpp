@@ -1,6 +1,7 @@
 #include "sim/firmware/capsule_service.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "sim/firmware/request_record.h"
 
@@ -22,7 +23,32 @@ struct CapsuleHeader {
 static_assert(sizeof(CapsuleHeader) == 28);
 static_assert(offsetof(CapsuleHeader, image_size) == 24);
 
+// The capsule buffer of the last board's firmware.
+struct SpareBuffer {
+  std::mutex mutex;
+  std::unique_ptr<RamBlock> buffer;
+};
+
+SpareBuffer &spare_buffer() {
+  static SpareBuffer spare;
+  return spare;
+}
+
+std::unique_ptr<RamBlock> take_buffer() {
+  SpareBuffer &spare = spare_buffer();
+  std::lock_guard lock(spare.mutex);
+  if (spare.buffer) return std::move(spare.buffer);
+  return std::make_unique<RamBlock>(kCapsuleBufferSize);
+}
+
 }  // namespace
+
+CapsuleService::~CapsuleService() {
+  if (!buffer_) return;
+  SpareBuffer &spare = spare_buffer();
+  std::lock_guard lock(spare.mutex);
+  spare.buffer = std::move(buffer_);
+}
 
 bool CapsuleService::handle(std::uint8_t command, const SmiRegisters &registers) {
   if (command < kSmiLoadCapsuleChunk || command > kSmiFlashMethod) return false;
@@ -50,7 +76,7 @@ void CapsuleService::load_chunk(std::uint64_t address) {
   if (!bytes) return;
   const auto header = record_of<CapsuleChunkHeader>(*bytes);
   if (header.offset == 0) {
-    if (!buffer_) buffer_ = std::make_unique<RamBlock>(kCapsuleBufferSize);
+    if (!buffer_) buffer_ = take_buffer();
     capsule_size_ = 0;
     capsule_in_order_ = true;
   }

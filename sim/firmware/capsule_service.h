@@ -71,6 +71,9 @@ static_assert(offsetof(FlashMethodRequest, status) == 29);
 class CapsuleService : public SmiService {
  public:
   CapsuleService(BoardMutex &mutex, SharedMemory memory) : mutex_(mutex), memory_(memory) {}
+  ~CapsuleService();
+  CapsuleService(const CapsuleService &) = delete;
+  CapsuleService &operator=(const CapsuleService &) = delete;
 
   bool handle(std::uint8_t command, const SmiRegisters &registers) override;
 
@@ -102,7 +105,10 @@ class CapsuleService : public SmiService {
   bool unanswered_ = false;
   bool present_ = true;
   // The firmware's capsule buffer, page-aligned as firmware memory is;
-  // made on the first chunk.
+  // taken on the first chunk, from the last board's firmware when it had
+  // one (only the bytes received since are ever read), and handed on to
+  // the next board's when this one goes, so that a fresh board does not
+  // fault in 16 MB again.
   std::unique_ptr<RamBlock> buffer_;
   std::size_t capsule_size_ = 0;
   bool capsule_in_order_ = false;
