@@ -1,5 +1,7 @@
 #include "sim/chipset/gpio_pads.h"
 
+#include <algorithm>
+
 #include "sim/byte_words.h"
 
 namespace sim {
@@ -50,12 +52,19 @@ GpioPads::Pad *GpioPads::pad_at(std::uint64_t offset, std::size_t *in_block) {
   return nullptr;
 }
 
+// A mapping reads a whole page of the window: each group's blocks are
+// copied where they overlap it, rather than every byte looked up.
 void GpioPads::read(std::uint64_t offset, std::span<std::uint8_t> bytes) {
   BoardLock lock(mutex_);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    std::size_t in_block = 0;
-    const Pad *at = pad_at(offset + i, &in_block);
-    bytes[i] = at ? at->block[in_block] : kUnclaimedByte;
+  std::fill(bytes.begin(), bytes.end(), kUnclaimedByte);
+  const std::uint64_t end = offset + bytes.size();
+  for (std::size_t g = 0; g < kGpioGroups.size(); ++g) {
+    const GpioGroupLayout &layout = kGpioGroups[g];
+    const std::uint64_t first = std::uint64_t{layout.port} << kSidebandPortShift | layout.first_pad_register;
+    const std::uint64_t last = first + std::uint64_t{layout.pad_count} * kPadBlockSize;
+    for (std::uint64_t at = std::max(first, offset); at < std::min(last, end); ++at) {
+      bytes[at - offset] = groups_[g][(at - first) / kPadBlockSize].block[(at - first) % kPadBlockSize];
+    }
   }
 }
 

@@ -72,10 +72,14 @@ void state_file_seeds(const Corpus &corpus) {
 }
 
 void capsule_file_seeds(const Corpus &corpus) {
-  const std::vector<std::uint8_t> capsule = tavrin_flash::make_capsule(sim::reference_firmware_image());
-  const std::span<const std::uint8_t> bytes = capsule;
-  corpus.add("header", bytes.first(tavrin_flash::kCapsuleHeaderSize));
-  corpus.add("header-and-first-64k", bytes.first(tavrin_flash::kCapsuleHeaderSize + 0x10000));
+  constexpr std::uint32_t kOwnLength = 0;
+  constexpr std::uint32_t kBoardIdInCapsule =
+      tavrin_flash::kCapsuleHeaderSize + sim::kBoardIdRecordOffset + sim::kBoardIdModelOffset;
+  corpus.add("as-made", Seed().u32(kOwnLength));
+  corpus.add("header-only", Seed().u32(tavrin_flash::kCapsuleHeaderSize));
+  corpus.add("one-byte-more", Seed().u32(tavrin_flash::kCapsuleImageSize + 1));
+  corpus.add("guid-broken", Seed().u32(kOwnLength).u32(0).run("\x01"));
+  corpus.add("other-model", Seed().u32(kOwnLength).u32(kBoardIdInCapsule).run("OTHER-MODEL"));
 }
 
 }  // namespace

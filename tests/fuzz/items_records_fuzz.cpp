@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -28,10 +29,29 @@ namespace {
 
 const sim::Scenario kBoard{.guarded_mappings = true};
 
+// The data buffers' pages by their whole size, kept from one call to the
+// next (a new mapping for every call would cost more than the call); at
+// most kKeptBuffers of them, since each takes three of the process's
+// mappings.
+class DataPages {
+ public:
+  sim::GuardedPages &pages(std::size_t whole) {
+    auto kept = kept_.find(whole);
+    if (kept != kept_.end()) return *kept->second;
+    if (kept_.size() == kKeptBuffers) kept_.clear();
+    return *kept_.emplace(whole, sim::GuardedPages::anonymous(whole)).first->second;
+  }
+
+ private:
+  static constexpr std::size_t kKeptBuffers = 1024;
+  std::map<std::size_t, std::unique_ptr<sim::GuardedPages>> kept_;
+};
+
 struct Harness {
   Harness() { sim::reset_board(kBoard); }
   host::ItemLibrary library{TAVRIN32_PATH};
   fuzz::LibrarySnapshot snapshot{"libTavrin32.so"};
+  DataPages data_pages;
 };
 
 Harness &harness() {
@@ -39,25 +59,24 @@ Harness &harness() {
   return instance;
 }
 
-// The data buffer: whole 32-bit entries, the few bytes past data_size up to
-// the next entry poisoned where the sanitizer is there to see them.
+// The data buffer: whole 32-bit entries that end where an inaccessible
+// page begins, the input's bytes first and the few bytes past data_size up
+// to the next entry poisoned where the sanitizer is there to see them.
 struct DataBuffer {
-  explicit DataBuffer(std::span<const std::uint8_t> bytes)
-      : pages(sim::GuardedPages::anonymous((bytes.size() + 3) / 4 * 4)) {
-    std::copy(bytes.begin(), bytes.end(), pages->data());
-    const std::size_t whole = (bytes.size() + 3) / 4 * 4;
-    ASAN_POISON_MEMORY_REGION(pages->data() + bytes.size(), whole - bytes.size());
-    size = bytes.size();
+  DataBuffer(DataPages &pages, std::span<const std::uint8_t> bytes)
+      : whole((bytes.size() + 3) / 4 * 4), size(bytes.size()), data(pages.pages(whole).data()) {
+    std::copy(bytes.begin(), bytes.end(), data);
+    ASAN_POISON_MEMORY_REGION(data + size, whole - size);
   }
-  ~DataBuffer() {
-    const std::size_t whole = (size + 3) / 4 * 4;
-    ASAN_UNPOISON_MEMORY_REGION(pages->data() + size, whole - size);
-  }
-  std::unique_ptr<sim::GuardedPages> pages;
+  ~DataBuffer() { ASAN_UNPOISON_MEMORY_REGION(data + size, whole - size); }
+  DataBuffer(const DataBuffer &) = delete;
+  DataBuffer &operator=(const DataBuffer &) = delete;
+  std::size_t whole;
   std::size_t size;
+  std::uint8_t *data;
 };
 
-void call_one(fuzz::InputReader &in) {
+void call_one(fuzz::InputReader &in, DataPages &data_pages) {
   const std::uint8_t operation = in.u8();
   const host::Catalogue &catalogue = host::Catalogue::instance();
   const host::ItemCallbacks item = catalogue.callbacks(in.u16() % catalogue.size());
@@ -71,8 +90,8 @@ void call_one(fuzz::InputReader &in) {
   const std::span<const std::uint8_t> bytes = in.run();
   std::optional<DataBuffer> data;
   if ((operation & 2) == 0) {
-    data.emplace(bytes);
-    record.data = reinterpret_cast<std::uint32_t *>(data->pages->data());
+    data.emplace(data_pages, bytes);
+    record.data = reinterpret_cast<std::uint32_t *>(data->data);
     record.data_size = static_cast<std::uint32_t>(bytes.size());
   }
   ITEM_STATUS *returned = (operation & 1) != 0 ? item.write(&record) : item.read(&record);
@@ -89,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   fuzz::InputReader in(data, size);
   sim::Board &board = sim::reset_board(kBoard);
   h.snapshot.restore();
-  while (!in.empty()) call_one(in);
+  while (!in.empty()) call_one(in, h.data_pages);
   fuzz::require_nothing_left_open(board);
   return 0;
 }
