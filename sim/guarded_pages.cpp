@@ -31,11 +31,26 @@ std::uint8_t *reserve(std::size_t size) {
 GuardedPages::GuardedPages(std::uint8_t *reserved, std::size_t reserved_size, std::uint8_t *data,
                            std::size_t length)
     : reserved_(reserved), reserved_size_(reserved_size), data_(data), length_(length) {
-  // The bytes that share the first and the last page with the run.
+  poison_edges();
+}
+
+// The bytes that share the first and the last page with the run.
+void GuardedPages::poison_edges() {
   std::uint8_t *first_page = reserved_ + kPageSize;
   std::uint8_t *end = data_ + length_;
   ASAN_POISON_MEMORY_REGION(first_page, static_cast<std::size_t>(data_ - first_page));
   ASAN_POISON_MEMORY_REGION(end, static_cast<std::size_t>(reserved_ + reserved_size_ - kPageSize - end));
+}
+
+void GuardedPages::hide() {
+  ASAN_POISON_MEMORY_REGION(reserved_ + kPageSize, reserved_size_ - 2 * kPageSize);
+}
+
+void GuardedPages::show(std::size_t within, std::size_t length) {
+  ASAN_UNPOISON_MEMORY_REGION(reserved_ + kPageSize, reserved_size_ - 2 * kPageSize);
+  data_ = reserved_ + kPageSize + within;
+  length_ = length;
+  poison_edges();
 }
 
 GuardedPages::~GuardedPages() {

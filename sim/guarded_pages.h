@@ -30,8 +30,17 @@ class GuardedPages {
 
   std::uint8_t *data() const { return data_; }
 
+  // A view put aside for later: under AddressSanitizer every byte of it is
+  // poisoned until it is shown again, so that a use of the old run is
+  // reported.
+  void hide();
+  // Shows the run of `length` bytes that starts `within` bytes into the
+  // view's first page, in the same pages (which must hold it).
+  void show(std::size_t within, std::size_t length);
+
  private:
   GuardedPages(std::uint8_t *reserved, std::size_t reserved_size, std::uint8_t *data, std::size_t length);
+  void poison_edges();
 
   std::uint8_t *reserved_;
   std::size_t reserved_size_;

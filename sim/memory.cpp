@@ -158,6 +158,11 @@ std::optional<MappingInfo> Memory::unmap(XELT_HANDLE handle, const void *pointer
   if (mapping == mappings_.end() || mapping->second.pointer != pointer) return std::nullopt;
   if (mapping->second.mmio) write_back(mapping->second);
   MappingInfo released = mapping->second.info;
+  if (auto [region, offset] = find(released.physical, released.length);
+      mapping->second.guarded && region && region->ram && !region->device_memory) {
+    region->ram->release_view(static_cast<std::size_t>(offset), released.length,
+                              std::move(mapping->second.guarded));
+  }
   mappings_.erase(mapping);
   return released;
 }

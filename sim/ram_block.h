@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "sim/guarded_pages.h"
 
@@ -24,13 +25,23 @@ class RamBlock {
 
   // The bytes at [offset, offset + length), also seen between inaccessible
   // pages; a POSIX host only.
-  std::unique_ptr<GuardedPages> guarded_view(std::size_t offset, std::size_t length,
-                                             bool shared_writes) const;
+  std::unique_ptr<GuardedPages> guarded_view(std::size_t offset, std::size_t length, bool shared_writes);
+  // A shared view of [offset, offset + length) that its mapping is done
+  // with, kept for the next view of the same pages where AddressSanitizer
+  // reports a use of it meanwhile; unmapped otherwise.
+  void release_view(std::size_t offset, std::size_t length, std::unique_ptr<GuardedPages> view);
 
  private:
+  struct KeptView {
+    std::size_t first_page;
+    std::size_t end;  // past the last page
+    std::unique_ptr<GuardedPages> view;
+  };
+
   std::uint8_t *bytes_;
   std::size_t size_;
   int descriptor_ = -1;
+  std::vector<KeptView> kept_views_;
 };
 
 }  // namespace sim

@@ -18,8 +18,10 @@ RamBlock::RamBlock(std::size_t size)
 
 RamBlock::~RamBlock() { ::operator delete(bytes_, kPageAlignment); }
 
-std::unique_ptr<GuardedPages> RamBlock::guarded_view(std::size_t, std::size_t, bool) const {
+std::unique_ptr<GuardedPages> RamBlock::guarded_view(std::size_t, std::size_t, bool) {
   throw std::logic_error("guarded mappings need a POSIX host");
 }
+
+void RamBlock::release_view(std::size_t, std::size_t, std::unique_ptr<GuardedPages>) {}
 
 }  // namespace sim

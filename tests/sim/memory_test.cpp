@@ -196,5 +196,24 @@ TEST_F(GuardedMemoryDeathTest, AnAccessPastTheMappingFaults) {
   }
 }
 
+// A mapping's pages may be shown again by a later mapping of the same
+// pages: the released one still faults, and the later one sees the
+// region's bytes and ends at its own length.
+TEST_F(GuardedMemoryDeathTest, AReleasedMappingFaultsAndTheNextOneOfItsPagesEndsAtItsOwnLength) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  XELT_HANDLE handle = nullptr;
+  auto *released = static_cast<std::uint8_t *>(MapPhysToLin(0xF0FF0, 0x10, &handle));
+  ASSERT_NE(released, nullptr);
+  ASSERT_EQ(UnmapPhysicalMemory(handle, released), 1);
+  EXPECT_DEATH(static_cast<void>(*static_cast<volatile std::uint8_t *>(released)), "")
+      << "a read through the released mapping";
+  board().memory().ram_bytes(0xF0FF8, 1)[0] = 0xA5;
+  auto *again = static_cast<volatile std::uint8_t *>(MapPhysToLin(0xF0FF8, 8, &handle));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again[0], 0xA5);
+  EXPECT_DEATH(static_cast<void>(again[8]), "") << "the read of the byte after the later mapping";
+  EXPECT_EQ(UnmapPhysicalMemory(handle, const_cast<std::uint8_t *>(again)), 1);
+}
+
 }  // namespace
 }  // namespace sim_test
