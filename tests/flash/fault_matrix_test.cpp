@@ -291,8 +291,9 @@ class FaultMatrix : public FlashBoardTest, public testing::WithParamInterface<st
       case Operation::kUpdate:
         return Update();
       case Operation::kReadBack: {
-        std::uint32_t size = static_cast<std::uint32_t>(read_back_.size());
-        return library().get_image(read_back_.data(), &size);
+        std::fill(ReadBack().begin(), ReadBack().end(), std::uint8_t{0});
+        std::uint32_t size = static_cast<std::uint32_t>(ReadBack().size());
+        return library().get_image(ReadBack().data(), &size);
       }
     }
     return 0;
@@ -322,7 +323,7 @@ class FaultMatrix : public FlashBoardTest, public testing::WithParamInterface<st
         break;
       case Operation::kReadBack:
         EXPECT_EQ(library().message(), kImageRead);
-        EXPECT_TRUE(std::ranges::equal(read_back_, flash().contents()));
+        EXPECT_TRUE(std::ranges::equal(ReadBack(), flash().contents()));
         break;
     }
     const Kept kept = cell.records_named ? kKeptWithRecords : kKeptWithOwnBuffers;
@@ -331,14 +332,19 @@ class FaultMatrix : public FlashBoardTest, public testing::WithParamInterface<st
     EXPECT_EQ(open.mappings.size(), kept.mappings) << open;
   }
 
-  std::vector<std::uint8_t> read_back_ = std::vector<std::uint8_t>(sim::kFlashSize);
+  // The image read back, in one buffer for the process as the capsule is.
+  static std::vector<std::uint8_t> &ReadBack() {
+    static std::vector<std::uint8_t> buffer(sim::kFlashSize);
+    return buffer;
+  }
 };
 
 TEST_P(FaultMatrix, EveryFaultEndsWithItsStatusAndLeavesTheNextCallAsOnAFreshLibrary) {
   const Cell cell = Cells()[GetParam()];
   SCOPED_TRACE(cell.name);
   Prepare(cell);
-  const std::vector<std::uint8_t> flash_before = flash_bytes();
+  static std::vector<std::uint8_t> flash_before;
+  flash_before.assign(flash().contents().begin(), flash().contents().end());
   const auto nvram_before = board().firmware().nvram().variables();
   cell.fault(board());
   const std::uint64_t start = board().clock().now();

@@ -83,7 +83,8 @@ class FlashBoardTest : public testing::Test {
     library().caller_id() = kClassOneCaller;
     ProgressRecorder::reports().clear();
     ProgressRecorder::block_count() = &library().block_count();
-    capsule_ = tavrin_flash::make_capsule(flash().contents());
+    capsule().resize(tavrin_flash::kCapsuleImageSize);
+    tavrin_flash::write_capsule(flash().contents(), capsule());
   }
 
   const FlashLibrary &library() const { return *library_; }
@@ -96,14 +97,19 @@ class FlashBoardTest : public testing::Test {
     return {flash().contents().begin(), flash().contents().end()};
   }
 
-  std::vector<std::uint8_t> &capsule() { return capsule_; }
-  std::uint8_t *rom() { return capsule_.data() + kRomOffset; }
+  // One capsule buffer for the process, written afresh for each test: a
+  // new 16 MB buffer would fault in page by page each time.
+  static std::vector<std::uint8_t> &capsule() {
+    static std::vector<std::uint8_t> buffer;
+    return buffer;
+  }
+  static std::uint8_t *rom() { return capsule().data() + kRomOffset; }
 
   std::uint32_t Check(std::uint32_t flags = 0, std::uint64_t callback = 0) {
-    return library().check(capsule_.data(), callback, flags);
+    return library().check(capsule().data(), callback, flags);
   }
   std::uint32_t Update(std::uint32_t flags = 0, std::uint64_t callback = 0) {
-    return library().update(capsule_.data(), callback, flags);
+    return library().update(capsule().data(), callback, flags);
   }
 
   // The flash-service requests sent, each as its SMI value and the flash
@@ -152,7 +158,6 @@ class FlashBoardTest : public testing::Test {
 
  private:
   std::optional<FlashLibrary> library_;
-  std::vector<std::uint8_t> capsule_;
 };
 
 }  // namespace flash_test

@@ -3,10 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -42,9 +44,9 @@ class TavrinFlashToolTest : public testing::Test {
  protected:
   void SetUp() override {
     // The process id keeps two builds' runs of the same test apart.
-    directory_ = fs::temp_directory_path() /
-                 ("tavrin-flash-" + std::to_string(getpid()) + "-" +
-                  std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::ranges::replace(test, '/', '-');
+    directory_ = fs::temp_directory_path() / ("tavrin-flash-" + std::to_string(getpid()) + "-" + test);
     fs::remove_all(directory_);
     fs::create_directories(directory_);
   }
@@ -62,10 +64,12 @@ class TavrinFlashToolTest : public testing::Test {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(file("out")), file_text(file("err"))};
   }
 
-  // The board's reference image wrapped in a capsule.
+  // The board's reference image wrapped in a capsule, made on first use.
   std::string capsule() const {
-    EXPECT_EQ(tool("make-image " + file("rom").string()).exit_status, 0);
-    EXPECT_EQ(tool("make-capsule " + file("rom").string() + " " + file("cap").string()).exit_status, 0);
+    if (!fs::exists(file("cap"))) {
+      EXPECT_EQ(tool("make-image " + file("rom").string()).exit_status, 0);
+      EXPECT_EQ(tool("make-capsule " + file("rom").string() + " " + file("cap").string()).exit_status, 0);
+    }
     return file("cap").string();
   }
 
@@ -160,31 +164,48 @@ TEST_F(TavrinFlashToolTest, AFileThatIsNotExactlyACapsuleIsRefusedBeforeTheLibra
   EXPECT_FALSE(fs::exists(default_board()));
 }
 
-TEST_F(TavrinFlashToolTest, AnImageThatCannotBeThisBoardsIsRefusedUnlessForced) {
-  const struct {
-    std::size_t offset;
-    std::string bytes;
-    const char *name;
-    std::string reason;
-  } cases[] = {
-      {kRecordInCapsule + kModelInRecord, std::string("OTHER-BOARD", sizeof "OTHER-BOARD"), "model",
-       "its model is 'OTHER-BOARD', this board's is 'VELLA-R550S-TX-M2'"},
-      {kRecordInCapsule + kBrandInRecord, "ACME", "brand", "its brand is 'ACME', this board's is 'ZOVI'"},
-      {kRecordInCapsule + kProjectInRecord, "Q9999", "project", "its project code is 'Q9999'"},
-      {kRecordInCapsule, std::string(9, '\xFF'), "no-record", "the image has no board identification record"},
-      {kRomInCapsule, std::string(0x1000000, '\0'), "zeros", "the ROM image is all zeros"},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string cap = capsule_with(c.offset, c.bytes, c.name);
-    for (const char *command : {"check ", "update "}) {
-      const ToolRun run = tool(command + cap);
-      EXPECT_EQ(run.exit_status, 1);
-      EXPECT_THAT(run.err, HasSubstr(c.reason));
-      EXPECT_THAT(run.err, HasSubstr("give --force"));
-    }
-    EXPECT_FALSE(fs::exists(default_board()));
+// An image that cannot be this board's: the bytes written over the capsule
+// (made only by the test that uses them), and the reason the tool gives.
+struct ForeignImage {
+  std::size_t offset;
+  std::string (*bytes)();
+  const char *name;
+  std::string reason;
+};
+
+void PrintTo(const ForeignImage &image, std::ostream *out) { *out << image.name; }
+
+class ForeignImageTest : public TavrinFlashToolTest, public testing::WithParamInterface<ForeignImage> {};
+
+TEST_P(ForeignImageTest, IsRefusedUnlessForced) {
+  const ForeignImage &image = GetParam();
+  const std::string cap = capsule_with(image.offset, image.bytes(), image.name);
+  for (const char *command : {"check ", "update "}) {
+    SCOPED_TRACE(command);
+    const ToolRun run = tool(command + cap);
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_THAT(run.err, HasSubstr(image.reason));
+    EXPECT_THAT(run.err, HasSubstr("give --force"));
   }
+  EXPECT_FALSE(fs::exists(default_board()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, ForeignImageTest,
+    testing::Values(ForeignImage{kRecordInCapsule + kModelInRecord,
+                                 [] { return std::string("OTHER-BOARD", sizeof "OTHER-BOARD"); }, "model",
+                                 "its model is 'OTHER-BOARD', this board's is 'VELLA-R550S-TX-M2'"},
+                    ForeignImage{kRecordInCapsule + kBrandInRecord, [] { return std::string("ACME"); },
+                                 "brand", "its brand is 'ACME', this board's is 'ZOVI'"},
+                    ForeignImage{kRecordInCapsule + kProjectInRecord, [] { return std::string("Q9999"); },
+                                 "project", "its project code is 'Q9999'"},
+                    ForeignImage{kRecordInCapsule, [] { return std::string(9, '\xFF'); }, "no_record",
+                                 "the image has no board identification record"},
+                    ForeignImage{kRomInCapsule, [] { return std::string(0x1000000, '\0'); }, "zeros",
+                                 "the ROM image is all zeros"}),
+    [](const testing::TestParamInfo<ForeignImage> &image) { return std::string(image.param.name); });
+
+TEST_F(TavrinFlashToolTest, AnImageOfAnotherBoardIsCheckedWhenForced) {
   EXPECT_EQ(
       tool("check --force " + capsule_with(kRecordInCapsule + kBrandInRecord, "ACME", "forced")).exit_status,
       0);

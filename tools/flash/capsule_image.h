@@ -20,4 +20,8 @@ constexpr std::uint32_t kRomOffsetOffset = 28;
 // another size throws std::invalid_argument.
 std::vector<std::uint8_t> make_capsule(std::span<const std::uint8_t> rom);
 
+// The same capsule written over kCapsuleImageSize bytes that the caller
+// holds; a ROM or a capsule of another size throws std::invalid_argument.
+void write_capsule(std::span<const std::uint8_t> rom, std::span<std::uint8_t> capsule);
+
 }  // namespace tavrin_flash
