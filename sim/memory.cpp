@@ -46,7 +46,13 @@ void Memory::add_ram(std::uint64_t base, std::uint64_t size) {
   BoardLock lock(mutex_);
   if (size > std::numeric_limits<std::size_t>::max()) throw std::invalid_argument("RAM region too large");
   if (size == 0) throw std::invalid_argument("empty or wrapping region");
-  add_region(base, Region{size, std::make_unique<RamBlock>(static_cast<std::size_t>(size)), nullptr});
+  add_region(base, Region{size, RamBlock::zero_filled(static_cast<std::size_t>(size)), nullptr});
+}
+
+Memory::~Memory() {
+  for (auto &[base, region] : regions_) {
+    if (region.ram && !region.device_memory) RamBlock::put_aside(std::move(region.ram));
+  }
 }
 
 void Memory::add_device_ram(std::uint64_t base, std::unique_ptr<RamBlock> block) {

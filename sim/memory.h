@@ -67,6 +67,10 @@ class Memory {
  public:
   Memory(BoardMutex &mutex, FaultKnobs &faults, bool guarded = false)
       : mutex_(mutex), faults_(faults), guarded_(guarded) {}
+  // The RAM regions' blocks go to the next board (RamBlock::zero_filled).
+  ~Memory();
+  Memory(const Memory &) = delete;
+  Memory &operator=(const Memory &) = delete;
 
   // Adding a region that overlaps another, or an empty one, throws
   // std::invalid_argument.

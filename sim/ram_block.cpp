@@ -1,9 +1,13 @@
 #include "sim/ram_block.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <system_error>
 
 namespace sim {
@@ -22,6 +26,19 @@ constexpr bool kReportsHiddenViews = false;
 // The most views a block keeps: each takes three of the process's mappings.
 constexpr std::size_t kKeptViews = 64;
 constexpr std::size_t kPageSize = 4096;
+// The most blocks kept for later boards: a board's low memory and its
+// allocation pool, and a test's own RAM beside them.
+constexpr std::size_t kSpareBlocks = 4;
+
+struct SpareBlocks {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<RamBlock>> blocks;
+};
+
+SpareBlocks &spare_blocks() {
+  static SpareBlocks spare;
+  return spare;
+}
 
 std::size_t first_page(std::size_t offset) { return offset / kPageSize * kPageSize; }
 std::size_t pages_end(std::size_t offset, std::size_t length) {
@@ -49,6 +66,61 @@ RamBlock::RamBlock(std::size_t size) : size_(size), descriptor_(memfd_create("bo
 RamBlock::~RamBlock() {
   munmap(bytes_, size_);
   close(descriptor_);
+}
+
+std::unique_ptr<RamBlock> RamBlock::zero_filled(std::size_t size) {
+  SpareBlocks &spare = spare_blocks();
+  {
+    std::lock_guard lock(spare.mutex);
+    for (auto block = spare.blocks.begin(); block != spare.blocks.end(); ++block) {
+      if ((*block)->size() != size) continue;
+      std::unique_ptr<RamBlock> taken = std::move(*block);
+      spare.blocks.erase(block);
+      return taken;
+    }
+  }
+  return std::make_unique<RamBlock>(size);
+}
+
+void RamBlock::put_aside(std::unique_ptr<RamBlock> block) {
+  SpareBlocks &spare = spare_blocks();
+  std::lock_guard lock(spare.mutex);
+  if (spare.blocks.size() == kSpareBlocks) return;
+  block->clear();
+  spare.blocks.push_back(std::move(block));
+}
+
+// The pages of the memory file that are in memory are cleared in place, so
+// that the next board does not fault them in again. Only when the file
+// holds more pages than that (the system moved some out of memory) are its
+// runs of data looked for and cleared as well.
+void RamBlock::clear() {
+  constexpr std::size_t kBlockUnit = 512;  // the unit of st_blocks
+  std::vector<unsigned char> in_memory((size_ + kPageSize - 1) / kPageSize);
+  if (mincore(bytes_, size_, in_memory.data()) != 0) fail("RAM block");
+  std::size_t cleared = 0;
+  for (std::size_t page = 0; page < in_memory.size();) {
+    std::size_t end = page;
+    while (end < in_memory.size() && (in_memory[end] & 1) != 0) ++end;
+    if (end > page) {
+      std::memset(bytes_ + page * kPageSize, 0, std::min(end * kPageSize, size_) - page * kPageSize);
+      cleared += end - page;
+      page = end;
+    } else {
+      ++page;
+    }
+  }
+  struct stat file {};
+  if (fstat(descriptor_, &file) != 0) fail("RAM block");
+  if (static_cast<std::size_t>(file.st_blocks) * kBlockUnit <= cleared * kPageSize) return;
+  off_t at = 0;
+  while ((at = lseek(descriptor_, at, SEEK_DATA)) >= 0) {
+    const off_t end = lseek(descriptor_, at, SEEK_HOLE);
+    if (end < 0) fail("RAM block");
+    std::memset(bytes_ + at, 0, static_cast<std::size_t>(end - at));
+    at = end;
+  }
+  if (errno != ENXIO) fail("RAM block");
 }
 
 std::unique_ptr<GuardedPages> RamBlock::guarded_view(std::size_t offset, std::size_t length,

@@ -16,6 +16,14 @@ namespace sim {
 class RamBlock {
  public:
   explicit RamBlock(std::size_t size);
+  // A zero-filled block: one a board put aside when there is one of this
+  // size, whose pages are still in memory, else a new one. A board's RAM
+  // comes from here, so that a fresh board neither makes a memory file nor
+  // faults its pages in again.
+  static std::unique_ptr<RamBlock> zero_filled(std::size_t size);
+  // A block that a board is done with, cleared and kept for zero_filled
+  // while few are kept.
+  static void put_aside(std::unique_ptr<RamBlock> block);
   ~RamBlock();
   RamBlock(const RamBlock &) = delete;
   RamBlock &operator=(const RamBlock &) = delete;
@@ -37,6 +45,9 @@ class RamBlock {
     std::size_t end;  // past the last page
     std::unique_ptr<GuardedPages> view;
   };
+
+  // Every byte zero again.
+  void clear();
 
   std::uint8_t *bytes_;
   std::size_t size_;

@@ -18,6 +18,10 @@ RamBlock::RamBlock(std::size_t size)
 
 RamBlock::~RamBlock() { ::operator delete(bytes_, kPageAlignment); }
 
+std::unique_ptr<RamBlock> RamBlock::zero_filled(std::size_t size) { return std::make_unique<RamBlock>(size); }
+
+void RamBlock::put_aside(std::unique_ptr<RamBlock>) {}
+
 std::unique_ptr<GuardedPages> RamBlock::guarded_view(std::size_t, std::size_t, bool) {
   throw std::logic_error("guarded mappings need a POSIX host");
 }
