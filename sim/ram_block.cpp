@@ -35,9 +35,10 @@ struct SpareBlocks {
   std::vector<std::unique_ptr<RamBlock>> blocks;
 };
 
+// Never destroyed: the process's last board goes after every other static.
 SpareBlocks &spare_blocks() {
-  static SpareBlocks spare;
-  return spare;
+  static auto *spare = new SpareBlocks;
+  return *spare;
 }
 
 std::size_t first_page(std::size_t offset) { return offset / kPageSize * kPageSize; }

@@ -29,9 +29,10 @@ struct SpareBuffer {
   std::unique_ptr<RamBlock> buffer;
 };
 
+// Never destroyed: the process's last board goes after every other static.
 SpareBuffer &spare_buffer() {
-  static SpareBuffer spare;
-  return spare;
+  static auto *spare = new SpareBuffer;
+  return *spare;
 }
 
 std::unique_ptr<RamBlock> take_buffer() {
