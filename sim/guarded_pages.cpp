@@ -4,7 +4,10 @@
 #include <sys/mman.h>
 
 #include <cerrno>
+#include <cstring>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace sim {
 namespace {
@@ -24,6 +27,21 @@ std::uint8_t *reserve(std::size_t size) {
   const int error = errno;
   munmap(reserved, size);
   throw std::system_error(error, std::generic_category(), "guarded pages");
+}
+
+// The most runs kept: each takes three of the process's mappings.
+constexpr std::size_t kKeptRuns = 64;
+
+struct KeptRuns {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<GuardedPages>> runs;
+};
+
+// Never destroyed: the process's last board, whose mappings put their runs
+// aside, goes after every other static.
+KeptRuns &kept_runs() {
+  static auto *kept = new KeptRuns;
+  return *kept;
 }
 
 }  // namespace
@@ -62,10 +80,38 @@ GuardedPages::~GuardedPages() {
 std::unique_ptr<GuardedPages> GuardedPages::anonymous(std::size_t length) {
   const std::size_t pages = whole_pages(length == 0 ? 1 : length);
   const std::size_t size = pages + 2 * kPageSize;
+  if (std::unique_ptr<GuardedPages> run = take_kept(size)) {
+    std::uint8_t *first_page = run->reserved_ + kPageSize;
+    ASAN_UNPOISON_MEMORY_REGION(first_page, pages);
+    std::memset(first_page, 0, pages);
+    run->show(pages - length, length);
+    return run;
+  }
   std::uint8_t *reserved = reserve(size);
   if (mprotect(reserved + kPageSize, pages, PROT_READ | PROT_WRITE) != 0) fail_and_release(reserved, size);
   std::uint8_t *data = reserved + kPageSize + pages - length;
   return std::unique_ptr<GuardedPages>(new GuardedPages(reserved, size, data, length));
+}
+
+std::unique_ptr<GuardedPages> GuardedPages::take_kept(std::size_t reserved_size) {
+  KeptRuns &kept = kept_runs();
+  std::lock_guard lock(kept.mutex);
+  for (auto run = kept.runs.begin(); run != kept.runs.end(); ++run) {
+    if ((*run)->reserved_size_ != reserved_size) continue;
+    std::unique_ptr<GuardedPages> taken = std::move(*run);
+    kept.runs.erase(run);
+    return taken;
+  }
+  return nullptr;
+}
+
+void GuardedPages::put_aside(std::unique_ptr<GuardedPages> run) {
+  if (!kHiddenUseReported) return;
+  KeptRuns &kept = kept_runs();
+  std::lock_guard lock(kept.mutex);
+  if (kept.runs.size() == kKeptRuns) return;
+  run->hide();
+  kept.runs.push_back(std::move(run));
 }
 
 std::unique_ptr<GuardedPages> GuardedPages::of_file(int descriptor, std::uint64_t offset, std::size_t length,

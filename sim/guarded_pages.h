@@ -17,8 +17,23 @@ namespace sim {
 
 class GuardedPages {
  public:
-  // `length` zero-filled bytes that end where an inaccessible page begins.
+  // Whether a use of hidden pages is reported: AddressSanitizer is there to
+  // see it. Pages are kept hidden for later only then; otherwise they go
+  // back to the system, so that a use of them faults.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr bool kHiddenUseReported = true;
+#elif defined(__has_feature)
+  static constexpr bool kHiddenUseReported = __has_feature(address_sanitizer);
+#else
+  static constexpr bool kHiddenUseReported = false;
+#endif
+
+  // `length` zero-filled bytes that end where an inaccessible page begins:
+  // a run put aside before over as many pages when there is one, else new.
   static std::unique_ptr<GuardedPages> anonymous(std::size_t length);
+  // A run from anonymous() that its user is done with, hidden and kept for
+  // a later one while few are kept and kHiddenUseReported.
+  static void put_aside(std::unique_ptr<GuardedPages> run);
   // The bytes at [offset, offset + length) of a memory file, as every other
   // view of the file sees them; writes reach the file only when shared, and
   // are otherwise the view's own, lost when it goes.
@@ -41,6 +56,8 @@ class GuardedPages {
  private:
   GuardedPages(std::uint8_t *reserved, std::size_t reserved_size, std::uint8_t *data, std::size_t length);
   void poison_edges();
+  // A kept run of this reserved size, or null.
+  static std::unique_ptr<GuardedPages> take_kept(std::size_t reserved_size);
 
   std::uint8_t *reserved_;
   std::size_t reserved_size_;

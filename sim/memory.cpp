@@ -145,8 +145,16 @@ void *Memory::place_mapping(Mapping &mapping, const Region &region, std::uint64_
 void Memory::write_back(const Mapping &mapping) {
   const std::span<const std::uint8_t> now(static_cast<const std::uint8_t *>(mapping.pointer),
                                           mapping.info.length);
+  // A mapping is mostly a page read whole and a few bytes written: equal
+  // strides are passed over whole.
+  constexpr std::size_t kStride = 64;
   std::size_t at = 0;
   while (at < now.size()) {
+    if (at % kStride == 0 && now.size() - at >= kStride &&
+        std::memcmp(now.data() + at, mapping.as_mapped.data() + at, kStride) == 0) {
+      at += kStride;
+      continue;
+    }
     if (now[at] == mapping.as_mapped[at]) {
       ++at;
       continue;
@@ -164,8 +172,10 @@ std::optional<MappingInfo> Memory::unmap(XELT_HANDLE handle, const void *pointer
   if (mapping == mappings_.end() || mapping->second.pointer != pointer) return std::nullopt;
   if (mapping->second.mmio) write_back(mapping->second);
   MappingInfo released = mapping->second.info;
-  if (auto [region, offset] = find(released.physical, released.length);
-      mapping->second.guarded && region && region->ram && !region->device_memory) {
+  if (mapping->second.guarded && mapping->second.mmio) {
+    GuardedPages::put_aside(std::move(mapping->second.guarded));
+  } else if (auto [region, offset] = find(released.physical, released.length);
+             mapping->second.guarded && region && region->ram && !region->device_memory) {
     region->ram->release_view(static_cast<std::size_t>(offset), released.length,
                               std::move(mapping->second.guarded));
   }

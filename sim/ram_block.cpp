@@ -15,14 +15,6 @@ namespace {
 
 [[noreturn]] void fail(const char *what) { throw std::system_error(errno, std::generic_category(), what); }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kReportsHiddenViews = true;
-#elif defined(__has_feature)
-constexpr bool kReportsHiddenViews = __has_feature(address_sanitizer);
-#else
-constexpr bool kReportsHiddenViews = false;
-#endif
-
 // The most views a block keeps: each takes three of the process's mappings.
 constexpr std::size_t kKeptViews = 64;
 constexpr std::size_t kPageSize = 4096;
@@ -139,7 +131,7 @@ std::unique_ptr<GuardedPages> RamBlock::guarded_view(std::size_t offset, std::si
 }
 
 void RamBlock::release_view(std::size_t offset, std::size_t length, std::unique_ptr<GuardedPages> view) {
-  if (!kReportsHiddenViews || kept_views_.size() == kKeptViews) return;
+  if (!GuardedPages::kHiddenUseReported || kept_views_.size() == kKeptViews) return;
   view->hide();
   kept_views_.push_back({first_page(offset), pages_end(offset, length), std::move(view)});
 }

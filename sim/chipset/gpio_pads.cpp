@@ -1,6 +1,7 @@
 #include "sim/chipset/gpio_pads.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "sim/byte_words.h"
 
@@ -62,8 +63,13 @@ void GpioPads::read(std::uint64_t offset, std::span<std::uint8_t> bytes) {
     const GpioGroupLayout &layout = kGpioGroups[g];
     const std::uint64_t first = std::uint64_t{layout.port} << kSidebandPortShift | layout.first_pad_register;
     const std::uint64_t last = first + std::uint64_t{layout.pad_count} * kPadBlockSize;
-    for (std::uint64_t at = std::max(first, offset); at < std::min(last, end); ++at) {
-      bytes[at - offset] = groups_[g][(at - first) / kPadBlockSize].block[(at - first) % kPadBlockSize];
+    const std::uint64_t stop = std::min(last, end);
+    for (std::uint64_t at = std::max(first, offset); at < stop;) {
+      const Pad &pad = groups_[g][(at - first) / kPadBlockSize];
+      const std::size_t in_block = (at - first) % kPadBlockSize;
+      const std::size_t count = std::min<std::uint64_t>(kPadBlockSize - in_block, stop - at);
+      std::memcpy(bytes.data() + (at - offset), pad.block.data() + in_block, count);
+      at += count;
     }
   }
 }

@@ -215,5 +215,23 @@ TEST_F(GuardedMemoryDeathTest, AReleasedMappingFaultsAndTheNextOneOfItsPagesEnds
   EXPECT_EQ(UnmapPhysicalMemory(handle, const_cast<std::uint8_t *>(again)), 1);
 }
 
+TEST_F(GuardedMemoryDeathTest, AReleasedDeviceShadowFaultsAndTheNextOneHoldsTheDevicesBytesAlone) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto device = std::make_shared<PatternMmioDevice>(0x1000);
+  board().memory().add_mmio(0x7F000000, 0x1000, device);
+  XELT_HANDLE handle = nullptr;
+  auto *released = static_cast<std::uint8_t *>(MapPhysToLin(0x7F000FF0, 0x10, &handle));
+  ASSERT_NE(released, nullptr);
+  released[0] = 0xC3;
+  ASSERT_EQ(UnmapPhysicalMemory(handle, released), 1);
+  EXPECT_DEATH(static_cast<void>(*static_cast<volatile std::uint8_t *>(released)), "")
+      << "a read through the released shadow";
+  auto *again = static_cast<volatile std::uint8_t *>(MapPhysToLin(0x7F000FF8, 8, &handle));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(std::memcmp(const_cast<std::uint8_t *>(again), device->contents.data() + 0xFF8, 8), 0);
+  EXPECT_DEATH(static_cast<void>(again[8]), "") << "the read of the byte after the later shadow";
+  EXPECT_EQ(UnmapPhysicalMemory(handle, const_cast<std::uint8_t *>(again)), 1);
+}
+
 }  // namespace
 }  // namespace sim_test
