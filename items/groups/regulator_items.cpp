@@ -294,12 +294,14 @@ void C_MISC_VOLTAGE::SetItem(ITEM_STATUS *status) {
     WriteStore(value + 1);
   }
   if ((status->request & ITEM_REQ_APPLY) != 0) {
-    const std::int32_t steps =
-        value >= DefaultIndex ? value - DefaultIndex : (DefaultIndex - value) | kStepsLower;
+    // The distance from the default in 64 bits: a host's extreme value is
+    // simply too far to write, rather than an overflow.
+    const std::int64_t steps = value >= DefaultIndex ? std::int64_t{value} - DefaultIndex
+                                                     : (std::int64_t{DefaultIndex} - value) | kStepsLower;
     if (steps <= kLargestStepsByte) {
       SmbusWriteByte(static_cast<std::uint8_t>(SmbAddress >> 1), VolCmd, static_cast<std::uint32_t>(steps));
     }
-    Trace("C_MISC_VOLTAGE::SetItem nVolIndex = %x\n", steps);
+    Trace("C_MISC_VOLTAGE::SetItem nVolIndex = %x\n", static_cast<std::uint32_t>(steps));
   }
   status->status = STS_SUCCESS;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -298,9 +299,17 @@ TEST_F(RegulatorItems, RailControllerStepsAreSignAndMagnitude) {
 }
 
 TEST_F(RegulatorItems, ARailWriteBeyondARegisterByteIsSkipped) {
-  device(sim::kRailControllerAddress).set_reg(0x03, 0x05);
-  EXPECT_EQ(Write(kDram, 40 + 0x100).status, STS_SUCCESS);
-  EXPECT_EQ(device(sim::kRailControllerAddress).reg(0x03), 0x05);
+  // Beyond the byte above the default (40), and the host's extreme words
+  // on both sides of it.
+  const std::int32_t values[] = {40 + 0x100, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::min() + 1,
+                                 std::numeric_limits<std::int32_t>::max()};
+  for (const std::int32_t value : values) {
+    SCOPED_TRACE(value);
+    device(sim::kRailControllerAddress).set_reg(0x03, 0x05);
+    EXPECT_EQ(Write(kDram, value).status, STS_SUCCESS);
+    EXPECT_EQ(device(sim::kRailControllerAddress).reg(0x03), 0x05);
+  }
 }
 
 TEST_F(RegulatorItems, SavedRailsKeepTheValuePlusOne) {
