@@ -296,8 +296,8 @@ void C_MISC_VOLTAGE::SetItem(ITEM_STATUS *status) {
   if ((status->request & ITEM_REQ_APPLY) != 0) {
     // The distance from the default in 64 bits: a host's extreme value is
     // simply too far to write, rather than an overflow.
-    const std::int64_t steps = value >= DefaultIndex ? std::int64_t{value} - DefaultIndex
-                                                     : (std::int64_t{DefaultIndex} - value) | kStepsLower;
+    const std::int64_t distance = std::int64_t{value} - DefaultIndex;
+    const std::int64_t steps = distance >= 0 ? distance : -distance | kStepsLower;
     if (steps <= kLargestStepsByte) {
       SmbusWriteByte(static_cast<std::uint8_t>(SmbAddress >> 1), VolCmd, static_cast<std::uint32_t>(steps));
     }
