@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <system_error>
-#include <vector>
+
+#include "sim/spare_pool.h"
 
 namespace sim {
 namespace {
@@ -29,18 +29,12 @@ std::uint8_t *reserve(std::size_t size) {
   throw std::system_error(error, std::generic_category(), "guarded pages");
 }
 
-// The most runs kept: each takes three of the process's mappings.
-constexpr std::size_t kKeptRuns = 64;
-
-struct KeptRuns {
-  std::mutex mutex;
-  std::vector<std::unique_ptr<GuardedPages>> runs;
-};
-
-// Never destroyed: the process's last board, whose mappings put their runs
-// aside, goes after every other static.
-KeptRuns &kept_runs() {
-  static auto *kept = new KeptRuns;
+// The runs put aside. Never destroyed: the process's last board, whose
+// mappings put their runs aside, goes after every other static.
+SparePool<GuardedPages> &kept_runs() {
+  // Each run takes three of the process's mappings.
+  constexpr std::size_t kKeptRuns = 64;
+  static auto *kept = new SparePool<GuardedPages>(kKeptRuns);
   return *kept;
 }
 
@@ -94,24 +88,12 @@ std::unique_ptr<GuardedPages> GuardedPages::anonymous(std::size_t length) {
 }
 
 std::unique_ptr<GuardedPages> GuardedPages::take_kept(std::size_t reserved_size) {
-  KeptRuns &kept = kept_runs();
-  std::lock_guard lock(kept.mutex);
-  for (auto run = kept.runs.begin(); run != kept.runs.end(); ++run) {
-    if ((*run)->reserved_size_ != reserved_size) continue;
-    std::unique_ptr<GuardedPages> taken = std::move(*run);
-    kept.runs.erase(run);
-    return taken;
-  }
-  return nullptr;
+  return kept_runs().take(
+      [reserved_size](const GuardedPages &run) { return run.reserved_size_ == reserved_size; });
 }
 
 void GuardedPages::put_aside(std::unique_ptr<GuardedPages> run) {
-  if (!kHiddenUseReported) return;
-  KeptRuns &kept = kept_runs();
-  std::lock_guard lock(kept.mutex);
-  if (kept.runs.size() == kKeptRuns) return;
-  run->hide();
-  kept.runs.push_back(std::move(run));
+  if (kHiddenUseReported) kept_runs().keep(std::move(run), [](GuardedPages &kept) { kept.hide(); });
 }
 
 std::unique_ptr<GuardedPages> GuardedPages::of_file(int descriptor, std::uint64_t offset, std::size_t length,

@@ -7,8 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 #include <system_error>
+
+#include "sim/spare_pool.h"
 
 namespace sim {
 namespace {
@@ -18,18 +19,14 @@ namespace {
 // The most views a block keeps: each takes three of the process's mappings.
 constexpr std::size_t kKeptViews = 64;
 constexpr std::size_t kPageSize = 4096;
-// The most blocks kept for later boards: a board's low memory and its
-// allocation pool, and a test's own RAM beside them.
-constexpr std::size_t kSpareBlocks = 4;
 
-struct SpareBlocks {
-  std::mutex mutex;
-  std::vector<std::unique_ptr<RamBlock>> blocks;
-};
-
-// Never destroyed: the process's last board goes after every other static.
-SpareBlocks &spare_blocks() {
-  static auto *spare = new SpareBlocks;
+// The blocks put aside for later boards. Never destroyed: the process's
+// last board goes after every other static.
+SparePool<RamBlock> &spare_blocks() {
+  // A board's low memory and its allocation pool, and a test's own RAM
+  // beside them.
+  constexpr std::size_t kSpareBlocks = 4;
+  static auto *spare = new SparePool<RamBlock>(kSpareBlocks);
   return *spare;
 }
 
@@ -62,25 +59,13 @@ RamBlock::~RamBlock() {
 }
 
 std::unique_ptr<RamBlock> RamBlock::zero_filled(std::size_t size) {
-  SpareBlocks &spare = spare_blocks();
-  {
-    std::lock_guard lock(spare.mutex);
-    for (auto block = spare.blocks.begin(); block != spare.blocks.end(); ++block) {
-      if ((*block)->size() != size) continue;
-      std::unique_ptr<RamBlock> taken = std::move(*block);
-      spare.blocks.erase(block);
-      return taken;
-    }
-  }
-  return std::make_unique<RamBlock>(size);
+  std::unique_ptr<RamBlock> spare =
+      spare_blocks().take([size](const RamBlock &block) { return block.size() == size; });
+  return spare ? std::move(spare) : std::make_unique<RamBlock>(size);
 }
 
 void RamBlock::put_aside(std::unique_ptr<RamBlock> block) {
-  SpareBlocks &spare = spare_blocks();
-  std::lock_guard lock(spare.mutex);
-  if (spare.blocks.size() == kSpareBlocks) return;
-  block->clear();
-  spare.blocks.push_back(std::move(block));
+  spare_blocks().keep(std::move(block), [](RamBlock &kept) { kept.clear(); });
 }
 
 // The pages of the memory file that are in memory are cleared in place, so
