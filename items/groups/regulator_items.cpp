@@ -268,6 +268,12 @@ constexpr std::uint8_t kStepsLower = 0x80;
 constexpr std::uint8_t kStepsMagnitude = 0x7F;
 constexpr std::int32_t kLargestStepsByte = 0xFF;
 
+// What a rail's store keeps: one more than the host's value, wrapping as
+// the stored field does at the host's largest word.
+std::int32_t StoredRailValue(std::int32_t value) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1);
+}
+
 }  // namespace
 
 void C_MISC_VOLTAGE::GetItem(ITEM_STATUS *status) {
@@ -291,7 +297,7 @@ void C_MISC_VOLTAGE::SetItem(ITEM_STATUS *status) {
   Trace("C_MISC_VOLTAGE::SetItem Start...\n");
   const std::int32_t value = status->value;
   if ((status->request & ITEM_REQ_SAVE) != 0) {
-    WriteStore(value + 1);
+    WriteStore(StoredRailValue(value));
   }
   if ((status->request & ITEM_REQ_APPLY) != 0) {
     // The distance from the default in 64 bits: a host's extreme value is
@@ -314,7 +320,7 @@ void C_GPIO_VOLTAGE::GetItem(ITEM_STATUS *status) {
 void C_GPIO_VOLTAGE::SetItem(ITEM_STATUS *status) {
   const std::int32_t value = status->value;
   if ((status->request & ITEM_REQ_SAVE) != 0) {
-    WriteStore(value + 1);
+    WriteStore(StoredRailValue(value));
   }
   if ((status->request & ITEM_REQ_APPLY) != 0) {
     if ((value & 1) != 0) {

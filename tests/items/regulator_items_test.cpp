@@ -325,6 +325,8 @@ TEST_F(RegulatorItems, SavedRailsKeepTheValuePlusOne) {
     EXPECT_EQ(device(sim::kRailControllerAddress).reg(0x03), before) << "saving alone programs nothing";
     Write(c.id, 0, ITEM_REQ_SAVE);
     EXPECT_EQ(StoredWord(c.offset), 1u);
+    Write(c.id, std::numeric_limits<std::int32_t>::max(), ITEM_REQ_SAVE);
+    EXPECT_EQ(StoredWord(c.offset), 0u) << "the host's largest word wraps as the field does";
   }
 }
 
