@@ -1,7 +1,9 @@
 # The two board libraries run with no heap, no exceptions, no RTTI and no
 # objects that need a constructor, and show the loader only what they export.
+# They compile file by file, as they ship, not in the batches of the rest.
 function(tavrin_board_library_flags target)
   tavrin_warnings(${target})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   target_compile_options(${target} PRIVATE
     $<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions -fno-rtti -fno-threadsafe-statics>
     -fvisibility=hidden)

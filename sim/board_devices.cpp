@@ -4,7 +4,6 @@
 #include "sim/devices/rail_controller.h"
 #include "sim/devices/sensor_window.h"
 #include "sim/devices/voltage_regulator.h"
-#include "sim/firmware/firmware_image.h"
 
 namespace sim {
 
@@ -16,7 +15,7 @@ BoardDevices::BoardDevices(Board &board, const Scenario &scenario)
                                           [&board] { board.reset(ResetCause::kWatchdog); })),
       hardware_monitor_(std::make_shared<HardwareMonitor>(board.mutex())),
       sensors_(std::make_shared<SensorModel>(board.mutex(), board.clock())),
-      flash_(board.memory(), board.log(), reference_firmware_image()) {
+      flash_(board.memory(), board.log()) {
   board.ports().attach(kCmosLowIndexPort, kCmosHighDataPort, cmos_);
   board.ports().attach(kSioIndexPort, kSioDataPort, super_io_);
   board.ports().attach(kHwmIndexPort, kHwmDataPort, hardware_monitor_);

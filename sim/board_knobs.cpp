@@ -1,5 +1,6 @@
 #include "sim/board_knobs.h"
 
+#include "sim/byte_words.h"
 #include "sim/devices/sensor_window_model.h"
 #include "sim/devices/super_io.h"
 #include "sim/devices/super_io_registers.h"
@@ -7,8 +8,6 @@
 
 namespace sim {
 namespace {
-
-constexpr unsigned kBitsPerByte = 8;
 
 std::optional<std::uint64_t> hold_ticks(const Hold &hold) {
   if (hold.forever) return std::nullopt;

@@ -1,20 +1,25 @@
-// Little-endian words in byte buffers: table and image bytes the firmware
-// builds, request records it shares with a library, and device registers.
+// Little-endian words and text in byte buffers: table and image bytes the
+// firmware builds, request records it shares with a library, and device
+// registers.
 #pragma once
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace sim {
+
+constexpr unsigned kBitsPerByte = 8;
 
 // The Word whose lowest byte is bytes[offset].
 template <std::unsigned_integral Word>
 Word read_le(std::span<const std::uint8_t> bytes, std::size_t offset) {
   Word value = 0;
   for (std::size_t i = 0; i < sizeof(Word); ++i)
-    value |= static_cast<Word>(Word{bytes[offset + i]} << (8 * i));
+    value |= static_cast<Word>(Word{bytes[offset + i]} << (kBitsPerByte * i));
   return value;
 }
 
@@ -22,7 +27,12 @@ Word read_le(std::span<const std::uint8_t> bytes, std::size_t offset) {
 template <std::unsigned_integral Word>
 void write_le(std::span<std::uint8_t> bytes, std::size_t offset, Word value) {
   for (std::size_t i = 0; i < sizeof(Word); ++i)
-    bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    bytes[offset + i] = static_cast<std::uint8_t>(value >> (kBitsPerByte * i));
+}
+
+// Writes the text's bytes from bytes[offset] on.
+inline void put_text(std::span<std::uint8_t> bytes, std::size_t offset, std::string_view text) {
+  std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
 }
 
 }  // namespace sim

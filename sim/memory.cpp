@@ -55,10 +55,11 @@ Memory::~Memory() {
   }
 }
 
-void Memory::add_device_ram(std::uint64_t base, std::unique_ptr<RamBlock> block) {
+void Memory::add_device_ram(std::uint64_t base, std::unique_ptr<RamBlock> block,
+                            std::function<void()> before_access) {
   BoardLock lock(mutex_);
   const std::uint64_t size = block->size();
-  add_region(base, Region{size, std::move(block), nullptr, true});
+  add_region(base, Region{size, std::move(block), nullptr, true, std::move(before_access)});
 }
 
 std::unique_ptr<RamBlock> Memory::remove_device_ram(std::uint64_t base) {
@@ -94,6 +95,7 @@ std::pair<Memory::Region *, std::uint64_t> Memory::find(std::uint64_t physical, 
   --region;
   std::uint64_t offset = physical - region->first;
   if (offset >= region->second.size || length > region->second.size - offset) return {nullptr, 0};
+  if (region->second.before_access) region->second.before_access();
   return {&region->second, offset};
 }
 

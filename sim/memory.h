@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -77,7 +78,11 @@ class Memory {
   void add_ram(std::uint64_t base, std::uint64_t size);
   // A RAM region whose host memory a device brings and takes back when it
   // goes (the flash chip keeps its memory from one board to the next).
-  void add_device_ram(std::uint64_t base, std::unique_ptr<RamBlock> block);
+  // before_access runs, under the memory's lock, each time the region's
+  // bytes are about to be handed out, so that the device can fill them on
+  // first use.
+  void add_device_ram(std::uint64_t base, std::unique_ptr<RamBlock> block,
+                      std::function<void()> before_access);
   // The region's host memory, handed back; the region is gone.
   std::unique_ptr<RamBlock> remove_device_ram(std::uint64_t base);
   void add_mmio(std::uint64_t base, std::uint64_t size, std::shared_ptr<MmioDevice> device);
@@ -113,6 +118,7 @@ class Memory {
     std::unique_ptr<RamBlock> ram;
     std::shared_ptr<MmioDevice> mmio;
     bool device_memory = false;
+    std::function<void()> before_access{};
   };
   struct Mapping {
     MappingInfo info;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "sim/byte_words.h"
 #include "sim/chipset/cmos.h"
 #include "sim/chipset/smbus_controller.h"
 #include "sim/devices/rail_controller.h"
@@ -12,8 +13,6 @@
 
 namespace sim {
 namespace {
-
-constexpr unsigned kBitsPerByte = 8;
 
 std::string access_text(const PortAccess &access) { return std::string(access.write ? "write " : "read "); }
 

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+#include "sim/byte_words.h"
 #include "sim/firmware/acpi_table_image.h"
 #include "sim/firmware/capsule_service.h"
 #include "sim/firmware/flash_service.h"
@@ -13,7 +14,6 @@
 namespace sim {
 namespace {
 
-constexpr unsigned kBitsPerByte = 8;
 constexpr std::uint32_t kSmiCommandMask = 0xFF;
 
 // The record of type Record at the address, as it stands in RAM.

@@ -23,6 +23,7 @@
 
 namespace tool {
 
+namespace board_command {
 namespace {
 
 constexpr std::string_view kHelp =
@@ -196,8 +197,10 @@ std::function<int()> define(CLI::App &command) {
 }
 
 }  // namespace
+}  // namespace board_command
 
-extern const Command kBoardCommand{
-    {"board", "what the virtual board is: init from a profile, show, profiles", kHelp, kExitHelp}, define};
+extern const Command kBoardCommand{{"board", "what the virtual board is: init from a profile, show, profiles",
+                                    board_command::kHelp, board_command::kExitHelp},
+                                   board_command::define};
 
 }  // namespace tool

@@ -16,7 +16,6 @@ constexpr std::uint8_t kHundredthMillivoltScale = 0xFE;
 constexpr std::uint8_t kThousandthMegahertzScale = 0xFF;
 constexpr std::uint8_t kRatioScale = 0x02;
 constexpr std::uint8_t kVoltageKind = 0x02;
-constexpr unsigned kKindShift = 16;
 
 // A unit a quantity may be written in, and how many raw counts one of it is.
 struct Unit {
@@ -41,7 +40,7 @@ constexpr Scale kRatio{{"x", 1}, 0, "", {{{"x", 1}, {"x", 1}}}};
 std::optional<Scale> scale_of(const ITEM_INFO &info) {
   if (info.count <= 0 || has_labels(info)) return std::nullopt;
   const auto code = static_cast<std::uint8_t>(info.minimum >> kScaleShift);
-  const auto kind = static_cast<std::uint8_t>(info.id >> kKindShift);
+  const std::uint8_t kind = item_kind(info.id);
   switch (code) {
     case kPlainScale:
       if (kind == kVoltageKind) return kMillivolts;

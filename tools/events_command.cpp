@@ -15,6 +15,7 @@
 
 namespace tool {
 
+namespace events_command {
 namespace {
 
 constexpr std::string_view kHelp =
@@ -69,8 +70,11 @@ std::function<int()> define(CLI::App &command) {
 }
 
 }  // namespace
+}  // namespace events_command
 
 extern const Command kEventsCommand{
-    {"events", "print the resets the board raised itself, such as its watchdog's", kHelp, kExitHelp}, define};
+    {"events", "print the resets the board raised itself, such as its watchdog's", events_command::kHelp,
+     events_command::kExitHelp},
+    events_command::define};
 
 }  // namespace tool

@@ -3,6 +3,7 @@
 #include "host/item_text.h"
 #include "tools/command.h"
 #include "tools/item_argument.h"
+#include "tools/item_text.h"
 #include "tools/whole_number.h"
 
 namespace tool {
@@ -12,11 +13,10 @@ namespace {
 constexpr std::uint32_t kEndOfList = 0xFFFFFFFF;
 // The item writes up to 16 sources and the terminator.
 constexpr std::size_t kListEntries = 17;
-constexpr std::uint32_t kEntryBytes = sizeof(std::uint32_t);
 
 ITEM_STATUS call(ITEM_ACCESS_FN operation, std::uint32_t fan, std::vector<std::uint32_t> &entries) {
   ITEM_STATUS record{.value = static_cast<std::int32_t>(fan),
-                     .data_size = static_cast<std::uint32_t>(entries.size() * kEntryBytes),
+                     .data_size = static_cast<std::uint32_t>(entries.size() * kDataEntryBytes),
                      .data = entries.data()};
   operation(&record);
   return record;
@@ -66,7 +66,7 @@ ITEM_STATUS read_fan_sources(const host::Catalogue &catalogue, std::size_t posit
   const ITEM_STATUS status = call(catalogue.callbacks(position).read, fan, entries);
   sources.clear();
   if (!host::is_success(status.status)) return status;
-  for (std::size_t i = 0; i < entries.size() && i < status.data_size / kEntryBytes; ++i) {
+  for (std::size_t i = 0; i < entries.size() && i < status.data_size / kDataEntryBytes; ++i) {
     if (entries[i] == kEndOfList) break;
     sources.push_back(entries[i]);
   }

@@ -22,6 +22,7 @@
 
 namespace tool {
 
+namespace get_command {
 namespace {
 
 constexpr std::string_view kHelp =
@@ -146,9 +147,13 @@ std::function<int()> define(CLI::App &command) {
 }
 
 }  // namespace
+}  // namespace get_command
 
-extern const Command kGetCommand{
-    {"get", "print one item's value and the status it answered", kHelp, kExitHelp, {kItemOperandHelp}},
-    define};
+extern const Command kGetCommand{{"get",
+                                  "print one item's value and the status it answered",
+                                  get_command::kHelp,
+                                  get_command::kExitHelp,
+                                  {kItemOperandHelp}},
+                                 get_command::define};
 
 }  // namespace tool

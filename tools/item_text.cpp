@@ -12,8 +12,6 @@ namespace tool {
 
 namespace {
 
-constexpr unsigned kKindShift = 16;
-constexpr std::uint32_t kKindMask = 0xFF;
 constexpr std::uint8_t kKindList = 0x08;
 
 constexpr std::array<std::pair<std::uint8_t, std::string_view>, 8> kKindNames{{
@@ -41,12 +39,10 @@ constexpr std::uint32_t kLowestValueSign = 1u << (kLowestValueBits - 1);
 constexpr std::string_view kNoName = "-";
 constexpr std::string_view kFieldGap = "  ";
 
-std::uint8_t kind_of(ITEM_ID id) { return static_cast<std::uint8_t>((id >> kKindShift) & kKindMask); }
-
 }  // namespace
 
 std::string kind_name(ITEM_ID id) {
-  std::uint8_t kind = kind_of(id);
+  std::uint8_t kind = item_kind(id);
   for (const auto &[code, name] : kKindNames) {
     if (code == kind) return std::string(name);
   }
@@ -77,7 +73,7 @@ std::int32_t lowest_value(std::uint32_t minimum) {
 }
 
 bool has_labels(const ITEM_INFO &info) {
-  return kind_of(info.id) == kKindList && info.labels != nullptr && info.count > 0;
+  return item_kind(info.id) == kKindList && info.labels != nullptr && info.count > 0;
 }
 
 const char *label_of(const ITEM_INFO &info, std::int32_t value) {

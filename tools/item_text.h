@@ -12,9 +12,15 @@
 
 namespace tool {
 
-// The kind byte of an ITEM_ID (bits 23..16): "frequency", "voltage", ..., or
-// the byte in hex for kinds without a name.
+// The kind byte of an ITEM_ID (bits 23..16).
+constexpr std::uint8_t item_kind(ITEM_ID id) { return static_cast<std::uint8_t>(id >> 16); }
+
+// The name of the kind byte: "frequency", "voltage", ..., or the byte in hex
+// for kinds without a name.
 std::string kind_name(ITEM_ID id);
+
+// A data buffer holds 32-bit entries.
+constexpr std::uint32_t kDataEntryBytes = sizeof(std::uint32_t);
 
 // One word per flag bit that is set, in bit order from the top; bits without
 // a name are shown together as one hex number.

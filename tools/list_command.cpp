@@ -22,6 +22,7 @@
 
 namespace tool {
 
+namespace list_command {
 namespace {
 
 constexpr std::string_view kHelp =
@@ -157,8 +158,10 @@ std::function<int()> define(CLI::App &command) {
 }
 
 }  // namespace
+}  // namespace list_command
 
-extern const Command kListCommand{
-    {"list", "print the item catalogue with each item's current value", kHelp, kExitHelp}, define};
+extern const Command kListCommand{{"list", "print the item catalogue with each item's current value",
+                                   list_command::kHelp, list_command::kExitHelp},
+                                  list_command::define};
 
 }  // namespace tool

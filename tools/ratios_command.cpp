@@ -16,6 +16,7 @@
 
 namespace tool {
 
+namespace ratios_command {
 namespace {
 
 constexpr std::string_view kHelp =
@@ -76,7 +77,10 @@ std::function<int()> define(CLI::App &command) {
 }
 
 }  // namespace
+}  // namespace ratios_command
 
-extern const Command kRatiosCommand{{"ratios", "print every core's turbo ratio", kHelp, kExitHelp}, define};
+extern const Command kRatiosCommand{
+    {"ratios", "print every core's turbo ratio", ratios_command::kHelp, ratios_command::kExitHelp},
+    ratios_command::define};
 
 }  // namespace tool

@@ -5,13 +5,13 @@
 #include <utility>
 
 #include "host/item_text.h"
+#include "tools/table.h"
 
 namespace tool {
 
 namespace {
 
 constexpr std::string_view kNameEnd = ":";
-constexpr std::string_view kColumnGap = "  ";
 constexpr unsigned char kUtf8ContinuationMask = 0xC0;
 constexpr unsigned char kUtf8Continuation = 0x80;
 

@@ -11,9 +11,6 @@ namespace tool {
 
 namespace {
 
-constexpr unsigned kKindShift = 16;
-constexpr std::uint32_t kKindMask = 0xFF;
-
 struct KindText {
   SensorKind kind;
   std::uint8_t code;  // the kind byte of the ITEM_ID
@@ -64,7 +61,7 @@ std::string fixed_point(std::int32_t value, int decimals, bool plus_sign) {
 
 std::optional<SensorKind> sensor_kind(const ITEM_INFO &info) {
   if ((info.flags & ITEM_FLAG_MONITOR) == 0) return std::nullopt;
-  auto code = static_cast<std::uint8_t>((info.id >> kKindShift) & kKindMask);
+  const std::uint8_t code = item_kind(info.id);
   for (const KindText &text : kKindTexts) {
     if (text.code == code) return text.kind;
   }

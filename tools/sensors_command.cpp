@@ -26,6 +26,7 @@
 
 namespace tool {
 
+namespace sensors_command {
 namespace {
 
 constexpr std::string_view kHelp =
@@ -148,8 +149,10 @@ std::function<int()> define(CLI::App &command) {
 }
 
 }  // namespace
+}  // namespace sensors_command
 
-extern const Command kSensorsCommand{
-    {"sensors", "print the hardware monitor's readings, once or refreshed", kHelp, kExitHelp}, define};
+extern const Command kSensorsCommand{{"sensors", "print the hardware monitor's readings, once or refreshed",
+                                      sensors_command::kHelp, sensors_command::kExitHelp},
+                                     sensors_command::define};
 
 }  // namespace tool

@@ -24,6 +24,7 @@
 
 namespace tool {
 
+namespace set_command {
 namespace {
 
 constexpr std::string_view kHelp =
@@ -169,12 +170,13 @@ std::function<int()> define(CLI::App &command) {
 }
 
 }  // namespace
+}  // namespace set_command
 
 extern const Command kSetCommand{{"set",
                                   "write one item's value and print the status it answered",
-                                  kHelp,
-                                  kExitHelp,
+                                  set_command::kHelp,
+                                  set_command::kExitHelp,
                                   {kItemOperandHelp, kValueOperandHelp}},
-                                 define};
+                                 set_command::define};
 
 }  // namespace tool

@@ -19,6 +19,7 @@
 
 namespace tool {
 
+namespace set_ratio_command {
 namespace {
 
 constexpr std::string_view kHelp =
@@ -99,8 +100,10 @@ std::function<int()> define(CLI::App &command) {
 }
 
 }  // namespace
+}  // namespace set_ratio_command
 
-extern const Command kSetRatioCommand{
-    {"set-ratio", "set one core's turbo ratio, staged and committed", kHelp, kExitHelp}, define};
+extern const Command kSetRatioCommand{{"set-ratio", "set one core's turbo ratio, staged and committed",
+                                       set_ratio_command::kHelp, set_ratio_command::kExitHelp},
+                                      set_ratio_command::define};
 
 }  // namespace tool

@@ -18,7 +18,6 @@ constexpr std::size_t kDefaultWord = 3;
 constexpr std::size_t kMinimumWord = 4;
 constexpr std::size_t kStepWord = 5;
 constexpr std::size_t kCountWord = 6;
-constexpr std::uint32_t kEntryBytes = sizeof(std::uint32_t);
 
 constexpr std::array<std::string_view, 3> kSubValueNames{"offset", "target", "mode"};
 
@@ -34,8 +33,9 @@ std::string range_text(const SubValue &sub) { return "(0.." + std::to_string(sub
 
 std::optional<std::vector<SubValue>> sub_value_table(std::span<const std::uint32_t> buffer,
                                                      std::uint32_t filled_bytes) {
-  if (filled_bytes % kEntryBytes != 0 || filled_bytes / kEntryBytes > buffer.size()) return std::nullopt;
-  std::span<const std::uint32_t> filled = buffer.first(filled_bytes / kEntryBytes);
+  if (filled_bytes % kDataEntryBytes != 0 || filled_bytes / kDataEntryBytes > buffer.size())
+    return std::nullopt;
+  std::span<const std::uint32_t> filled = buffer.first(filled_bytes / kDataEntryBytes);
   if (filled.size() <= kRowWords || filled.size() % kRowWords != 1 || filled.back() != kSubValueEnd)
     return std::nullopt;
   std::vector<SubValue> table;

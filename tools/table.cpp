@@ -7,8 +7,6 @@ namespace tool {
 
 namespace {
 
-constexpr std::string_view kColumnGap = "  ";
-
 void print_row(std::ostream &out, const TableRow &row, const std::vector<std::size_t> &widths) {
   for (std::size_t column = 0; column < row.size(); ++column) {
     out << row[column];

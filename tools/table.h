@@ -4,9 +4,13 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tool {
+
+// The space between two columns.
+constexpr std::string_view kColumnGap = "  ";
 
 using TableRow = std::vector<std::string>;
 

@@ -66,8 +66,6 @@ constexpr std::uint8_t kFanSourceNone = 0x1F;
 constexpr std::uint8_t kGpuTemperatureBank = 12;
 constexpr std::array<std::uint8_t, 3> kGpuTemperatureRegisters{0x2F, 0x31, 0x35};
 
-constexpr std::array<std::uint8_t, 3> kFanBanks{1, 2, 8};
-
 enum class FanHeader { kCpu, kSys, kAux1 };
 enum class FanDrive { kPwm, kDc };
 

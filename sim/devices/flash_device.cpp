@@ -62,7 +62,7 @@ SpareChip &spare_chip() {
 
 }  // namespace
 
-FlashDevice::FlashDevice(Memory &memory, AccessLog &log, std::span<const std::uint8_t> image)
+FlashDevice::FlashDevice(Memory &memory, AccessLog &log)
     : memory_(memory), log_(log), changed_blocks_(kFlashBlocks, true) {
   std::unique_ptr<RamBlock> chip;
   {
@@ -76,8 +76,7 @@ FlashDevice::FlashDevice(Memory &memory, AccessLog &log, std::span<const std::ui
   }
   if (!chip) chip = std::make_unique<RamBlock>(kFlashSize);
   bytes_ = {chip->data(), kFlashSize};
-  memory.add_device_ram(kFlashBase, std::move(chip));
-  load(image);
+  memory.add_device_ram(kFlashBase, std::move(chip), [this] { loaded_bytes(); });
 }
 
 FlashDevice::~FlashDevice() {
@@ -90,12 +89,28 @@ FlashDevice::~FlashDevice() {
 }
 
 std::span<std::uint8_t> FlashDevice::bytes() {
+  const std::span<std::uint8_t> bytes = loaded_bytes();
   mark_changed(0, kFlashSize);
-  return bytes_;
+  return bytes;
 }
+
+std::span<const std::uint8_t> FlashDevice::contents() { return loaded_bytes(); }
 
 void FlashDevice::load(std::span<const std::uint8_t> image) {
   if (image.size() != kFlashSize) throw std::invalid_argument("a flash image is 16 MB");
+  std::lock_guard lock(loading_);
+  copy_in(image);
+}
+
+std::span<std::uint8_t> FlashDevice::loaded_bytes() {
+  if (!loaded_.load(std::memory_order_acquire)) {
+    std::lock_guard lock(loading_);
+    if (!loaded_.load(std::memory_order_relaxed)) copy_in(reference_firmware_image());
+  }
+  return bytes_;
+}
+
+void FlashDevice::copy_in(std::span<const std::uint8_t> image) {
   const bool same_image = image.data() == loaded_image_;
   for (std::uint32_t block = 0; block < kFlashBlocks; ++block) {
     if (same_image && !changed_blocks_[block]) continue;
@@ -106,13 +121,15 @@ void FlashDevice::load(std::span<const std::uint8_t> image) {
   }
   // Only the reference image lives as long as the chip's memory does.
   loaded_image_ = image.data() == reference_firmware_image().data() ? image.data() : nullptr;
+  loaded_.store(true, std::memory_order_release);
 }
 
 void FlashDevice::replace(std::uint32_t offset, std::span<const std::uint8_t> data) {
   if (offset >= kFlashSize) return;
   const std::size_t length = std::min<std::size_t>(data.size(), kFlashSize - offset);
+  const std::span<std::uint8_t> bytes = loaded_bytes();
   mark_changed(offset, length);
-  std::copy_n(data.begin(), length, bytes_.begin() + offset);
+  std::copy_n(data.begin(), length, bytes.begin() + offset);
 }
 
 void FlashDevice::mark_changed(std::uint32_t offset, std::uint64_t size) {
@@ -129,15 +146,17 @@ bool FlashDevice::erase(std::uint32_t offset, std::uint32_t size) {
   if (size == 0 || !inside(offset, size)) return false;
   const std::uint32_t first = offset / kFlashBlockSize * kFlashBlockSize;
   const std::uint32_t end = (offset + size + kFlashBlockSize - 1) / kFlashBlockSize * kFlashBlockSize;
-  std::fill(bytes_.begin() + first, bytes_.begin() + end, kErasedByte);
+  const std::span<std::uint8_t> bytes = loaded_bytes();
+  std::fill(bytes.begin() + first, bytes.begin() + end, kErasedByte);
   mark_changed(first, end - first);
   return true;
 }
 
 bool FlashDevice::program(std::uint32_t offset, std::span<const std::uint8_t> data) {
   if (!inside(offset, data.size())) return false;
+  std::uint8_t *at = loaded_bytes().data() + offset;
   mark_changed(offset, data.size());
-  if (const std::optional<std::size_t> first = program_words(bytes_.data() + offset, data)) {
+  if (const std::optional<std::size_t> first = program_words(at, data)) {
     std::ostringstream what;
     what << "flash program of " << Hex{data.size()} << " bytes at " << Hex{offset}
          << " sets bits that are not erased, first at " << Hex{offset + *first};

@@ -6,17 +6,22 @@
 // program over bytes that are not erased leaves the AND of old and new and
 // is recorded in the access log as a fault.
 //
-// The chip's memory outlives the board: the next board's flash takes it
-// over, and when both hold the reference image it rewrites only the blocks
-// that changed since, so a fresh board does not copy 16 MB. Changes through
+// The chip holds the reference image until it is loaded with another, and
+// the image is copied in only when something first looks at the chip, so
+// a board whose flash nobody reads never builds it. The chip's memory
+// outlives the board: the next board's flash takes it over, and when both
+// hold the reference image it rewrites only the blocks that changed since,
+// so a fresh board does not copy 16 MB. Changes through
 // erase, program and load are counted; bytes() may change anything, so it
 // counts every block as changed. A write through a library's mapping of
 // the chip is lost in the board's guarded mode; in plain mode a library
 // that wrote through it would leave its bytes to the next board.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
@@ -34,8 +39,8 @@ constexpr std::uint8_t kErasedByte = 0xFF;
 
 class FlashDevice {
  public:
-  // Adds the flash to the board's memory, holding the image (16 MB).
-  FlashDevice(Memory &memory, AccessLog &log, std::span<const std::uint8_t> image);
+  // Adds the flash to the board's memory, holding the reference image.
+  FlashDevice(Memory &memory, AccessLog &log);
   ~FlashDevice();
   FlashDevice(const FlashDevice &) = delete;
   FlashDevice &operator=(const FlashDevice &) = delete;
@@ -43,7 +48,7 @@ class FlashDevice {
   // The chip's bytes, flash offset 0 first, to read or to change at will.
   std::span<std::uint8_t> bytes();
   // The same bytes, for reading.
-  std::span<const std::uint8_t> contents() const { return bytes_; }
+  std::span<const std::uint8_t> contents();
   // Replaces the whole contents, as a programmer clipped onto the chip
   // does; an image of another size throws std::invalid_argument.
   void load(std::span<const std::uint8_t> image);
@@ -59,6 +64,10 @@ class FlashDevice {
   bool program(std::uint32_t offset, std::span<const std::uint8_t> data);
 
  private:
+  // The chip's bytes, the reference image copied in if nothing was yet.
+  std::span<std::uint8_t> loaded_bytes();
+  // Copies the image in, only the changed blocks when the chip holds it.
+  void copy_in(std::span<const std::uint8_t> image);
   bool inside(std::uint32_t offset, std::uint64_t size) const;
   void mark_changed(std::uint32_t offset, std::uint64_t size);
 
@@ -69,6 +78,8 @@ class FlashDevice {
   // image, and the blocks that differ from it since.
   const std::uint8_t *loaded_image_ = nullptr;
   std::vector<bool> changed_blocks_;
+  std::mutex loading_;
+  std::atomic<bool> loaded_{false};
 };
 
 }  // namespace sim

@@ -12,7 +12,6 @@ constexpr std::uint8_t kBankSelectDefault = 0x80;
 // Every fan's temperature source starts on the CPU package reading.
 constexpr std::uint8_t kFanSourceRegister = 0x00;
 constexpr std::uint8_t kCpuPackageSource = 0x10;
-constexpr std::uint8_t kFanBanks[] = {1, 2, 8};
 
 void check_bank(std::uint8_t bank) {
   if (bank >= kHwmBankCount) throw std::out_of_range("hardware-monitor banks are 0..15");

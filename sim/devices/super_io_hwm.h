@@ -19,6 +19,8 @@ constexpr std::uint16_t kHwmDataPort = 0x296;
 constexpr std::uint8_t kHwmBankSelectRegister = 0x4E;
 constexpr std::uint8_t kHwmBankMask = 0x0F;
 constexpr std::size_t kHwmBankCount = 16;
+// The banks that hold a fan's registers.
+constexpr std::array<std::uint8_t, 3> kFanBanks{1, 2, 8};
 
 class HardwareMonitor : public PortDevice {
  public:

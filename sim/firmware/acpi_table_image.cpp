@@ -42,10 +42,6 @@ constexpr std::uint32_t kRecordAddressesOffset = 8;
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put_text(Bytes &bytes, std::size_t offset, std::string_view text) {
-  std::copy(text.begin(), text.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
-}
-
 // The byte that makes the sum of all bytes 0 modulo 256.
 void fix_checksum(Bytes &bytes, std::size_t checksum_offset, std::size_t length) {
   bytes[checksum_offset] = 0;

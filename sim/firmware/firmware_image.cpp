@@ -16,10 +16,6 @@ constexpr std::uint32_t kStoreVersion = 1;
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put_text(Bytes &image, std::uint32_t offset, std::string_view text) {
-  std::copy(text.begin(), text.end(), image.begin() + offset);
-}
-
 // Code and data of the firmware stand-in: a sequence that differs from
 // block to block, so that a block written to the wrong place shows; made
 // eight bytes at a step.

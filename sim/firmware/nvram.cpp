@@ -77,7 +77,7 @@ std::vector<FieldWrite> Nvram::field_writes() const {
 
 void load_board_variables(Nvram &nvram, const Scenario &scenario) {
   const VariableName setup_variables[] = {
-      {u"Setup", kBoardSetupGuid},
+      kSetupVariable,
       {u"ZoviBreezoSetupData", kBoardSetupGuid},
       {u"ZoviFanSetupFeatures", kBoardSetupGuid},
       {u"SetupLedData", kBoardSetupGuid},
@@ -95,7 +95,7 @@ void load_board_variables(Nvram &nvram, const Scenario &scenario) {
   nvram.define(kOverclockingApData, overclocking_ap_data(scenario.processor));
   nvram.define(kOverclockingSettings,
                overclocking_settings(scenario.processor, scenario.graphics_ratio_limit));
-  nvram.define({u"OsIndications", kGlobalVariableGuid}, std::vector<std::uint8_t>(kOsIndicationsSize, 0));
+  nvram.define(kOsIndicationsVariable, std::vector<std::uint8_t>(kOsIndicationsSize, 0));
 }
 
 }  // namespace sim

@@ -94,6 +94,10 @@ constexpr Guid kSaSetupGuid =
 constexpr Guid kGlobalVariableGuid =
     make_guid(0x8BE4DF61, 0x93CA, 0x11D2, {0xAA, 0x0D, 0x00, 0xE0, 0x98, 0x03, 0x2B, 0x8C});
 
+// The board's main setup variable, and the firmware's boot indications.
+inline const VariableName kSetupVariable{u"Setup", kBoardSetupGuid};
+inline const VariableName kOsIndicationsVariable{u"OsIndications", kGlobalVariableGuid};
+
 // Fills the store with the variables the board ships with; the
 // overclocking variables describe the scenario's processor. The power
 // settings ship with the power-save profile off: SpeedStep on, C-states and

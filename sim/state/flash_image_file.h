@@ -17,6 +17,6 @@ constexpr std::string_view kFlashImageFileName = "flash.bin";
 // std::runtime_error naming it.
 void load_flash_image(const std::filesystem::path &directory, FlashDevice &flash);
 // Writes the flash to the locked directory's image file, replacing it whole.
-void save_flash_image(const BoardDirectoryLock &lock, const FlashDevice &flash);
+void save_flash_image(const BoardDirectoryLock &lock, FlashDevice &flash);
 
 }  // namespace sim

@@ -24,6 +24,15 @@ namespace flash_test {
 
 constexpr std::uint32_t kClassOneCaller = 0x0100;
 constexpr std::uint32_t kRomOffset = tavrin_flash::kCapsuleHeaderSize;
+// The mode bits of the flags of a check and an update.
+constexpr std::uint32_t kModeSkipBoardCheck = 0x8;
+constexpr std::uint32_t kModeMethodFour = 0x10;
+constexpr std::uint32_t kModePartial = 0x100;
+constexpr std::uint32_t kModeStoreBlockWrite = 0x400;
+constexpr std::uint32_t kModeClearNv = 0x800;
+constexpr std::uint32_t kModeNoPreserve = 0x1000;
+constexpr std::uint32_t kModeSkipVolumeCheck = 0x2000;
+constexpr std::uint32_t kModeSetFtmFlag = 0x8000;
 
 // One progress report as the caller's callback saw it.
 struct Progress {

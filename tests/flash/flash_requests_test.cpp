@@ -13,10 +13,6 @@
 namespace flash_test {
 namespace {
 
-constexpr std::uint32_t kModeStoreBlockWrite = 0x400;
-constexpr std::uint32_t kModeClearNv = 0x800;
-constexpr std::uint32_t kModePartial = 0x100;
-constexpr std::uint32_t kModeSetFtmFlag = 0x8000;
 constexpr std::uint32_t kFlashAccessFailed = 0x80000020;
 
 using testing::ElementsAre;

@@ -9,11 +9,6 @@
 namespace flash_test {
 namespace {
 
-constexpr std::uint32_t kModePartial = 0x100;
-constexpr std::uint32_t kModeStoreBlockWrite = 0x400;
-constexpr std::uint32_t kModeNoPreserve = 0x1000;
-constexpr std::uint32_t kModeSetFtmFlag = 0x8000;
-
 using Bytes = std::vector<std::uint8_t>;
 
 // The flash offsets of blocks [first, first + size), 4 KB apart.

@@ -9,14 +9,6 @@
 namespace flash_test {
 namespace {
 
-constexpr std::uint32_t kModeSkipBoardCheck = 0x8;
-constexpr std::uint32_t kModeMethodFour = 0x10;
-constexpr std::uint32_t kModePartial = 0x100;
-constexpr std::uint32_t kModeStoreBlockWrite = 0x400;
-constexpr std::uint32_t kModeClearNv = 0x800;
-constexpr std::uint32_t kModeNoPreserve = 0x1000;
-constexpr std::uint32_t kModeSkipVolumeCheck = 0x2000;
-
 constexpr char kIntegrity[] = "Image integrity check failed.";
 constexpr char kValidated[] = "Image validation sucessfully completed. ";
 constexpr char kFormat[] = "The file format is not correct. Ensure that the filename extension is .CAP.";

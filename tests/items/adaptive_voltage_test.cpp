@@ -16,26 +16,28 @@
 #include "host/item_text.h"
 #include "sim/cpu/overclocking_mailbox.h"
 #include "sim/scenarios.h"
+#include "tests/items/data_lists.h"
 #include "tests/items/loaded_library.h"
+#include "tests/items/setting_offsets.h"
 
 namespace {
 
-constexpr ITEM_ID kCore = 0x030D0012;
+constexpr ITEM_ID kCoreAdaptive = 0x030D0012;
 constexpr ITEM_ID kSystemAgent = 0x030D0022;
 constexpr ITEM_ID kL2 = 0x030D0023;
 
 constexpr std::uint32_t kTableBytes = 88;
 constexpr std::uint32_t kTableWords = kTableBytes / 4;
-constexpr std::uint32_t kEnd = 0xFFFFFFFF;
 constexpr std::uint32_t kUntouched = 0xDEADBEEF;
 
 const sim::VariableName kOcmrSettings{u"VARSTORE_OCMR_SETTINGS_NAME", sim::kOverclockingGuid};
 const sim::VariableName kOcmrApData{u"VARSTORE_OCMR_SETTINGS_AP_DATA_NAME", sim::kOverclockingGuid};
-constexpr std::uint32_t kVoltageModeOffset = 279;
 constexpr std::uint32_t kEfficientCoreCountOffset = 1;
 
 std::uint8_t DomainOf(ITEM_ID id) {
-  return id == kCore ? sim::kOcDomainCore : id == kSystemAgent ? sim::kOcDomainSystemAgent : sim::kOcDomainL2;
+  return id == kCoreAdaptive  ? sim::kOcDomainCore
+         : id == kSystemAgent ? sim::kOcDomainSystemAgent
+                              : sim::kOcDomainL2;
 }
 
 // A V/F record's fields as codes.
@@ -107,8 +109,8 @@ TEST_F(AdaptiveVoltages, EachReadHandsTheHostItsTableOfThreeSubValues) {
     ITEM_ID id;
     std::vector<std::uint32_t> table;
   } cases[] = {
-      {kCore, {0,   999, 0x08000000, 0, 0xFFFC19, 1,          1999, 1, 0, 0x08000000, 750,
-               250, 1,   1671,       2, 0,        0x08000000, 0,    0, 1, 2,          kEnd}},
+      {kCoreAdaptive, {0,   999, 0x08000000, 0, 0xFFFC19, 1,          1999, 1, 0, 0x08000000, 750,
+                       250, 1,   1671,       2, 0,        0x08000000, 0,    0, 1, 2,          kEnd}},
       {kSystemAgent, {0,   0, 0x08000000, 0, 0, 1,          1000, 1, 0, 0x08000000, 300,
                       700, 1, 901,        2, 0, 0x08000000, 0,    0, 1, 2,          kEnd}},
       {kL2, {0,   999, 0x08000000, 0, 0xFFFC19, 1,          1999, 1, 0, 0x08000000, 750,
@@ -136,11 +138,11 @@ TEST_F(AdaptiveVoltages, ReadsMapEachDomainsSettingsToSubValues) {
     std::int16_t offset_code;
     std::vector<std::int32_t> sub_values;
   } cases[] = {
-      {kCore, 973, true, -51, {949, 700, 1}},    // -50 mV, 950 mV
-      {kSystemAgent, 0, false, 31, {30, 0, 0}},  // +30 mV
+      {kCoreAdaptive, 973, true, -51, {949, 700, 1}},  // -50 mV, 950 mV
+      {kSystemAgent, 0, false, 31, {30, 0, 0}},        // +30 mV
       {kL2, 973, false, -51, {949, 250, 0}},
-      {kCore, 256, false, 0, {999, 0, 0}},       // a target of exactly 250 mV is none
-      {kSystemAgent, 717, false, 0, {0, 0, 0}},  // 700 mV
+      {kCoreAdaptive, 256, false, 0, {999, 0, 0}},  // a target of exactly 250 mV is none
+      {kSystemAgent, 717, false, 0, {0, 0, 0}},     // 700 mV
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(host::id_text(c.id));
@@ -157,17 +159,17 @@ TEST_F(AdaptiveVoltages, WritesMapSubValuesToTheDomainsSettings) {
     VfFields written;
   } cases[] = {
       {"offset -50 mV, target 950 mV, override",
-       kCore,
+       kCoreAdaptive,
        {0, 949, 1, 700, 2, 1, kEnd},
        {0x3A, 973, true, 0x7CD}},
       {"system agent offset +30 mV", kSystemAgent, {0, 30, kEnd}, {0x3A, 717, false, 31}},
       {"L2 offset +20 mV, target 710 mV", kL2, {0, 1019, 1, 10, kEnd}, {0x3A, 727, false, 20}},
-      {"target 0 sets no target", kCore, {1, 0, 2, 1, kEnd}, {0x3A, 0, true, 0}},
+      {"target 0 sets no target", kCoreAdaptive, {1, 0, 2, 1, kEnd}, {0x3A, 0, true, 0}},
       {"later pairs win, unknown sub-indexes are skipped",
-       kCore,
+       kCoreAdaptive,
        {1, 700, 7, 5, 1, 0, kEnd},
        {0x3A, 0, false, 0}},
-      {"nothing after the terminator", kCore, {kEnd, 0, 0, 949}, {0x3A, 717, false, 0}},
+      {"nothing after the terminator", kCoreAdaptive, {kEnd, 0, 0, 949}, {0x3A, 717, false, 0}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
@@ -188,12 +190,12 @@ TEST_F(AdaptiveVoltages, SubValuesPastTheirRangeWrapAsTheSixteenBitFieldsDo) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    mailbox().set_vf_record(DomainOf(kCore), sim::oc_vf_record(0x3A, 717, false, 0));
-    ASSERT_EQ(Write(kCore, c.same_fields).status, STS_SUCCESS);
-    const VfFields expected = FieldsOf(mailbox().vf_record(DomainOf(kCore)));
-    mailbox().set_vf_record(DomainOf(kCore), sim::oc_vf_record(0x3A, 717, false, 0));
-    EXPECT_EQ(Write(kCore, c.extreme).status, STS_SUCCESS);
-    EXPECT_EQ(FieldsOf(mailbox().vf_record(DomainOf(kCore))), expected);
+    mailbox().set_vf_record(DomainOf(kCoreAdaptive), sim::oc_vf_record(0x3A, 717, false, 0));
+    ASSERT_EQ(Write(kCoreAdaptive, c.same_fields).status, STS_SUCCESS);
+    const VfFields expected = FieldsOf(mailbox().vf_record(DomainOf(kCoreAdaptive)));
+    mailbox().set_vf_record(DomainOf(kCoreAdaptive), sim::oc_vf_record(0x3A, 717, false, 0));
+    EXPECT_EQ(Write(kCoreAdaptive, c.extreme).status, STS_SUCCESS);
+    EXPECT_EQ(FieldsOf(mailbox().vf_record(DomainOf(kCoreAdaptive))), expected);
   }
 }
 
@@ -215,7 +217,7 @@ TEST_F(LockedProcessorVoltages, AnAdaptiveTargetIsDropped) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
     mailbox().set_vf_record(sim::kOcDomainCore, sim::oc_vf_record(0x3A, 717, false, -51));
-    EXPECT_EQ(Write(kCore, c.pairs).status, STS_SUCCESS);
+    EXPECT_EQ(Write(kCoreAdaptive, c.pairs).status, STS_SUCCESS);
     EXPECT_EQ(FieldsOf(mailbox().vf_record(sim::kOcDomainCore)), c.written);
   }
 }
@@ -244,10 +246,10 @@ TEST_F(AdaptiveVoltages, MailboxFailuresAnswerNotSupported) {
     std::vector<std::uint32_t> buffer(kTableWords, kUntouched);
     if (c.write) {
       buffer = {1, 100, kEnd};
-      EXPECT_EQ(Write(kCore, buffer).status, STS_NOT_SUPPORT);
+      EXPECT_EQ(Write(kCoreAdaptive, buffer).status, STS_NOT_SUPPORT);
       EXPECT_EQ(mailbox().global_config(), 0u) << "bit 3 is cleared before the settings are read";
     } else {
-      EXPECT_EQ(Read(kCore, buffer.data(), kTableBytes).status, STS_NOT_SUPPORT);
+      EXPECT_EQ(Read(kCoreAdaptive, buffer.data(), kTableBytes).status, STS_NOT_SUPPORT);
       EXPECT_EQ(buffer, std::vector<std::uint32_t>(kTableWords, kUntouched));
     }
     EXPECT_EQ(mailbox().vf_record(sim::kOcDomainCore), sim::oc_vf_record(0x3A, 717, false, 0));
@@ -261,12 +263,13 @@ TEST_F(AdaptiveVoltages, MailboxFailuresAnswerNotSupported) {
 
 TEST_F(AdaptiveVoltages, ABufferSmallerThanTheTableGetsNothing) {
   std::vector<std::uint32_t> buffer(kTableWords, kUntouched);
-  const ITEM_STATUS short_by_one = Read(kCore, buffer.data(), kTableBytes - 1);
+  const ITEM_STATUS short_by_one = Read(kCoreAdaptive, buffer.data(), kTableBytes - 1);
   EXPECT_EQ(short_by_one.status, STS_BUFFER_TOO_SMALL);
   EXPECT_EQ(short_by_one.data_size, kTableBytes - 1);
   EXPECT_EQ(buffer, std::vector<std::uint32_t>(kTableWords, kUntouched));
 
-  EXPECT_EQ(Read(kCore, nullptr, kTableBytes).status, STS_BUFFER_TOO_SMALL) << "no buffer holds nothing";
+  EXPECT_EQ(Read(kCoreAdaptive, nullptr, kTableBytes).status, STS_BUFFER_TOO_SMALL)
+      << "no buffer holds nothing";
 }
 
 TEST_F(AdaptiveVoltages, AWriteWithoutABufferWritesTheSettingsBackAsRead) {
@@ -305,16 +308,16 @@ TEST_F(AdaptiveVoltages, NothingIsReadOrWrittenPastTheHostBuffer) {
   BufferAtPageEnd guarded;
   mailbox().set_vf_record(sim::kOcDomainCore, sim::oc_vf_record(0x3A, 973, true, -51));
   std::uint32_t *table = guarded.words(std::vector<std::uint32_t>(kTableWords, kUntouched));
-  const ITEM_STATUS read = Read(kCore, table, kTableBytes);
+  const ITEM_STATUS read = Read(kCoreAdaptive, table, kTableBytes);
   EXPECT_EQ(read.status, STS_SUCCESS);
   EXPECT_EQ(table[1], 949u);
   EXPECT_EQ(table[kTableWords - 1], kEnd);
 
   // Two pairs and no terminator, then one pair and half of another: the
   // walk stops at the end of the buffer and never reads a partial pair.
-  EXPECT_EQ(Write(kCore, guarded.words({0, 989, 2, 0}), 16).status, STS_SUCCESS);
+  EXPECT_EQ(Write(kCoreAdaptive, guarded.words({0, 989, 2, 0}), 16).status, STS_SUCCESS);
   EXPECT_EQ(FieldsOf(mailbox().vf_record(sim::kOcDomainCore)), (VfFields{0x3A, 973, false, 0x7F6}));
-  EXPECT_EQ(Write(kCore, guarded.words({1, 0, 2}), 12).status, STS_SUCCESS);
+  EXPECT_EQ(Write(kCoreAdaptive, guarded.words({1, 0, 2}), 12).status, STS_SUCCESS);
   EXPECT_EQ(FieldsOf(mailbox().vf_record(sim::kOcDomainCore)), (VfFields{0x3A, 0, false, 0x7F6}));
 }
 
@@ -335,7 +338,8 @@ TEST_F(AdaptiveVoltages, TheVoltageModeAndTheEfficientCoresDecideWhatIsRegistere
     Reload();
     const std::vector<ITEM_ID> ids = RegisteredIds();
     const std::vector<std::string> lines = sim::board().debug().lines();
-    for (const auto &[id, registered] : {std::pair{kCore, c.core}, {kSystemAgent, true}, {kL2, c.l2}}) {
+    for (const auto &[id, registered] :
+         {std::pair{kCoreAdaptive, c.core}, {kSystemAgent, true}, {kL2, c.l2}}) {
       EXPECT_EQ(std::count(ids.begin(), ids.end(), id), registered ? 1 : 0) << host::id_text(id);
       const std::string internal = "register internal item " + host::id_text(id) + "\r\n";
       EXPECT_EQ(std::count(lines.begin(), lines.end(), internal), registered ? 0 : 1) << host::id_text(id);

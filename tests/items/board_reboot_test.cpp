@@ -14,11 +14,11 @@
 #include "sim/firmware/load_line_levels.h"
 #include "sim/firmware/overclocking_variables.h"
 #include "sim/state/board_directory.h"
+#include "tests/items/overclocking_ids.h"
 
 namespace {
 
 constexpr const char *kBootModeAfterG3 = "Boot mode afer G3";
-constexpr const char *kCpuLoadLine = "CPU Load-line Calibration";
 
 // The library on a board as shipped, with a board directory of the test's own.
 class BoardRebootTest : public testing::Test {

@@ -3,13 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/items/loaded_library.h"
+#include "tests/items/setting_offsets.h"
 
 namespace {
-
-const sim::VariableName kOsIndications{u"OsIndications", sim::kGlobalVariableGuid};
-const sim::VariableName kSetup{u"Setup", sim::kBoardSetupGuid};
-constexpr std::uint32_t kFastBootOffset = 1;
-constexpr std::uint32_t kBootModeAfterG3Offset = 3318;
 
 class BootItems : public LoadedLibrary {
  protected:
@@ -33,13 +29,13 @@ TEST_F(BootItems, DescribeAsTheBoardOffersThem) {
 }
 
 TEST_F(BootItems, EnterBiosSettingSetsTheBootToSetupBitAndCannotBeRead) {
-  nvram().write_field(kOsIndications, 0, 1, 0x04);
+  nvram().write_field(sim::kOsIndicationsVariable, 0, 1, 0x04);
   const std::size_t enter = catalogue().position_of("Enter Bios Setting");
   EXPECT_EQ(catalogue().read(enter).status, STS_NOT_IMPLEMENTED);
   EXPECT_EQ(catalogue().write(enter, 0, 0).status, STS_SUCCESS) << "every write asks, a value of 0 included";
-  EXPECT_EQ(nvram().read_field(kOsIndications, 0, 1), 0x05u);
+  EXPECT_EQ(nvram().read_field(sim::kOsIndicationsVariable, 0, 1), 0x05u);
   catalogue().write(enter, 1, ITEM_REQ_SAVE);
-  EXPECT_EQ(nvram().read_field(kOsIndications, 0, 1), 0x05u);
+  EXPECT_EQ(nvram().read_field(sim::kOsIndicationsVariable, 0, 1), 0x05u);
 }
 
 TEST_F(BootItems, FastBootReadsItsSetupByteAndMarksTheDefault) {
@@ -48,7 +44,7 @@ TEST_F(BootItems, FastBootReadsItsSetupByteAndMarksTheDefault) {
   EXPECT_EQ(atDefault.status, STS_SUCCESS | STS_DEFAULT);
   EXPECT_EQ(atDefault.value, 0);
 
-  nvram().write_field(kSetup, kFastBootOffset, 1, 1);
+  nvram().write_field(sim::kSetupVariable, kFastBootOffset, 1, 1);
   Reload();
   const ITEM_STATUS set = catalogue().read(catalogue().position_of("Fast Boot"));
   EXPECT_EQ(set.status, STS_SUCCESS);
@@ -60,10 +56,10 @@ TEST_F(BootItems, BootModeAfterG3IsSavedOnlyWhenAsked) {
   sim::board().log().clear();
   EXPECT_EQ(catalogue().write(g3, 1, 0).status, STS_SUCCESS);
   EXPECT_EQ(Smis(), 0u);
-  EXPECT_EQ(nvram().read_field(kSetup, kBootModeAfterG3Offset, 1), 0u);
+  EXPECT_EQ(nvram().read_field(sim::kSetupVariable, kBootModeAfterG3Offset, 1), 0u);
 
   EXPECT_EQ(catalogue().write(g3, 1, ITEM_REQ_SAVE).status, STS_SUCCESS);
-  EXPECT_EQ(nvram().read_field(kSetup, kBootModeAfterG3Offset, 1), 1u);
+  EXPECT_EQ(nvram().read_field(sim::kSetupVariable, kBootModeAfterG3Offset, 1), 1u);
   const ITEM_STATUS read = catalogue().read(g3);
   EXPECT_EQ(read.value, 1);
   EXPECT_EQ(read.status, STS_SUCCESS);

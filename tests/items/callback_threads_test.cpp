@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "tests/items/loaded_library.h"
+#include "tests/items/setting_offsets.h"
 
 namespace {
 
 constexpr int kThreadCount = 8;
 constexpr int kRoundsPerThread = 500;
-const sim::VariableName kOsIndications{u"OsIndications", sim::kGlobalVariableGuid};
-const sim::VariableName kSetup{u"Setup", sim::kBoardSetupGuid};
-constexpr std::size_t kFastBootOffset = 1;
-constexpr std::size_t kBootModeAfterG3Offset = 3318;
 
 using CallbackThreads = LoadedLibrary;
 
@@ -35,7 +32,7 @@ TEST_F(CallbackThreads, ReadsAndWritesFromEightThreadsAreNeverTorn) {
   const std::size_t enterSetup = catalogue().position_of("Enter Bios Setting");
   const std::size_t fastBoot = catalogue().position_of("Fast Boot");
   const std::size_t bootModeAfterG3 = catalogue().position_of("Boot mode afer G3");
-  sim::board().firmware().nvram().write_field(kOsIndications, 0, 1, 0x04);
+  sim::board().firmware().nvram().write_field(sim::kOsIndicationsVariable, 0, 1, 0x04);
 
   std::atomic<int> tornRecords{0};
   std::vector<std::thread> threads;
@@ -69,10 +66,11 @@ TEST_F(CallbackThreads, ReadsAndWritesFromEightThreadsAreNeverTorn) {
   EXPECT_TRUE(sim::board().firmware().errors().entries().empty()) << "no request reached the firmware mixed";
   // A block mixed from two requests would write a field of one into the
   // variable or at the offset of another.
-  const std::vector<std::uint8_t> indications = *sim::board().firmware().nvram().bytes(kOsIndications);
+  const std::vector<std::uint8_t> indications =
+      *sim::board().firmware().nvram().bytes(sim::kOsIndicationsVariable);
   EXPECT_EQ(indications[0], 0x05);
   EXPECT_EQ(std::count(indications.begin() + 1, indications.end(), 0), indications.size() - 1);
-  std::vector<std::uint8_t> setup = *sim::board().firmware().nvram().bytes(kSetup);
+  std::vector<std::uint8_t> setup = *sim::board().firmware().nvram().bytes(sim::kSetupVariable);
   EXPECT_LE(setup[kFastBootOffset], 1);
   EXPECT_LE(setup[kBootModeAfterG3Offset], 1);
   setup[kFastBootOffset] = 0;

@@ -16,10 +16,9 @@
 #include "tests/items/catalogue_table.h"
 #include "tests/items/loaded_library.h"
 #include "tests/items/overclocking_ids.h"
+#include "tests/items/setting_offsets.h"
 
 namespace {
-
-constexpr std::uint32_t kVoltageModeOffset = 279;
 
 // The items built only for other items to use: group 0x03's variable
 // bytes, the sixteen fan source lists and the turbo profile's two bytes.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "items/groups/fan_source_items.h"
+#include "tests/items/data_lists.h"
 #include "tests/items/fan_items.h"
 
 namespace {
@@ -14,7 +15,6 @@ constexpr ITEM_ID kGpu = 0x0406002C;
 constexpr std::uint32_t kCpu = 0x06030012;
 constexpr std::uint32_t kBoard = 0x06030014;
 constexpr std::uint32_t kPackage = 0x06030015;
-constexpr std::uint32_t kEnd = 0xFFFFFFFF;
 
 class MultiSource : public FanItems {
  protected:

@@ -16,8 +16,6 @@
 
 namespace {
 
-const sim::VariableName kOsIndications{u"OsIndications", sim::kGlobalVariableGuid};
-const sim::VariableName kSetup{u"Setup", sim::kBoardSetupGuid};
 constexpr std::uint32_t kPm1Enable = sim::kPmBase + 2;
 constexpr std::uint32_t kReleaseSignalPort = sim::kPmBase + 0x30;
 
@@ -33,7 +31,7 @@ class FirmwareRequests : public FreshPlatform {
 
 TEST_F(FirmwareRequests, AGetBuildsTheWholeRequestBlock) {
   const PlatformProbe &platform = Load();
-  firmware().nvram().write_field(kOsIndications, 0, 1, 0x04);
+  firmware().nvram().write_field(sim::kOsIndicationsVariable, 0, 1, 0x04);
   EXPECT_EQ(platform.GetFirmwareVariable(u"OsIndications", kGlobalVariableGuid, 0, 1), 0x04u);
 
   std::vector<std::uint8_t> expected(272, 0);
@@ -54,7 +52,7 @@ TEST_F(FirmwareRequests, ARequestAfterTheFirstLookupIsOneSmiAndTwoMailboxMapping
   platform.GetFirmwareVariable(u"Setup", kSetupGuid, 1, 1);
   sim::board().log().clear();
 
-  firmware().nvram().write_field(kSetup, 3318, 1, 1);
+  firmware().nvram().write_field(sim::kSetupVariable, 3318, 1, 1);
   EXPECT_EQ(platform.GetFirmwareVariable(u"Setup", kSetupGuid, 3318, 1), 1u);
   EXPECT_EQ(sim::board().log().of<sim::PortWrite>(),
             (std::vector<sim::PortWrite>{{sim::kSmiCommandPort, 1, 0x90}}));
@@ -67,7 +65,7 @@ TEST_F(FirmwareRequests, ASetWritesTheFieldAndReadsNothingBack) {
   platform.GetFirmwareVariable(u"Setup", kSetupGuid, 1, 1);
   sim::board().log().clear();
   platform.SetFirmwareVariable(u"Setup", kSetupGuid, 0x10, 2, 0xBEEF);
-  EXPECT_EQ(firmware().nvram().read_field(kSetup, 0x10, 2), 0xBEEFu);
+  EXPECT_EQ(firmware().nvram().read_field(sim::kSetupVariable, 0x10, 2), 0xBEEFu);
   EXPECT_EQ(Mappings().size(), 1u);
   EXPECT_EQ(Mailbox(16)[12], 0x07) << "command 0x80000007";
 }

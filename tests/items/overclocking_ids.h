@@ -1,4 +1,4 @@
-// The ITEM_IDs of group 0x03 that several tests name.
+// The ITEM_IDs and names of group 0x03 that several tests use.
 #pragma once
 
 #include <vector>
@@ -6,6 +6,7 @@
 #include "contract/host_api.h"
 
 constexpr ITEM_ID kBclk = 0x03010011;
+constexpr const char *kCpuLoadLine = "CPU Load-line Calibration";
 
 // The internal items, in the order the chain builds them.
 inline const std::vector<ITEM_ID> kInternalIds = {

@@ -13,7 +13,6 @@ namespace {
 const sim::VariableName kCpuSetup{u"CpuSetup", sim::kCpuSetupGuid};
 const sim::VariableName kPchSetup{u"PchSetup", sim::kPchSetupGuid};
 const sim::VariableName kSaSetup{u"SaSetup", sim::kSaSetupGuid};
-const sim::VariableName kSetup{u"Setup", sim::kBoardSetupGuid};
 const sim::VariableName kOcSettings{u"VARSTORE_OCMR_SETTINGS_NAME", sim::kOverclockingGuid};
 
 sim::FieldWrite Byte(const sim::VariableName &variable, std::uint32_t offset, std::uint32_t value) {
@@ -39,16 +38,18 @@ TEST_F(PowerItems, PowerSaveWritesItsSixteenSettingsInOrderAndReadsBack) {
   };
   const Case cases[] = {
       {1,
-       {Byte(kCpuSetup, 10, 1), Byte(kCpuSetup, 21, 1), Byte(kCpuSetup, 76, 6), Byte(kSetup, 81, 1),
-        Byte(kSetup, 82, 1), Byte(kPchSetup, 1304, 2), Byte(kPchSetup, 284, 2), Byte(kSaSetup, 174, 2),
-        Byte(kSaSetup, 173, 2), Byte(kSaSetup, 891, 3), Byte(kPchSetup, 83, 0), Byte(kPchSetup, 84, 0),
-        Byte(kPchSetup, 85, 0), Byte(kPchSetup, 86, 0), Byte(kPchSetup, 87, 0), Byte(kPchSetup, 88, 0)},
+       {Byte(kCpuSetup, 10, 1), Byte(kCpuSetup, 21, 1), Byte(kCpuSetup, 76, 6),
+        Byte(sim::kSetupVariable, 81, 1), Byte(sim::kSetupVariable, 82, 1), Byte(kPchSetup, 1304, 2),
+        Byte(kPchSetup, 284, 2), Byte(kSaSetup, 174, 2), Byte(kSaSetup, 173, 2), Byte(kSaSetup, 891, 3),
+        Byte(kPchSetup, 83, 0), Byte(kPchSetup, 84, 0), Byte(kPchSetup, 85, 0), Byte(kPchSetup, 86, 0),
+        Byte(kPchSetup, 87, 0), Byte(kPchSetup, 88, 0)},
        1},
       {0,
-       {Byte(kCpuSetup, 10, 1), Byte(kCpuSetup, 21, 0xFF), Byte(kCpuSetup, 76, 0xFF), Byte(kSetup, 81, 1),
-        Byte(kSetup, 82, 0), Byte(kPchSetup, 1304, 0), Byte(kPchSetup, 284, 4), Byte(kSaSetup, 174, 0),
-        Byte(kSaSetup, 173, 0), Byte(kSaSetup, 891, 0), Byte(kPchSetup, 83, 0), Byte(kPchSetup, 84, 0),
-        Byte(kPchSetup, 85, 0), Byte(kPchSetup, 86, 0), Byte(kPchSetup, 87, 0), Byte(kPchSetup, 88, 0)},
+       {Byte(kCpuSetup, 10, 1), Byte(kCpuSetup, 21, 0xFF), Byte(kCpuSetup, 76, 0xFF),
+        Byte(sim::kSetupVariable, 81, 1), Byte(sim::kSetupVariable, 82, 0), Byte(kPchSetup, 1304, 0),
+        Byte(kPchSetup, 284, 4), Byte(kSaSetup, 174, 0), Byte(kSaSetup, 173, 0), Byte(kSaSetup, 891, 0),
+        Byte(kPchSetup, 83, 0), Byte(kPchSetup, 84, 0), Byte(kPchSetup, 85, 0), Byte(kPchSetup, 86, 0),
+        Byte(kPchSetup, 87, 0), Byte(kPchSetup, 88, 0)},
        0},
   };
   const std::size_t powerSave = Position("Set Power Save C-state");

@@ -15,6 +15,7 @@
 #include "sim/firmware/overclocking_variables.h"
 #include "sim/scenarios.h"
 #include "tests/items/loaded_library.h"
+#include "tests/items/setting_offsets.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ constexpr ITEM_ID kDram = 0x03020015;
 constexpr ITEM_ID kCpuInput = 0x03020034;
 constexpr ITEM_ID kPllTermination = 0x03020036;
 
-constexpr std::uint32_t kVoltageModeOffset = 279;
 // A voltage mode byte under which the core item is offered.
 constexpr std::uint8_t kFixedVoltageMode = 1;
 constexpr std::uint32_t kApplyOnly = ITEM_REQ_APPLY;

@@ -12,7 +12,6 @@
 
 namespace {
 
-const sim::VariableName kSetup{u"Setup", sim::kBoardSetupGuid};
 const sim::VariableName kLedSetup{u"SetupLedData", sim::kBoardSetupGuid};
 constexpr std::int32_t kByte = 1;
 constexpr std::int32_t kDword = 4;
@@ -50,7 +49,7 @@ class StoredItems : public testing::Test {
 };
 
 TEST_F(StoredItems, TheFirstReadAsksTheFirmwareAndLaterReadsAnswerFromTheCache) {
-  nvram().write_field(kSetup, 1, 1, 1);
+  nvram().write_field(sim::kSetupVariable, 1, 1, 1);
   C_SETUP_ITEM item({.id = 0x10080003, .default_value = 1, .count = 2}, kByte, 1);
   sim::board().log().clear();
   const ITEM_STATUS first = Read(item);
@@ -58,7 +57,7 @@ TEST_F(StoredItems, TheFirstReadAsksTheFirmwareAndLaterReadsAnswerFromTheCache) 
   EXPECT_EQ(first.value, 1);
   EXPECT_EQ(Smis(), 1u);
 
-  nvram().write_field(kSetup, 1, 1, 0);
+  nvram().write_field(sim::kSetupVariable, 1, 1, 0);
   const ITEM_STATUS second = Read(item);
   EXPECT_EQ(second.status, STS_SUCCESS | STS_DEFAULT) << "no read-back: the cache holds the first answer";
   EXPECT_EQ(second.value, 1);
@@ -72,12 +71,12 @@ TEST_F(StoredItems, OnlyASavingWriteReachesTheStore) {
 
   EXPECT_EQ(Write(item, 1, ITEM_REQ_APPLY).status, STS_SUCCESS);
   EXPECT_EQ(Smis(), 0u);
-  EXPECT_EQ(nvram().read_field(kSetup, 3318, 1), 0u);
+  EXPECT_EQ(nvram().read_field(sim::kSetupVariable, 3318, 1), 0u);
   EXPECT_EQ(Read(item).value, 0) << "the cache is unchanged too";
 
   EXPECT_EQ(Write(item, 1, ITEM_REQ_SAVE).status, STS_SUCCESS);
   EXPECT_EQ(Smis(), 1u);
-  EXPECT_EQ(nvram().read_field(kSetup, 3318, 1), 1u);
+  EXPECT_EQ(nvram().read_field(sim::kSetupVariable, 3318, 1), 1u);
   const ITEM_STATUS after = Read(item);
   EXPECT_EQ(after.value, 1);
   EXPECT_EQ(after.status, STS_SUCCESS) << "1 is not the default";
@@ -85,7 +84,7 @@ TEST_F(StoredItems, OnlyASavingWriteReachesTheStore) {
 }
 
 TEST_F(StoredItems, AFieldWithAllBitsSetIsReadAgainNextTime) {
-  nvram().write_field(kSetup, 0x20, 4, 0xFFFFFFFF);
+  nvram().write_field(sim::kSetupVariable, 0x20, 4, 0xFFFFFFFF);
   C_SETUP_ITEM item({.id = 0x7F060001}, kDword, 0x20);
   sim::board().log().clear();
   EXPECT_EQ(Read(item).value, -1);
@@ -94,7 +93,7 @@ TEST_F(StoredItems, AFieldWithAllBitsSetIsReadAgainNextTime) {
 }
 
 TEST_F(StoredItems, FieldsAreReadAtTheirOffsetAndWidth) {
-  nvram().write_field(kSetup, 0x40, 4, 0xFFFF1234);
+  nvram().write_field(sim::kSetupVariable, 0x40, 4, 0xFFFF1234);
   C_SETUP_ITEM word({.id = 0x7F060002}, 2, 0x40);
   C_SETUP_ITEM byte({.id = 0x7F060003}, kByte, 0x41);
   EXPECT_EQ(Read(word).value, 0x1234);
@@ -103,7 +102,7 @@ TEST_F(StoredItems, FieldsAreReadAtTheirOffsetAndWidth) {
 
 TEST_F(StoredItems, AFieldIsNarrowedToItsWidthWhateverTheFirmwareLeavesAboveIt) {
   sim::reset_board(sim::Scenario{.variable_answer = sim::VariableAnswer::kGarbageAboveWidth});
-  nvram().write_field(kSetup, 0x40, 2, 0x1234);
+  nvram().write_field(sim::kSetupVariable, 0x40, 2, 0x1234);
   C_SETUP_ITEM word({.id = 0x7F060002}, 2, 0x40);
   EXPECT_EQ(Read(word).value, 0x1234);
   EXPECT_EQ(LastFirmwareAnswer(), 0xFFFF1234u);

@@ -14,17 +14,17 @@
 #include "sim/firmware/overclocking_variables.h"
 #include "sim/scenarios.h"
 #include "tests/items/loaded_library.h"
+#include "tests/items/overclocking_ids.h"
+#include "tests/items/setting_offsets.h"
 
 namespace {
 
 constexpr std::uint32_t kTuningPresetOffset = 0;
-constexpr std::uint32_t kVoltageModeOffset = 279;
 constexpr std::uint32_t kCpuLoadLineOffset = sim::kOcCpuLoadLine;
 constexpr std::uint32_t kGraphicsLoadLineOffset = sim::kOcGraphicsLoadLine;
 
 constexpr const char *kRatioMode = "Customized ratio setting";
 constexpr const char *kTuningPreset = "Dexo Overclocking";
-constexpr const char *kCpuLoadLine = "CPU Load-line Calibration";
 constexpr const char *kGraphicsLoadLine = "CPU Graphics Load-line Calibration";
 
 class OverclockingSettingsItems : public LoadedLibrary {

@@ -19,20 +19,13 @@
 #include "sim/board.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_state.h"
+#include "tests/sim/file_contents.h"
 
 namespace {
 
-const sim::VariableName kSetup{u"Setup", sim::kBoardSetupGuid};
 constexpr std::size_t kSetupSize = 4096;
 constexpr std::uint8_t kMarkedCmosByte = 0x40;
 constexpr std::uint8_t kMark = 0x5A;
-
-std::string contents(const std::filesystem::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void write_file(const std::filesystem::path &file, const std::string &text) {
   std::ofstream(file, std::ios::binary) << text;
@@ -88,8 +81,8 @@ TEST_F(EmptyBoardDirectory, TheBoardsOwnResetsAreRemembered) {
 
 TEST_F(EmptyBoardDirectory, VariablesAndCmosSurviveAReboot) {
   const sim::VariableName accented{u"R\u00e9glage\u2713\U0001F50C", sim::kOverclockingGuid};
-  firmware().nvram().write_field(kSetup, 1, 1, 1);
-  firmware().nvram().write_field(kSetup, 3318, 2, 0xBEEF);
+  firmware().nvram().write_field(sim::kSetupVariable, 1, 1, 1);
+  firmware().nvram().write_field(sim::kSetupVariable, 3318, 2, 0xBEEF);
   firmware().nvram().define(accented, {0x00, 0x7F, 0xFF});
   devices().cmos().set_byte(0x00, 0x12);
   devices().cmos().set_byte(0xFF, 0xA5);
@@ -99,7 +92,7 @@ TEST_F(EmptyBoardDirectory, VariablesAndCmosSurviveAReboot) {
   sim::reset_board();
   sim::load_board(directory());
   EXPECT_EQ(firmware().nvram().variables(), saved_variables);
-  EXPECT_EQ(firmware().nvram().read_field(kSetup, 3318, 2), 0xBEEFu);
+  EXPECT_EQ(firmware().nvram().read_field(sim::kSetupVariable, 3318, 2), 0xBEEFu);
   EXPECT_EQ(firmware().nvram().bytes(accented), (std::vector<std::uint8_t>{0x00, 0x7F, 0xFF}));
   EXPECT_EQ(devices().cmos().byte(0x00), 0x12);
   EXPECT_EQ(devices().cmos().byte(0xFF), 0xA5);
@@ -107,7 +100,7 @@ TEST_F(EmptyBoardDirectory, VariablesAndCmosSurviveAReboot) {
 }
 
 TEST_F(EmptyBoardDirectory, StateFileNamesEachVariableAndGivesItsBytesInHex) {
-  firmware().nvram().write_field(kSetup, 1, 1, 1);
+  firmware().nvram().write_field(sim::kSetupVariable, 1, 1, 1);
   firmware().nvram().define({u"Caf\u00e9", sim::kGlobalVariableGuid}, {0xAB, 0x01});
   devices().cmos().set_byte(0x01, 0xC3);
   sim::save_board(directory());
@@ -131,7 +124,7 @@ TEST_F(EmptyBoardDirectory, StateFileNamesEachVariableAndGivesItsBytesInHex) {
 
 TEST_F(EmptyBoardDirectory, NoStateFileGivesTheBoardAsShippedAndSavingWritesIt) {
   const auto shipped = firmware().nvram().variables();
-  firmware().nvram().write_field(kSetup, 1, 1, 1);
+  firmware().nvram().write_field(sim::kSetupVariable, 1, 1, 1);
   devices().cmos().set_byte(kMarkedCmosByte, kMark);
 
   const std::filesystem::path nested = directory() / "not" / "there";
@@ -141,7 +134,7 @@ TEST_F(EmptyBoardDirectory, NoStateFileGivesTheBoardAsShippedAndSavingWritesIt) 
   EXPECT_FALSE(std::filesystem::exists(nested)) << "loading creates nothing";
 
   sim::save_board(nested);
-  firmware().nvram().write_field(kSetup, 1, 1, 1);
+  firmware().nvram().write_field(sim::kSetupVariable, 1, 1, 1);
   sim::load_board(nested);
   EXPECT_EQ(firmware().nvram().variables(), shipped);
 }
@@ -155,7 +148,7 @@ TEST_F(EmptyBoardDirectory, VariablesTheFileDoesNotNameKeepTheirDefaults) {
                               "cmos": ")" +
                                std::string(2 * sim::kCmosSize, 'F') + "\"}");
   sim::load_board(directory());
-  EXPECT_EQ(firmware().nvram().read_field(kSetup, 0, 2), 0x0302u);
+  EXPECT_EQ(firmware().nvram().read_field(sim::kSetupVariable, 0, 2), 0x0302u);
   EXPECT_EQ(firmware().nvram().read_field({u"CpuSetup", sim::kCpuSetupGuid}, 4095, 1), 0u);
   EXPECT_EQ(devices().cmos().byte(0x80), 0xFF);
 }
@@ -189,7 +182,7 @@ TEST_F(EmptyBoardDirectory, BoardThatChangedNothingWritesNothing) {
 
 // Two programs loaded the board; the other one saved first.
 TEST_F(EmptyBoardDirectory, SavingKeepsWhatAnotherProgramSavedSince) {
-  firmware().nvram().write_field(kSetup, 10, 1, 0x11);
+  firmware().nvram().write_field(sim::kSetupVariable, 10, 1, 0x11);
   sim::save_board(directory());
   sim::load_board(directory());
 
@@ -201,7 +194,7 @@ TEST_F(EmptyBoardDirectory, SavingKeepsWhatAnotherProgramSavedSince) {
   theirs["resets"] = nlohmann::json::parse(R"([{"cause": "watchdog", "time_ms": 7}])");
   write_file(state_file(), theirs.dump());
 
-  firmware().nvram().write_field(kSetup, 30, 1, 0x44);
+  firmware().nvram().write_field(sim::kSetupVariable, 30, 1, 0x44);
   devices().cmos().set_byte(kMarkedCmosByte, kMark);
   sim::board().reset(sim::ResetCause::kWatchdog);
   sim::save_board(directory());
@@ -213,7 +206,7 @@ TEST_F(EmptyBoardDirectory, SavingKeepsWhatAnotherProgramSavedSince) {
     std::uint32_t value;
   } setup_bytes[] = {{10, 0x11}, {20, 0x22}, {30, 0x44}};
   for (const auto &byte : setup_bytes)
-    EXPECT_EQ(firmware().nvram().read_field(kSetup, byte.offset, 1), byte.value) << byte.offset;
+    EXPECT_EQ(firmware().nvram().read_field(sim::kSetupVariable, byte.offset, 1), byte.value) << byte.offset;
   EXPECT_EQ(devices().cmos().byte(0x00), 0x33);
   EXPECT_EQ(devices().cmos().byte(kMarkedCmosByte), kMark);
   EXPECT_EQ(sim::board().resets(),

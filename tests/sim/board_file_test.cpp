@@ -13,15 +13,9 @@
 #include "sim/state/board_file.h"
 #include "sim/state/located_json.h"
 #include "tests/sim/board_schema.h"
+#include "tests/sim/file_contents.h"
 
 namespace {
-
-std::string contents(const std::filesystem::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(BoardSchema, DocumentsExactlyTheKeysTheReaderKnows) {
   const std::filesystem::path file = std::filesystem::path(TAVRIN_SOURCE_DIR) / "boards/board.schema.json";

@@ -9,12 +9,12 @@
 
 #include "board_test.h"
 #include "port_bytes.h"
+#include "sim/devices/sensor_window.h"
 #include "sim/firmware/fan_setup_variables.h"
 
 namespace sim_test {
 namespace {
 
-constexpr std::uint16_t kWindow = 0xA00;
 constexpr std::uint8_t kNoDevice = 0;
 
 void sio_write(std::uint8_t device, std::uint8_t reg, std::uint8_t value) {
@@ -51,7 +51,9 @@ void hwm_write(std::uint8_t bank, std::uint8_t reg, std::uint8_t value) {
 
 void open_window() { sio_update(kNoDevice, sim::kFanWriteWindowRegister, sim::kFanWriteWindowClosed, 0); }
 
-int fan(std::uint8_t offset) { return in_byte(kWindow + offset) << 8 | in_byte(kWindow + offset + 1); }
+int fan(std::uint8_t offset) {
+  return in_byte(sim::kSensorWindowBase + offset) << 8 | in_byte(sim::kSensorWindowBase + offset + 1);
+}
 
 bool pad_high(sim::GpioPadId pad) {
   return (sim::board().devices().chipset().gpio_pads().config(pad) & 0x02) != 0;

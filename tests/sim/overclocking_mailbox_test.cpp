@@ -13,10 +13,10 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr std::uint64_t kBusy = 1ull << 63;
+constexpr std::uint64_t kMailboxBusy = 1ull << 63;
 
 std::uint64_t request(std::uint8_t command, std::uint8_t domain, std::uint32_t data) {
-  return kBusy | std::uint64_t{domain} << 40 | std::uint64_t{command} << 32 | data;
+  return kMailboxBusy | std::uint64_t{domain} << 40 | std::uint64_t{command} << 32 | data;
 }
 
 void write_mailbox(std::uint64_t value) {
@@ -136,7 +136,7 @@ TEST_F(OcMailboxTest, UnknownCommandsAndMissingDomainsAreRefusedAndChangeNothing
 }
 
 TEST_F(OcMailboxTest, AWriteWithoutTheBusyBitStartsNothing) {
-  write_mailbox(request(sim::kOcWriteGlobalConfig, 0, 0xC) & ~kBusy);
+  write_mailbox(request(sim::kOcWriteGlobalConfig, 0, 0xC) & ~kMailboxBusy);
   EXPECT_EQ(read_mailbox(), 0u);
   EXPECT_EQ(mailbox().global_config(), 0u);
 }
@@ -154,7 +154,7 @@ TEST_F(OcMailboxTest, AWriteWhileBusyIsLostAndLoggedAsAFault) {
 
 TEST_F(OcMailboxTest, AStuckMailboxReadsBusyAndEndsNothingUntilReleased) {
   mailbox().set_stuck_busy(true);
-  EXPECT_EQ(read_mailbox(), kBusy) << "busy even before any command";
+  EXPECT_EQ(read_mailbox(), kMailboxBusy) << "busy even before any command";
   write_mailbox(request(sim::kOcWriteGlobalConfig, 0, 0x4));
   EXPECT_EQ(board().log().of<sim::Fault>().size(), 1u);
   mailbox().set_stuck_busy(false);

@@ -6,15 +6,18 @@
 
 #include "board_test.h"
 #include "port_bytes.h"
+#include "sim/devices/sensor_window.h"
 
 namespace sim_test {
 namespace {
 
-constexpr std::uint16_t kWindow = 0xA00;
-
-int temperature(std::uint8_t offset) { return static_cast<std::int8_t>(in_byte(kWindow + offset)); }
-int fan(std::uint8_t offset) { return in_byte(kWindow + offset) << 8 | in_byte(kWindow + offset + 1); }
-int count(std::uint8_t offset) { return in_byte(kWindow + offset); }
+int temperature(std::uint8_t offset) {
+  return static_cast<std::int8_t>(in_byte(sim::kSensorWindowBase + offset));
+}
+int fan(std::uint8_t offset) {
+  return in_byte(sim::kSensorWindowBase + offset) << 8 | in_byte(sim::kSensorWindowBase + offset + 1);
+}
+int count(std::uint8_t offset) { return in_byte(sim::kSensorWindowBase + offset); }
 
 // A reading as software decodes it, and the band it must stay in.
 struct Sensor {
@@ -59,8 +62,9 @@ TEST_F(SensorWindowTest, ReadingsStayInASmallBandAndMoveWithTheClock) {
 
 TEST_F(SensorWindowTest, SameTimeSameBytes) {
   std::vector<std::uint8_t> first;
-  for (unsigned offset = 0; offset < 256; ++offset) first.push_back(in_byte(kWindow + offset));
-  for (unsigned offset = 0; offset < 256; ++offset) EXPECT_EQ(in_byte(kWindow + offset), first[offset]);
+  for (unsigned offset = 0; offset < 256; ++offset) first.push_back(in_byte(sim::kSensorWindowBase + offset));
+  for (unsigned offset = 0; offset < 256; ++offset)
+    EXPECT_EQ(in_byte(sim::kSensorWindowBase + offset), first[offset]);
 }
 
 TEST_F(SensorWindowTest, CoreRailReadsAsAboutOnePointTwoVolts) {
@@ -71,7 +75,7 @@ TEST_F(SensorWindowTest, CoreRailReadsAsAboutOnePointTwoVolts) {
 
 TEST_F(SensorWindowTest, OffsetsWithoutASensorReadZero) {
   for (std::uint8_t offset : {0x02, 0x20, 0x45, 0x80, 0xFF})
-    EXPECT_EQ(in_byte(kWindow + offset), 0) << int{offset};
+    EXPECT_EQ(in_byte(sim::kSensorWindowBase + offset), 0) << int{offset};
 }
 
 TEST_F(SensorWindowTest, PinnedByteHoldsUntilUnpinned) {
@@ -85,26 +89,26 @@ TEST_F(SensorWindowTest, PinnedByteHoldsUntilUnpinned) {
     sim::reset_board();
     sensors().pin(c.offset, c.value);
     for (int step = 0; step < 50; ++step) {
-      EXPECT_EQ(in_byte(kWindow + c.offset), c.value);
+      EXPECT_EQ(in_byte(sim::kSensorWindowBase + c.offset), c.value);
       board().clock().advance(250);
     }
     sensors().unpin(c.offset);
     const sim::SensorModel unpinned(board().mutex(), board().clock());
-    EXPECT_EQ(in_byte(kWindow + c.offset), unpinned.byte(c.offset));
+    EXPECT_EQ(in_byte(sim::kSensorWindowBase + c.offset), unpinned.byte(c.offset));
   }
 }
 
 TEST_F(SensorWindowTest, WritesChangeNothing) {
   sensors().pin(0x10, 0x2D);
-  out_byte(kWindow + 0x10, 0x00);
-  EXPECT_EQ(in_byte(kWindow + 0x10), 0x2D);
+  out_byte(sim::kSensorWindowBase + 0x10, 0x00);
+  EXPECT_EQ(in_byte(sim::kSensorWindowBase + 0x10), 0x2D);
 }
 
 TEST_F(SensorWindowTest, WideReadTakesTheFollowingBytes) {
   sensors().pin(0x3C, 0x05);
   sensors().pin(0x3D, 0xDC);
   std::uint32_t value = 0;
-  GetPortVal(kWindow + 0x3C, &value, 2);
+  GetPortVal(sim::kSensorWindowBase + 0x3C, &value, 2);
   EXPECT_EQ(value, 0xDC05u);
 }
 

@@ -21,9 +21,6 @@ using ::testing::SizeIs;
 constexpr std::uint32_t kGet = 0x80000006;
 constexpr std::uint32_t kSet = 0x80000007;
 
-const sim::VariableName kSetup{u"Setup", sim::kBoardSetupGuid};
-const sim::VariableName kOsIndications{u"OsIndications", sim::kGlobalVariableGuid};
-
 struct Request {
   sim::VariableName variable;
   std::uint32_t offset = 0;
@@ -122,30 +119,30 @@ TEST_F(VariableHandlerTest, GlobalVariableGuidHasTheStandardByteLayout) {
 }
 
 TEST_F(VariableHandlerTest, GetAnswersTheFieldZeroExtended) {
-  nvram().define(kSetup, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
+  nvram().define(sim::kSetupVariable, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
   struct Case {
     std::uint32_t offset, width, answer;
   };
   const Case cases[] = {{0, 1, 0x11}, {1, 2, 0x3322}, {2, 4, 0x66554433}, {5, 1, 0x66}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.offset);
-    EXPECT_EQ(get(kSetup, c.offset, c.width), c.answer);
+    EXPECT_EQ(get(sim::kSetupVariable, c.offset, c.width), c.answer);
   }
   EXPECT_THAT(errors(), IsEmpty());
 }
 
 TEST_F(VariableHandlerTest, AFirmwareThatLeavesGarbageAnswersAllOnesAboveTheFieldsWidth) {
   sim::reset_board(sim::Scenario{.variable_answer = sim::VariableAnswer::kGarbageAboveWidth});
-  nvram().define(kSetup, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
+  nvram().define(sim::kSetupVariable, {0x11, 0x22, 0x33, 0x44, 0x55, 0x66});
   struct Case {
     std::uint32_t offset, width, answer;
   };
   const Case cases[] = {{0, 1, 0xFFFFFF11}, {1, 2, 0xFFFF3322}, {2, 4, 0x66554433}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.width);
-    EXPECT_EQ(get(kSetup, c.offset, c.width), c.answer);
+    EXPECT_EQ(get(sim::kSetupVariable, c.offset, c.width), c.answer);
   }
-  EXPECT_EQ(nvram().read_field(kSetup, 0, 4), 0x44332211u) << "the store is untouched";
+  EXPECT_EQ(nvram().read_field(sim::kSetupVariable, 0, 4), 0x44332211u) << "the store is untouched";
 }
 
 TEST_F(VariableHandlerTest, SetWritesOnlyTheFieldsBytes) {
@@ -160,30 +157,30 @@ TEST_F(VariableHandlerTest, SetWritesOnlyTheFieldsBytes) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.width);
-    nvram().define(kSetup, std::vector<std::uint8_t>(6, 0));
-    set(kSetup, c.offset, c.width, c.value);
-    EXPECT_EQ(nvram().bytes(kSetup), c.after);
+    nvram().define(sim::kSetupVariable, std::vector<std::uint8_t>(6, 0));
+    set(sim::kSetupVariable, c.offset, c.width, c.value);
+    EXPECT_EQ(nvram().bytes(sim::kSetupVariable), c.after);
   }
   EXPECT_THAT(errors(), IsEmpty());
 }
 
 TEST_F(VariableHandlerTest, SetThenGetRoundTripsThroughTheMailbox) {
-  set(kOsIndications, 0, 1, 0x01);
-  EXPECT_EQ(get(kOsIndications, 0, 1), 0x01u);
-  EXPECT_EQ(nvram().read_field(kOsIndications, 0, 4), 0x01u);
+  set(sim::kOsIndicationsVariable, 0, 1, 0x01);
+  EXPECT_EQ(get(sim::kOsIndicationsVariable, 0, 1), 0x01u);
+  EXPECT_EQ(nvram().read_field(sim::kOsIndicationsVariable, 0, 4), 0x01u);
 }
 
 TEST_F(VariableHandlerTest, RequestsTheStoreCannotServeAreRefusedAndRecorded) {
   const Request refused[] = {
       {{u"NoSuchVariable", sim::kBoardSetupGuid}, 0, 1},
       {{u"Setup", sim::kGlobalVariableGuid}, 0, 1},  // right name, wrong GUID
-      {kOsIndications, 5, 4},                        // runs past the 8 bytes
-      {kOsIndications, 8, 1},
-      {kOsIndications, 0, 3},  // not a field width
+      {sim::kOsIndicationsVariable, 5, 4},           // runs past the 8 bytes
+      {sim::kOsIndicationsVariable, 8, 1},
+      {sim::kOsIndicationsVariable, 0, 3},  // not a field width
   };
   for (const Request &request : refused) {
     SCOPED_TRACE(request.offset);
-    nvram().define(kOsIndications, std::vector<std::uint8_t>(8, 0x77));
+    nvram().define(sim::kOsIndicationsVariable, std::vector<std::uint8_t>(8, 0x77));
     Request get_request = request;
     get_request.value = 0xFFFFFFFF;
     EXPECT_EQ(send(get_request), 0u);
@@ -191,20 +188,20 @@ TEST_F(VariableHandlerTest, RequestsTheStoreCannotServeAreRefusedAndRecorded) {
     set_request.command = kSet;
     set_request.value = 0x12345678;
     send(set_request);
-    EXPECT_EQ(nvram().bytes(kOsIndications), std::vector<std::uint8_t>(8, 0x77));
+    EXPECT_EQ(nvram().bytes(sim::kOsIndicationsVariable), std::vector<std::uint8_t>(8, 0x77));
   }
   EXPECT_THAT(errors(), SizeIs(2 * std::size(refused)));
   EXPECT_THAT(errors().front(), HasSubstr("NoSuchVariable"));
 }
 
 TEST_F(VariableHandlerTest, LastFieldOfAVariableIsServed) {
-  set(kOsIndications, 4, 4, 0xCAFEF00D);
-  EXPECT_EQ(get(kOsIndications, 4, 4), 0xCAFEF00Du);
+  set(sim::kOsIndicationsVariable, 4, 4, 0xCAFEF00D);
+  EXPECT_EQ(get(sim::kOsIndicationsVariable, 4, 4), 0xCAFEF00Du);
   EXPECT_THAT(errors(), IsEmpty());
 }
 
 TEST_F(VariableHandlerTest, UnknownCommandAndUnhandledSmiAreRecorded) {
-  send({kSetup, 0, 1, 0, 0x80000001});
+  send({sim::kSetupVariable, 0, 1, 0, 0x80000001});
   SetPortVal(0xB2, 0x42, 1);
   EXPECT_THAT(errors(), ElementsAre(HasSubstr("0x80000001"), HasSubstr("0x42")));
 }

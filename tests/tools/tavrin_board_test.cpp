@@ -18,15 +18,9 @@
 
 namespace {
 
+using tool_test::contents;
 using tool_test::run_tavrin;
 using tool_test::with_item_library;
-
-std::string contents(const std::filesystem::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST_F(TavrinOnItsOwnBoard, SavedSettingIsReadBackByTheNextRun) {
   auto set = run_tavrin(on_board({"set", "Fast Boot", "1", "--save"}));

@@ -10,6 +10,7 @@
 
 namespace {
 
+using tool_test::lines;
 using tool_test::run_tavrin;
 using tool_test::with_item_library;
 using Row = std::vector<std::string>;
@@ -25,13 +26,6 @@ const std::vector<Row> kLibraryInfoRows{
     {"00070005", "New CPU Installed", "switch", "read-only", "0", "min 0, step 1, count 2"},
     {"0006000C", "-", "value", "read-only", "0", "-"},
 };
-
-std::vector<std::string> lines(const std::string &text) {
-  std::vector<std::string> result;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) result.push_back(line);
-  return result;
-}
 
 std::string trimmed(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);

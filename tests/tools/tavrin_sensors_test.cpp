@@ -14,6 +14,7 @@
 
 namespace {
 
+using tool_test::lines;
 using tool_test::run_tavrin;
 using tool_test::with_item_library;
 
@@ -59,13 +60,6 @@ constexpr std::string_view kLimitsStart = "  (";
 std::size_t display_width(std::string_view text) {
   return static_cast<std::size_t>(
       std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
-}
-
-std::vector<std::string> lines(const std::string &text) {
-  std::vector<std::string> result;
-  std::istringstream stream(text);
-  for (std::string line; std::getline(stream, line);) result.push_back(line);
-  return result;
 }
 
 TEST(TavrinSensorsTest, PrintsEachGroupUnderItsHeadingWithTheSensorsInOrder) {

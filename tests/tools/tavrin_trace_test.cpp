@@ -14,6 +14,7 @@
 
 namespace {
 
+using tool_test::lines;
 using tool_test::run_tavrin;
 using tool_test::with_item_library;
 
@@ -21,13 +22,6 @@ const std::filesystem::path kExpectedTrace =
     std::filesystem::path(TAVRIN_SOURCE_DIR) / "tests/tools/get_fast_boot.trace";
 
 using tool_test::contents;
-
-std::vector<std::string> lines(const std::string &text) {
-  std::vector<std::string> found;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) found.push_back(line);
-  return found;
-}
 
 TEST(TavrinTrace, AShortCommandsTraceIsTheExpectedOne) {
   const auto traced = run_tavrin(with_item_library({"get", "Fast Boot", "--trace"}));

@@ -99,6 +99,13 @@ std::string contents(const std::filesystem::path &file) {
   return text.str();
 }
 
+std::vector<std::string> lines(const std::string &text) {
+  std::vector<std::string> found;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) found.push_back(line);
+  return found;
+}
+
 ToolRun run_tavrin(const std::vector<std::string> &arguments) { return run(arguments, false); }
 
 ToolRun run_tavrin_interrupted(const std::vector<std::string> &arguments) { return run(arguments, true); }

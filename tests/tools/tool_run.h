@@ -23,6 +23,9 @@ ToolRun run_tavrin_interrupted(const std::vector<std::string> &arguments);
 // The whole file, as bytes.
 std::string contents(const std::filesystem::path &file);
 
+// The text's lines, without their line ends.
+std::vector<std::string> lines(const std::string &text);
+
 // The arguments followed by --library and the item library under test.
 std::vector<std::string> with_item_library(std::vector<std::string> arguments);
 
