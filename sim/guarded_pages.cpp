@@ -12,9 +12,9 @@
 namespace sim {
 namespace {
 
-constexpr std::size_t kPageSize = 4096;
-
-std::size_t whole_pages(std::size_t bytes) { return (bytes + kPageSize - 1) / kPageSize * kPageSize; }
+std::size_t whole_pages(std::size_t bytes) {
+  return (bytes + kHostPageSize - 1) / kHostPageSize * kHostPageSize;
+}
 
 // An inaccessible range of `size` bytes with one page to spare on each side.
 std::uint8_t *reserve(std::size_t size) {
@@ -48,42 +48,43 @@ GuardedPages::GuardedPages(std::uint8_t *reserved, std::size_t reserved_size, st
 
 // The bytes that share the first and the last page with the run.
 void GuardedPages::poison_edges() {
-  std::uint8_t *first_page = reserved_ + kPageSize;
+  std::uint8_t *first_page = reserved_ + kHostPageSize;
   std::uint8_t *end = data_ + length_;
   ASAN_POISON_MEMORY_REGION(first_page, static_cast<std::size_t>(data_ - first_page));
-  ASAN_POISON_MEMORY_REGION(end, static_cast<std::size_t>(reserved_ + reserved_size_ - kPageSize - end));
+  ASAN_POISON_MEMORY_REGION(end, static_cast<std::size_t>(reserved_ + reserved_size_ - kHostPageSize - end));
 }
 
 void GuardedPages::hide() {
-  ASAN_POISON_MEMORY_REGION(reserved_ + kPageSize, reserved_size_ - 2 * kPageSize);
+  ASAN_POISON_MEMORY_REGION(reserved_ + kHostPageSize, reserved_size_ - 2 * kHostPageSize);
 }
 
 void GuardedPages::show(std::size_t within, std::size_t length) {
-  ASAN_UNPOISON_MEMORY_REGION(reserved_ + kPageSize, reserved_size_ - 2 * kPageSize);
-  data_ = reserved_ + kPageSize + within;
+  ASAN_UNPOISON_MEMORY_REGION(reserved_ + kHostPageSize, reserved_size_ - 2 * kHostPageSize);
+  data_ = reserved_ + kHostPageSize + within;
   length_ = length;
   poison_edges();
 }
 
 GuardedPages::~GuardedPages() {
   // The address range goes back to the system, which may hand it out again.
-  ASAN_UNPOISON_MEMORY_REGION(reserved_ + kPageSize, reserved_size_ - 2 * kPageSize);
+  ASAN_UNPOISON_MEMORY_REGION(reserved_ + kHostPageSize, reserved_size_ - 2 * kHostPageSize);
   munmap(reserved_, reserved_size_);
 }
 
 std::unique_ptr<GuardedPages> GuardedPages::anonymous(std::size_t length) {
   const std::size_t pages = whole_pages(length == 0 ? 1 : length);
-  const std::size_t size = pages + 2 * kPageSize;
+  const std::size_t size = pages + 2 * kHostPageSize;
   if (std::unique_ptr<GuardedPages> run = take_kept(size)) {
-    std::uint8_t *first_page = run->reserved_ + kPageSize;
+    std::uint8_t *first_page = run->reserved_ + kHostPageSize;
     ASAN_UNPOISON_MEMORY_REGION(first_page, pages);
     std::memset(first_page, 0, pages);
     run->show(pages - length, length);
     return run;
   }
   std::uint8_t *reserved = reserve(size);
-  if (mprotect(reserved + kPageSize, pages, PROT_READ | PROT_WRITE) != 0) fail_and_release(reserved, size);
-  std::uint8_t *data = reserved + kPageSize + pages - length;
+  if (mprotect(reserved + kHostPageSize, pages, PROT_READ | PROT_WRITE) != 0)
+    fail_and_release(reserved, size);
+  std::uint8_t *data = reserved + kHostPageSize + pages - length;
   return std::unique_ptr<GuardedPages>(new GuardedPages(reserved, size, data, length));
 }
 
@@ -98,18 +99,18 @@ void GuardedPages::put_aside(std::unique_ptr<GuardedPages> run) {
 
 std::unique_ptr<GuardedPages> GuardedPages::of_file(int descriptor, std::uint64_t offset, std::size_t length,
                                                     bool shared_writes) {
-  const std::uint64_t first = offset / kPageSize * kPageSize;
+  const std::uint64_t first = offset / kHostPageSize * kHostPageSize;
   const std::size_t within = static_cast<std::size_t>(offset - first);
   const std::size_t pages = whole_pages(within + length);
-  const std::size_t size = pages + 2 * kPageSize;
+  const std::size_t size = pages + 2 * kHostPageSize;
   std::uint8_t *reserved = reserve(size);
   const int sharing = shared_writes ? MAP_SHARED : MAP_PRIVATE;
-  if (mmap(reserved + kPageSize, pages, PROT_READ | PROT_WRITE, sharing | MAP_FIXED, descriptor,
+  if (mmap(reserved + kHostPageSize, pages, PROT_READ | PROT_WRITE, sharing | MAP_FIXED, descriptor,
            static_cast<off_t>(first)) == MAP_FAILED) {
     fail_and_release(reserved, size);
   }
   return std::unique_ptr<GuardedPages>(
-      new GuardedPages(reserved, size, reserved + kPageSize + within, length));
+      new GuardedPages(reserved, size, reserved + kHostPageSize + within, length));
 }
 
 }  // namespace sim

@@ -15,6 +15,9 @@
 
 namespace sim {
 
+// The host's page: what guarded runs and views are made of.
+inline constexpr std::size_t kHostPageSize = 4096;
+
 class GuardedPages {
  public:
   // Whether a use of hidden pages is reported: AddressSanitizer is there to

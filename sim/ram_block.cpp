@@ -18,7 +18,6 @@ namespace {
 
 // The most views a block keeps: each takes three of the process's mappings.
 constexpr std::size_t kKeptViews = 64;
-constexpr std::size_t kPageSize = 4096;
 
 // The blocks put aside for later boards. Never destroyed: the process's
 // last board goes after every other static.
@@ -30,9 +29,9 @@ SparePool<RamBlock> &spare_blocks() {
   return *spare;
 }
 
-std::size_t first_page(std::size_t offset) { return offset / kPageSize * kPageSize; }
+std::size_t first_page(std::size_t offset) { return offset / kHostPageSize * kHostPageSize; }
 std::size_t pages_end(std::size_t offset, std::size_t length) {
-  return (offset + length + kPageSize - 1) / kPageSize * kPageSize;
+  return (offset + length + kHostPageSize - 1) / kHostPageSize * kHostPageSize;
 }
 
 }  // namespace
@@ -74,14 +73,15 @@ void RamBlock::put_aside(std::unique_ptr<RamBlock> block) {
 // runs of data looked for and cleared as well.
 void RamBlock::clear() {
   constexpr std::size_t kBlockUnit = 512;  // the unit of st_blocks
-  std::vector<unsigned char> in_memory((size_ + kPageSize - 1) / kPageSize);
+  std::vector<unsigned char> in_memory((size_ + kHostPageSize - 1) / kHostPageSize);
   if (mincore(bytes_, size_, in_memory.data()) != 0) fail("RAM block");
   std::size_t cleared = 0;
   for (std::size_t page = 0; page < in_memory.size();) {
     std::size_t end = page;
     while (end < in_memory.size() && (in_memory[end] & 1) != 0) ++end;
     if (end > page) {
-      std::memset(bytes_ + page * kPageSize, 0, std::min(end * kPageSize, size_) - page * kPageSize);
+      std::memset(bytes_ + page * kHostPageSize, 0,
+                  std::min(end * kHostPageSize, size_) - page * kHostPageSize);
       cleared += end - page;
       page = end;
     } else {
@@ -90,7 +90,7 @@ void RamBlock::clear() {
   }
   struct stat file {};
   if (fstat(descriptor_, &file) != 0) fail("RAM block");
-  if (static_cast<std::size_t>(file.st_blocks) * kBlockUnit <= cleared * kPageSize) return;
+  if (static_cast<std::size_t>(file.st_blocks) * kBlockUnit <= cleared * kHostPageSize) return;
   off_t at = 0;
   while ((at = lseek(descriptor_, at, SEEK_DATA)) >= 0) {
     const off_t end = lseek(descriptor_, at, SEEK_HOLE);

@@ -44,6 +44,16 @@ constexpr ITEM_INFO kOffsetRange{.default_value = 127, .minimum = 0xFFFD85, .ste
 
 constexpr std::uint32_t kMaximumExtensions = 4;
 
+// The host's value is any 32 bits: the fixed mode's VID code is taken in 64
+// bits, and the offset byte wraps as the byte does, rather than either
+// overflowing.
+std::int64_t VidCode(std::int32_t value, std::int32_t defaultIndex) {
+  return std::int64_t{kLowestVid} + value - defaultIndex;
+}
+std::uint32_t OffsetByte(std::int32_t value) {
+  return (static_cast<std::uint32_t>(value) - static_cast<std::uint32_t>(kNoOffsetIndex)) & kByteMask;
+}
+
 }  // namespace
 
 // One rail's registers in both regulator maps.
@@ -218,7 +228,7 @@ void VOLTAGE::SetItem(ITEM_STATUS *status) {
 void VOLTAGE::SetAt20(const RegulatorRail &rail, std::int32_t value) {
   const std::uint8_t address = kRegulatorAt20;
   if (IsFixedMode(address)) {
-    std::int32_t code = kLowestVid + value - DefaultIndex;
+    std::int64_t code = VidCode(value, DefaultIndex);
     SetRegisterBits(address, ModeCmd1, kExtensionIsVid20);
     MaskRegister(address, ModeCmd2, static_cast<std::uint8_t>(~kExtensionEnable20));
     if (code > kHighestVid) {
@@ -229,7 +239,7 @@ void VOLTAGE::SetAt20(const RegulatorRail &rail, std::int32_t value) {
     SmbusWriteByte(address, rail.vid20, static_cast<std::uint32_t>(code));
     return;
   }
-  const auto offset = static_cast<std::uint32_t>((value - kNoOffsetIndex) & kByteMask);
+  const std::uint32_t offset = OffsetByte(value);
   MaskRegister(address, ModeCmd1, static_cast<std::uint8_t>(~kExtensionIsVid20));
   SetRegisterBits(address, ModeCmd2, kExtensionEnable20);
   WriteEach(address, rail, offset);
@@ -239,7 +249,7 @@ void VOLTAGE::SetAt20(const RegulatorRail &rail, std::int32_t value) {
 void VOLTAGE::SetAt21(const RegulatorRail &rail, std::int32_t value) {
   const std::uint8_t address = VoltageRegulatorAddress();
   if (IsFixedMode(address)) {
-    const std::int32_t code = kLowestVid + value - DefaultIndex;
+    const std::int64_t code = VidCode(value, DefaultIndex);
     SmbusWriteByte(address, rail.vid21, static_cast<std::uint32_t>(code > kHighestVid ? kHighestVid : code));
     MaskRegister(address, rail.vidStatus21, kVidStatusClear21);
     const std::uint8_t control = LowByte(SmbusReadByte(address, rail.vidControl21));
@@ -248,7 +258,7 @@ void VOLTAGE::SetAt21(const RegulatorRail &rail, std::int32_t value) {
     Trace("VOLTAGE::SetItem nVolIndex\n");
     return;
   }
-  const auto offset = static_cast<std::uint32_t>((value - kNoOffsetIndex) & kByteMask);
+  const std::uint32_t offset = OffsetByte(value);
   Trace("VOLTAGE::SetItem Offset nVolIndex  : 0x%x VCORE_MODE_CMD1  : 0x%x VCORE_CMD1  : 0x%x\n", offset,
         rail.vidControl21, rail.offset20);
   SmbusWriteByte(address, rail.vidControl21, 0);

@@ -178,6 +178,34 @@ TEST_F(RegulatorItems, AWriteProgramsTheRegulatorAndTheRailFollows) {
   }
 }
 
+// The host's word is any 32 bits: at its extremes an offset byte wraps as
+// the byte does, and a fixed code is the highest the range has or wraps as
+// the register byte does, none of it overflowing on the way.
+TEST_F(RegulatorItems, TheHostsExtremeWordsWriteWithoutOverflowing) {
+  const struct {
+    RegulatorMode mode;
+    std::int32_t index;
+    std::uint8_t register_at_0x20;
+    std::uint8_t byte;
+  } cases[] = {
+      {RegulatorMode::kOffset, std::numeric_limits<std::int32_t>::min(), 0x07, 0x81},
+      {RegulatorMode::kOffset, std::numeric_limits<std::int32_t>::max(), 0x07, 0x80},
+      {RegulatorMode::kFixed, std::numeric_limits<std::int32_t>::max(), 0x14, 0xFF},
+      {RegulatorMode::kFixed, std::numeric_limits<std::int32_t>::min(), 0x14, 71},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.index);
+    for (const std::uint8_t variant : {0, 1}) {
+      SCOPED_TRACE(int{variant});
+      LoadWithVoltageMode(sim::regulator_board(variant, c.mode));
+      EXPECT_EQ(Write(kCore, c.index).status, STS_SUCCESS);
+      if (variant == 0) {
+        EXPECT_EQ(device(0x20).reg(c.register_at_0x20), c.byte);
+      }
+    }
+  }
+}
+
 TEST_F(RegulatorItems, AFixedVoltageAboveTheVidRangeReadsBackAfterAReload) {
   LoadWithVoltageMode(sim::regulator_board(0, RegulatorMode::kFixed));
   Write(kCore, 200);
