@@ -128,9 +128,11 @@ std::uint64_t set_firmware_variable(const char16_t *name, const unsigned char (&
   std::uint32_t units = 0;
   while (units < kNameUnits && name[units] != 0) ++units;
   units = units < kNameUnits ? units + 1 : kNameUnits;
-  auto *name_buffer = reinterpret_cast<char16_t *>(service.buffers[kName].mapping.bytes);
+  // The firmware places the name buffer at any byte address, so the name
+  // and its terminator go in byte by byte.
+  unsigned char *name_buffer = service.buffers[kName].mapping.bytes;
   std::memcpy(name_buffer, name, units * sizeof(char16_t));
-  name_buffer[units - 1] = 0;
+  std::memset(name_buffer + (units - 1) * sizeof(char16_t), 0, sizeof(char16_t));
 
   VariableRequest request{};
   std::memcpy(request.guid, guid, sizeof request.guid);
