@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "sim/scenarios.h"
+#include "sim/board/scenarios.h"
 #include "tests/items/loaded_library.h"
 
 namespace {
