@@ -3,8 +3,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "sim/base/hex.h"
 #include "sim/cpu/processor.h"
-#include "sim/hex.h"
 
 namespace sim {
 namespace {
