@@ -12,15 +12,15 @@
 #include <string>
 #include <thread>
 
-#include "tools/board_command_options.h"
-#include "tools/board_session.h"
+#include "tools/board/board_session.h"
+#include "tools/board/watch_loop.h"
 #include "tools/cli/board_directory.h"
-#include "tools/command.h"
-#include "tools/library_option.h"
+#include "tools/commands/command.h"
+#include "tools/options/board_command_options.h"
+#include "tools/options/library_option.h"
 #include "tools/serve/api_routes.h"
 #include "tools/serve/request_checks.h"
-#include "tools/watch_loop.h"
-#include "tools/whole_number.h"
+#include "tools/text/whole_number.h"
 
 namespace tool {
 

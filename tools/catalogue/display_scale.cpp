@@ -1,10 +1,10 @@
-#include "tools/display_scale.h"
+#include "tools/catalogue/display_scale.h"
 
 #include <array>
 #include <cctype>
 #include <cstdlib>
 
-#include "tools/item_text.h"
+#include "tools/catalogue/item_text.h"
 
 namespace tool {
 

@@ -1,12 +1,12 @@
-#include "tools/value_argument.h"
+#include "tools/options/value_argument.h"
 
 #include <string>
 
 #include "host/item_text.h"
-#include "tools/command.h"
-#include "tools/display_scale.h"
-#include "tools/item_text.h"
-#include "tools/whole_number.h"
+#include "tools/catalogue/display_scale.h"
+#include "tools/catalogue/item_text.h"
+#include "tools/commands/command.h"
+#include "tools/text/whole_number.h"
 
 namespace tool {
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "host/item_text.h"
-#include "tools/board_command_options.h"
-#include "tools/board_session.h"
+#include "tools/board/board_session.h"
+#include "tools/board/core_ratios.h"
+#include "tools/catalogue/item_text.h"
 #include "tools/cli/board_directory.h"
-#include "tools/command.h"
-#include "tools/core_ratios.h"
-#include "tools/item_text.h"
-#include "tools/library_option.h"
-#include "tools/whole_number.h"
+#include "tools/commands/command.h"
+#include "tools/options/board_command_options.h"
+#include "tools/options/library_option.h"
+#include "tools/text/whole_number.h"
 
 namespace tool {
 

@@ -1,10 +1,10 @@
-#include "tools/watch_option.h"
+#include "tools/options/watch_option.h"
 
 #include <cstdint>
 #include <string>
 
-#include "tools/command.h"
-#include "tools/whole_number.h"
+#include "tools/commands/command.h"
+#include "tools/text/whole_number.h"
 
 namespace tool {
 

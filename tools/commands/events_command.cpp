@@ -10,8 +10,8 @@
 #include "sim/board/board.h"
 #include "sim/state/board_file.h"
 #include "tools/cli/board_directory.h"
-#include "tools/command.h"
-#include "tools/reset_text.h"
+#include "tools/commands/command.h"
+#include "tools/text/reset_text.h"
 
 namespace tool {
 

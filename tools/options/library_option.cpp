@@ -1,4 +1,4 @@
-#include "tools/library_option.h"
+#include "tools/options/library_option.h"
 
 #include "tools/cli/tool_library.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "contract/host_api.h"
-#include "tools/fan_bank_sources.h"
-#include "tools/sensor_text.h"
+#include "tools/board/fan_bank_sources.h"
+#include "tools/catalogue/sensor_text.h"
 
 namespace tool {
 

@@ -1,10 +1,10 @@
-#include "tools/fan_sources.h"
+#include "tools/board/fan_sources.h"
 
 #include "host/item_text.h"
-#include "tools/command.h"
-#include "tools/item_argument.h"
-#include "tools/item_text.h"
-#include "tools/whole_number.h"
+#include "tools/catalogue/item_text.h"
+#include "tools/commands/command.h"
+#include "tools/options/item_argument.h"
+#include "tools/text/whole_number.h"
 
 namespace tool {
 

@@ -1,4 +1,4 @@
-#include "tools/watch_loop.h"
+#include "tools/board/watch_loop.h"
 
 #include <unistd.h>
 

@@ -12,17 +12,17 @@
 
 #include "host/catalogue.h"
 #include "host/item_text.h"
-#include "tools/board_command_options.h"
-#include "tools/board_session.h"
+#include "tools/board/board_session.h"
+#include "tools/board/fan_bank_sources.h"
+#include "tools/board/watch_loop.h"
+#include "tools/catalogue/sensor_report.h"
+#include "tools/catalogue/sensor_text.h"
 #include "tools/cli/board_directory.h"
-#include "tools/command.h"
-#include "tools/fan_bank_sources.h"
-#include "tools/library_option.h"
-#include "tools/sensor_report.h"
-#include "tools/sensor_text.h"
-#include "tools/watch_loop.h"
-#include "tools/watch_option.h"
-#include "tools/whole_number.h"
+#include "tools/commands/command.h"
+#include "tools/options/board_command_options.h"
+#include "tools/options/library_option.h"
+#include "tools/options/watch_option.h"
+#include "tools/text/whole_number.h"
 
 namespace tool {
 

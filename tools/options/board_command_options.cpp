@@ -1,7 +1,7 @@
-#include "tools/board_command_options.h"
+#include "tools/options/board_command_options.h"
 
 #include "tools/cli/board_directory.h"
-#include "tools/library_option.h"
+#include "tools/options/library_option.h"
 
 namespace tool {
 

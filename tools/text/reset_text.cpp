@@ -1,4 +1,4 @@
-#include "tools/reset_text.h"
+#include "tools/text/reset_text.h"
 
 #include <iomanip>
 #include <sstream>

@@ -10,17 +10,17 @@
 
 #include "host/catalogue.h"
 #include "host/item_text.h"
-#include "tools/board_command_options.h"
-#include "tools/board_session.h"
+#include "tools/board/board_session.h"
+#include "tools/board/fan_sources.h"
+#include "tools/catalogue/display_scale.h"
+#include "tools/catalogue/item_text.h"
 #include "tools/cli/board_directory.h"
-#include "tools/command.h"
-#include "tools/display_scale.h"
-#include "tools/fan_sources.h"
-#include "tools/item_argument.h"
-#include "tools/item_text.h"
-#include "tools/library_option.h"
-#include "tools/sub_values.h"
-#include "tools/value_argument.h"
+#include "tools/commands/command.h"
+#include "tools/options/board_command_options.h"
+#include "tools/options/item_argument.h"
+#include "tools/options/library_option.h"
+#include "tools/options/sub_values.h"
+#include "tools/options/value_argument.h"
 
 namespace tool {
 

@@ -1,4 +1,4 @@
-#include "tools/name_match.h"
+#include "tools/text/name_match.h"
 
 #include <algorithm>
 #include <cctype>

@@ -11,14 +11,14 @@
 
 #include "host/catalogue.h"
 #include "host/item_text.h"
-#include "tools/board_command_options.h"
-#include "tools/board_session.h"
+#include "tools/board/board_session.h"
+#include "tools/catalogue/display_scale.h"
+#include "tools/catalogue/item_text.h"
 #include "tools/cli/board_directory.h"
-#include "tools/command.h"
-#include "tools/display_scale.h"
-#include "tools/item_text.h"
-#include "tools/library_option.h"
-#include "tools/table.h"
+#include "tools/commands/command.h"
+#include "tools/options/board_command_options.h"
+#include "tools/options/library_option.h"
+#include "tools/text/table.h"
 
 namespace tool {
 

@@ -1,4 +1,4 @@
-#include "tools/board_profiles.h"
+#include "tools/board/board_profiles.h"
 
 #include <algorithm>
 #include <array>

@@ -1,11 +1,11 @@
-#include "tools/sensor_text.h"
+#include "tools/catalogue/sensor_text.h"
 
 #include <array>
 #include <cstdlib>
 
 #include "host/item_text.h"
-#include "tools/item_text.h"
-#include "tools/whole_number.h"
+#include "tools/catalogue/item_text.h"
+#include "tools/text/whole_number.h"
 
 namespace tool {
 

@@ -1,10 +1,10 @@
-#include "tools/item_argument.h"
+#include "tools/options/item_argument.h"
 
 #include <string>
 #include <vector>
 
-#include "tools/name_match.h"
-#include "tools/whole_number.h"
+#include "tools/text/name_match.h"
+#include "tools/text/whole_number.h"
 
 namespace tool {
 

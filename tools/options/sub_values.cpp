@@ -1,10 +1,10 @@
-#include "tools/sub_values.h"
+#include "tools/options/sub_values.h"
 
 #include <array>
 
-#include "tools/command.h"
-#include "tools/item_text.h"
-#include "tools/value_argument.h"
+#include "tools/catalogue/item_text.h"
+#include "tools/commands/command.h"
+#include "tools/options/value_argument.h"
 
 namespace tool {
 

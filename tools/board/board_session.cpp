@@ -1,4 +1,4 @@
-#include "tools/board_session.h"
+#include "tools/board/board_session.h"
 
 #include "host/item_library.h"
 #include "sim/state/board_file.h"

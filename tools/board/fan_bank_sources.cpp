@@ -1,4 +1,4 @@
-#include "tools/fan_bank_sources.h"
+#include "tools/board/fan_bank_sources.h"
 
 #include <array>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "sim/board/board.h"
 #include "sim/devices/super_io/fan_headers.h"
-#include "tools/fan_sources.h"
+#include "tools/board/fan_sources.h"
 
 namespace tool {
 

@@ -3,7 +3,7 @@
 #include "sim/trace/output.h"
 #include "tools/cli/board_directory.h"
 #include "tools/cli/command_line.h"
-#include "tools/command.h"
+#include "tools/commands/command.h"
 
 namespace {
 

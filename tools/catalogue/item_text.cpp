@@ -1,4 +1,4 @@
-#include "tools/item_text.h"
+#include "tools/catalogue/item_text.h"
 
 #include <array>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "host/item_text.h"
-#include "tools/display_scale.h"
+#include "tools/catalogue/display_scale.h"
 
 namespace tool {
 

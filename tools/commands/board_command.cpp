@@ -16,10 +16,10 @@
 #include "sim/state/fault_record.h"
 #include "sim/state/file_io.h"
 #include "sim/state/located_json.h"
-#include "tools/board_profiles.h"
+#include "tools/board/board_profiles.h"
 #include "tools/cli/board_directory.h"
-#include "tools/command.h"
-#include "tools/reset_text.h"
+#include "tools/commands/command.h"
+#include "tools/text/reset_text.h"
 
 namespace tool {
 

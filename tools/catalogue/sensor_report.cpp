@@ -1,11 +1,11 @@
-#include "tools/sensor_report.h"
+#include "tools/catalogue/sensor_report.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
 #include "host/item_text.h"
-#include "tools/table.h"
+#include "tools/text/table.h"
 
 namespace tool {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/board_command_options.h"
-#include "tools/board_session.h"
+#include "tools/board/board_session.h"
+#include "tools/board/core_ratios.h"
 #include "tools/cli/board_directory.h"
-#include "tools/command.h"
-#include "tools/core_ratios.h"
-#include "tools/library_option.h"
-#include "tools/table.h"
+#include "tools/commands/command.h"
+#include "tools/options/board_command_options.h"
+#include "tools/options/library_option.h"
+#include "tools/text/table.h"
 
 namespace tool {
 

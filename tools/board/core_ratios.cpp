@@ -1,10 +1,10 @@
-#include "tools/core_ratios.h"
+#include "tools/board/core_ratios.h"
 
 #include <cctype>
 #include <stdexcept>
 
 #include "host/item_text.h"
-#include "tools/item_text.h"
+#include "tools/catalogue/item_text.h"
 
 namespace tool {
 
