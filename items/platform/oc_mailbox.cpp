@@ -6,10 +6,9 @@
 #include "items/core/spin_guard.h"
 #include "items/platform/busy_delay.h"
 #include "items/platform/platform_status.h"
+#include "items/platform/processor_msrs.h"
 
 namespace {
-
-constexpr std::uint32_t kOcMailboxMsr = 0x150;
 
 // The command word, the register's high half: command (completion code on
 // the way out), param1, param2, busy.
