@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "flash_library.h"
+#include "tests/flash_library.h"
 
 namespace flash_test {
 namespace {

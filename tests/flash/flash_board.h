@@ -11,13 +11,13 @@
 #include <optional>
 #include <vector>
 
-#include "flash_library.h"
 #include "sim/board.h"
 #include "sim/devices/flash_device.h"
 #include "sim/firmware/capsule_service.h"
 #include "sim/firmware/firmware_image.h"
 #include "sim/firmware/flash_service.h"
 #include "sim/firmware/variable_service.h"
+#include "tests/flash_library.h"
 #include "tools/flash/capsule_image.h"
 
 namespace flash_test {
