@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/board.h"
 #include "tests/flash_library.h"
 
 namespace flash_test {
@@ -19,7 +20,7 @@ class FlashExportsTest : public testing::Test {
  protected:
   void SetUp() override {
     sim::reset_board();
-    library_.emplace();
+    library_.emplace(TAVRIN_FLASH64_PATH);
   }
   const FlashLibrary &library() const { return *library_; }
 

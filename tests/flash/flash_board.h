@@ -88,7 +88,7 @@ class FlashBoardTest : public testing::Test {
   void Start(const sim::Scenario &scenario) {
     library_.reset();
     sim::reset_board(scenario);
-    library_.emplace();
+    library_.emplace(TAVRIN_FLASH64_PATH);
     library().caller_id() = kClassOneCaller;
     ProgressRecorder::reports().clear();
     ProgressRecorder::block_count() = &library().block_count();
