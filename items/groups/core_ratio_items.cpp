@@ -33,12 +33,6 @@ constexpr std::uint8_t kNoGraphicsRatioLimit = 0xFF;
 // Graphics values count from ratio 1.
 constexpr std::int32_t kGraphicsRatioBase = 1;
 
-// The AVX ratio offset word: commands, and the offset in bits 9..5.
-constexpr std::uint32_t kReadAvxRatioOffset = 0x1A;
-constexpr std::uint32_t kWriteAvxRatioOffset = 0x1B;
-constexpr unsigned kAvxOffsetShift = 5;
-constexpr std::uint32_t kAvxOffsetMask = 0x1F;
-
 // Per-core staging.
 constexpr std::uint8_t kCoreSlots = 8;
 constexpr std::uint8_t kCommitAllCores = 255;
