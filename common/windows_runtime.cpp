@@ -1,35 +1,126 @@
 // The C library functions a board library's Windows DLL needs, since it links
 // no C runtime: the memory functions that the code and the compiler call.
+//
+// memcpy, memset and memcmp move whole blocks: 16-byte SSE2 registers where
+// the processor has them (every x86-64 one), machine words otherwise. A call
+// of at least one block handles its first and last block with unaligned
+// accesses, which may overlap the body, and the body between them in blocks
+// aligned on the destination (the left operand for memcmp), four at a time;
+// a shorter call goes byte by byte. This file is compiled so that its loops
+// stay loops, and the build checks that its object calls none of the three.
 #include <cstddef>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+#if defined(__SSE2__)
+using Block = __m128i;
+
+Block load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const Block *>(at)); }
+void store(unsigned char *at, Block block) { _mm_storeu_si128(reinterpret_cast<Block *>(at), block); }
+Block splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
+bool same(Block a, Block b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xffff; }
+#else
+using Block = std::uintptr_t;
+
+// Copies of a constant size compile to single moves, not calls.
+Block load(const unsigned char *at) {
+  Block block;
+  __builtin_memcpy(&block, at, sizeof block);
+  return block;
+}
+void store(unsigned char *at, Block block) { __builtin_memcpy(at, &block, sizeof block); }
+Block splat(unsigned char byte) { return static_cast<Block>(byte) * (~Block{0} / 0xff); }
+bool same(Block a, Block b) { return a == b; }
+#endif
+
+constexpr std::size_t kBlock = sizeof(Block);
+constexpr std::size_t kBlocksPerStep = 4;
+constexpr std::size_t kStep = kBlock * kBlocksPerStep;
+
+// How far `at` is from the next block boundary, 1 to kBlock bytes: the head
+// block covers those bytes, and the aligned body starts after them.
+std::size_t to_next_boundary(const unsigned char *at) {
+  return kBlock - (reinterpret_cast<std::uintptr_t>(at) & (kBlock - 1));
+}
+
+int byte_order(unsigned char a, unsigned char b) { return a < b ? -1 : 1; }
+
+// The sign of the first differing byte's difference within one block.
+int block_order(const unsigned char *a, const unsigned char *b) {
+  std::size_t at = 0;
+  while (a[at] == b[at]) ++at;
+  return byte_order(a[at], b[at]);
+}
+
+}  // namespace
 
 extern "C" {
 
 void *memcpy(void *destination, const void *source, std::size_t count) {
   auto *to = static_cast<unsigned char *>(destination);
   const auto *from = static_cast<const unsigned char *>(source);
-  while (count-- > 0) {
-    *to++ = *from++;
+  if (count < kBlock) {
+    for (std::size_t at = 0; at < count; ++at) to[at] = from[at];
+    return destination;
   }
+  const Block last = load(from + count - kBlock);
+  store(to, load(from));
+  std::size_t at = to_next_boundary(to);
+  for (; at + kStep <= count; at += kStep) {
+    for (std::size_t block = 0; block < kStep; block += kBlock)
+      store(to + at + block, load(from + at + block));
+  }
+  for (; at + kBlock <= count; at += kBlock) store(to + at, load(from + at));
+  store(to + count - kBlock, last);
   return destination;
 }
 
 void *memset(void *destination, int value, std::size_t count) {
   auto *to = static_cast<unsigned char *>(destination);
-  while (count-- > 0) {
-    *to++ = static_cast<unsigned char>(value);
+  const auto byte = static_cast<unsigned char>(value);
+  if (count < kBlock) {
+    for (std::size_t at = 0; at < count; ++at) to[at] = byte;
+    return destination;
   }
+  const Block filled = splat(byte);
+  store(to, filled);
+  std::size_t at = to_next_boundary(to);
+  for (; at + kStep <= count; at += kStep) {
+    for (std::size_t block = 0; block < kStep; block += kBlock) store(to + at + block, filled);
+  }
+  for (; at + kBlock <= count; at += kBlock) store(to + at, filled);
+  store(to + count - kBlock, filled);
   return destination;
 }
 
 int memcmp(const void *left, const void *right, std::size_t count) {
   const auto *a = static_cast<const unsigned char *>(left);
   const auto *b = static_cast<const unsigned char *>(right);
-  for (; count > 0; --count, ++a, ++b) {
-    if (*a != *b) {
-      return *a < *b ? -1 : 1;
+  if (count < kBlock) {
+    for (std::size_t at = 0; at < count; ++at) {
+      if (a[at] != b[at]) return byte_order(a[at], b[at]);
     }
+    return 0;
   }
-  return 0;
+  if (!same(load(a), load(b))) return block_order(a, b);
+  std::size_t at = to_next_boundary(a);
+  for (; at + kStep <= count; at += kStep) {
+    bool step_same = true;
+    for (std::size_t block = 0; block < kStep; block += kBlock) {
+      step_same &= same(load(a + at + block), load(b + at + block));
+    }
+    if (!step_same) break;
+  }
+  for (; at + kBlock <= count; at += kBlock) {
+    if (!same(load(a + at), load(b + at))) return block_order(a + at, b + at);
+  }
+  const std::size_t last = count - kBlock;
+  return same(load(a + last), load(b + last)) ? 0 : block_order(a + last, b + last);
 }
 
 void *memchr(const void *source, int value, std::size_t count) {
