@@ -9,7 +9,7 @@ set -eu
 objdump=$1
 shift
 
-functions='_?(memcpy|memset|memcmp)'
+functions='_?(memcpy|memset|memcmp|memchr)'
 status=0
 for object in "$@"; do
   found=$("$objdump" -d -r "$object" | grep -E \

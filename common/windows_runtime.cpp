@@ -1,13 +1,13 @@
 // The C library functions a board library's Windows DLL needs, since it links
 // no C runtime: the memory functions that the code and the compiler call.
 //
-// memcpy, memset and memcmp move whole blocks: 16-byte SSE2 registers where
+// memcpy, memset, memcmp and memchr move whole blocks: 16-byte SSE2 registers where
 // the processor has them (every x86-64 one), machine words otherwise. A call
 // of at least one block handles its first and last block with unaligned
 // accesses, which may overlap the body, and the body between them in blocks
 // aligned on the destination (the left operand for memcmp), four at a time;
 // a shorter call goes byte by byte. This file is compiled so that its loops
-// stay loops, and the build checks that its object calls none of the three.
+// stay loops, and the build checks that its object calls none of the four.
 #include <cstddef>
 #include <cstdint>
 
@@ -24,6 +24,7 @@ Block load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<co
 void store(unsigned char *at, Block block) { _mm_storeu_si128(reinterpret_cast<Block *>(at), block); }
 Block splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
 bool same(Block a, Block b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xffff; }
+bool holds(Block block, Block filled) { return _mm_movemask_epi8(_mm_cmpeq_epi8(block, filled)) != 0; }
 #else
 using Block = std::uintptr_t;
 
@@ -36,6 +37,13 @@ Block load(const unsigned char *at) {
 void store(unsigned char *at, Block block) { __builtin_memcpy(at, &block, sizeof block); }
 Block splat(unsigned char byte) { return static_cast<Block>(byte) * (~Block{0} / 0xff); }
 bool same(Block a, Block b) { return a == b; }
+// A word holds the byte where the word less the byte everywhere has a zero
+// byte: subtracting one from each byte borrows into its top bit only there.
+bool holds(Block block, Block filled) {
+  constexpr Block kOnes = ~Block{0} / 0xff;
+  const Block zero_where_equal = block ^ filled;
+  return ((zero_where_equal - kOnes) & ~zero_where_equal & (kOnes << 7)) != 0;
+}
 #endif
 
 constexpr std::size_t kBlock = sizeof(Block);
@@ -46,6 +54,12 @@ constexpr std::size_t kStep = kBlock * kBlocksPerStep;
 // block covers those bytes, and the aligned body starts after them.
 std::size_t to_next_boundary(const unsigned char *at) {
   return kBlock - (reinterpret_cast<std::uintptr_t>(at) & (kBlock - 1));
+}
+
+// The first byte of the block that is the byte; the block holds one.
+const unsigned char *byte_in_block(const unsigned char *at, unsigned char byte) {
+  while (*at != byte) ++at;
+  return at;
 }
 
 int byte_order(unsigned char a, unsigned char b) { return a < b ? -1 : 1; }
@@ -124,13 +138,23 @@ int memcmp(const void *left, const void *right, std::size_t count) {
 }
 
 void *memchr(const void *source, int value, std::size_t count) {
-  const auto *at = static_cast<const unsigned char *>(source);
-  for (; count > 0; --count, ++at) {
-    if (*at == static_cast<unsigned char>(value)) {
-      return const_cast<unsigned char *>(at);
-    }
+  const auto *from = static_cast<const unsigned char *>(source);
+  const auto byte = static_cast<unsigned char>(value);
+  const unsigned char *found = nullptr;
+  if (count < kBlock) {
+    for (std::size_t at = 0; at < count && found == nullptr; ++at)
+      found = from[at] == byte ? from + at : nullptr;
+    return const_cast<unsigned char *>(found);
   }
-  return nullptr;
+  const Block filled = splat(byte);
+  if (holds(load(from), filled)) return const_cast<unsigned char *>(byte_in_block(from, byte));
+  std::size_t at = to_next_boundary(from);
+  for (; at + kBlock <= count; at += kBlock) {
+    if (holds(load(from + at), filled)) return const_cast<unsigned char *>(byte_in_block(from + at, byte));
+  }
+  const std::size_t last = count - kBlock;
+  found = holds(load(from + last), filled) ? byte_in_block(from + last, byte) : nullptr;
+  return const_cast<unsigned char *>(found);
 }
 
 std::size_t strlen(const char *text) {

@@ -1,4 +1,4 @@
-// The Windows DLLs' own memcpy, memset and memcmp (common/windows_runtime.cpp,
+// The Windows DLLs' own memcpy, memset, memcmp and memchr (common/windows_runtime.cpp,
 // in a probe DLL of their own) against this program's C runtime, over a
 // table of sizes, of both pointers' alignments and, for memcmp, of where the
 // first difference lies and which way it goes.
@@ -15,6 +15,7 @@ namespace {
 using CopyFn = void *(*)(void *, const void *, std::size_t);
 using FillFn = void *(*)(void *, int, std::size_t);
 using CompareFn = int (*)(const void *, const void *, std::size_t);
+using FindFn = void *(*)(const void *, int, std::size_t);
 
 constexpr std::size_t kMiB = 1 << 20;
 // Both sides of every block and step boundary of both builds (4- and 16-byte
@@ -37,7 +38,8 @@ class MemoryFunctions : public testing::Test {
     copy_ = export_of<CopyFn>("probe_memcpy");
     fill_ = export_of<FillFn>("probe_memset");
     compare_ = export_of<CompareFn>("probe_memcmp");
-    ASSERT_TRUE(copy_ && fill_ && compare_);
+    find_ = export_of<FindFn>("probe_memchr");
+    ASSERT_TRUE(copy_ && fill_ && compare_ && find_);
   }
   template <typename Function>
   static Function export_of(const char *name) {
@@ -95,6 +97,7 @@ class MemoryFunctions : public testing::Test {
   static inline CopyFn copy_{};
   static inline FillFn fill_{};
   static inline CompareFn compare_{};
+  static inline FindFn find_{};
 };
 
 TEST_F(MemoryFunctions, CopyWritesExactlyTheSourceBytes) {
@@ -175,6 +178,29 @@ TEST_F(MemoryFunctions, CompareAnswersTheSignOfTheFirstDifference) {
             b[at] = saved_b;
           }
         }
+      }
+    }
+  }
+}
+
+// The byte sought at each position of interest, twice so that only the
+// first counts, and once just past the end, where it must not be found.
+TEST_F(MemoryFunctions, FindAnswersTheFirstOccurrenceWithinTheCount) {
+  constexpr unsigned char kSought = 0xc3;
+  for (const std::size_t size : kSizes) {
+    std::vector<unsigned char> buffer(size + kAlignments + 1);
+    for (const std::size_t alignment : alignments_for(size)) {
+      unsigned char *bytes = buffer.data() + alignment;
+      std::memset(buffer.data(), 0x3c, buffer.size());
+      bytes[size] = kSought;
+      EXPECT_EQ(find_(bytes, kSought, size), nullptr) << size << " bytes at +" << alignment;
+      for (const std::size_t at : positions_for(size)) {
+        bytes[at] = kSought;
+        if (at + 1 < size) bytes[size - 1] = kSought;
+        EXPECT_EQ(find_(bytes, kSought | 0x100, size), bytes + at)
+            << size << " bytes at +" << alignment << ", " << at;
+        bytes[at] = 0x3c;
+        if (at + 1 < size) bytes[size - 1] = 0x3c;
       }
     }
   }
