@@ -20,7 +20,7 @@
 #include "bench/flash/board_time.h"
 #include "bench/flash/update_work.h"
 #include "flash/flash_access.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "tools/flash/capsule_image.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "flash/flash_access.h"
 #include "flash/flash_regions.h"
-#include "sim/devices/flash_device.h"
+#include "sim/devices/flash/flash_device.h"
 
 namespace flash_bench {
 namespace {

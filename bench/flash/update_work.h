@@ -8,7 +8,7 @@
 #include <new>
 #include <vector>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace flash_bench {
 

@@ -20,8 +20,8 @@
 #include "bench/windows/board_time_windows.h"
 #include "bench/windows/repetitions.h"
 #include "flash/flash_access.h"
-#include "sim/board.h"
-#include "sim/devices/flash_device.h"
+#include "sim/board/board.h"
+#include "sim/devices/flash/flash_device.h"
 #include "tools/flash/capsule_image.h"
 
 namespace {
