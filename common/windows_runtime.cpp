@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/wide_compare.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -23,7 +25,10 @@ using Block = __m128i;
 Block load(const unsigned char *at) { return _mm_loadu_si128(reinterpret_cast<const Block *>(at)); }
 void store(unsigned char *at, Block block) { _mm_storeu_si128(reinterpret_cast<Block *>(at), block); }
 Block splat(unsigned char byte) { return _mm_set1_epi8(static_cast<char>(byte)); }
-bool same(Block a, Block b) { return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) == 0xffff; }
+// All ones in each byte where the two blocks agree.
+Block agreement(Block a, Block b) { return _mm_cmpeq_epi8(a, b); }
+Block both(Block a, Block b) { return _mm_and_si128(a, b); }
+bool all_agree(Block agreed) { return _mm_movemask_epi8(agreed) == 0xffff; }
 bool holds(Block block, Block filled) { return _mm_movemask_epi8(_mm_cmpeq_epi8(block, filled)) != 0; }
 #else
 using Block = std::uintptr_t;
@@ -36,7 +41,9 @@ Block load(const unsigned char *at) {
 }
 void store(unsigned char *at, Block block) { __builtin_memcpy(at, &block, sizeof block); }
 Block splat(unsigned char byte) { return static_cast<Block>(byte) * (~Block{0} / 0xff); }
-bool same(Block a, Block b) { return a == b; }
+Block agreement(Block a, Block b) { return ~(a ^ b); }
+Block both(Block a, Block b) { return a & b; }
+bool all_agree(Block agreed) { return agreed == ~Block{0}; }
 // A word holds the byte where the word less the byte everywhere has a zero
 // byte: subtracting one from each byte borrows into its top bit only there.
 bool holds(Block block, Block filled) {
@@ -45,6 +52,21 @@ bool holds(Block block, Block filled) {
   return ((zero_where_equal - kOnes) & ~zero_where_equal & (kOnes << 7)) != 0;
 }
 #endif
+
+// From this size on, copies and fills are the processor's string moves,
+// which move whole cache lines at a time on the processors that run these
+// DLLs and are faster than any loop of blocks.
+constexpr std::size_t kStringMoveFrom = 1024;
+
+void string_copy(unsigned char *to, const unsigned char *from, std::size_t count) {
+  asm volatile("rep movsb" : "+D"(to), "+S"(from), "+c"(count) : : "memory");
+}
+
+void string_fill(unsigned char *to, unsigned char byte, std::size_t count) {
+  asm volatile("rep stosb" : "+D"(to), "+c"(count) : "a"(byte) : "memory");
+}
+
+bool same(Block a, Block b) { return all_agree(agreement(a, b)); }
 
 constexpr std::size_t kBlock = sizeof(Block);
 constexpr std::size_t kBlocksPerStep = 4;
@@ -82,6 +104,10 @@ void *memcpy(void *destination, const void *source, std::size_t count) {
     for (std::size_t at = 0; at < count; ++at) to[at] = from[at];
     return destination;
   }
+  if (count >= kStringMoveFrom) {
+    string_copy(to, from, count);
+    return destination;
+  }
   const Block last = load(from + count - kBlock);
   store(to, load(from));
   std::size_t at = to_next_boundary(to);
@@ -99,6 +125,10 @@ void *memset(void *destination, int value, std::size_t count) {
   const auto byte = static_cast<unsigned char>(value);
   if (count < kBlock) {
     for (std::size_t at = 0; at < count; ++at) to[at] = byte;
+    return destination;
+  }
+  if (count >= kStringMoveFrom) {
+    string_fill(to, byte, count);
     return destination;
   }
   const Block filled = splat(byte);
@@ -123,12 +153,14 @@ int memcmp(const void *left, const void *right, std::size_t count) {
   }
   if (!same(load(a), load(b))) return block_order(a, b);
   std::size_t at = to_next_boundary(a);
+  if (windows_runtime::wide_compare_available()) at = windows_runtime::wide_agreeing_steps(a, b, at, count);
   for (; at + kStep <= count; at += kStep) {
-    bool step_same = true;
-    for (std::size_t block = 0; block < kStep; block += kBlock) {
-      step_same &= same(load(a + at + block), load(b + at + block));
+    Block agreed = agreement(load(a + at), load(b + at));
+#pragma GCC unroll 4
+    for (std::size_t block = kBlock; block < kStep; block += kBlock) {
+      agreed = both(agreed, agreement(load(a + at + block), load(b + at + block)));
     }
-    if (!step_same) break;
+    if (!all_agree(agreed)) break;
   }
   for (; at + kBlock <= count; at += kBlock) {
     if (!same(load(a + at), load(b + at))) return block_order(a + at, b + at);

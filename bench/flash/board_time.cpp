@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/flash/tick_clock.h"
 #include "contract/driver.h"
 
 namespace flash_bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 bool counting = false;
-Clock::duration spent{};
+std::uint64_t spent_ticks = 0;
 
 // The board's own definition of a driver function, the next one after ours.
 template <typename Function>
@@ -31,9 +30,9 @@ template <typename Function, typename... Arguments>
 auto timed(const char *name, Arguments... arguments) {
   static const Function function = board_function<Function>(name);
   if (!counting) return function(arguments...);
-  const Clock::time_point start = Clock::now();
+  const std::uint64_t start = ticks();
   const auto result = function(arguments...);
-  spent += Clock::now() - start;
+  spent_ticks += ticks() - start;
   return result;
 }
 
@@ -41,7 +40,7 @@ auto timed(const char *name, Arguments... arguments) {
 
 void count_board_time(bool on) { counting = on; }
 
-std::chrono::nanoseconds board_time() { return spent; }
+std::chrono::nanoseconds board_time() { return time_of_ticks(spent_ticks); }
 
 }  // namespace flash_bench
 

@@ -4,9 +4,10 @@
 //   against a 16 MB memcpy, and whole against a staged copy of the capsule
 //   (64 KB chunks into a staging buffer, then into a 16 MB store), which is
 //   how the capsule reaches the firmware;
-// - an update over an identical image against a memcmp of the regions the
-//   library compares, from its region table, plus the erases and block
-//   programs that the update makes, made on the board's flash directly.
+// - an update over an identical image, whole and its own work, against a
+//   memcmp of the regions the library compares, from its region table, plus
+//   the erases and block programs that the update makes, made on the
+//   board's flash directly.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
@@ -109,20 +110,15 @@ void ValidationPass(benchmark::State &state) {
 BENCHMARK(ValidationPass)->Unit(benchmark::kMicrosecond);
 
 // Each pass timed by hand, less the time it spent in the board's functions.
-void ValidationPassOwnWork(benchmark::State &state) {
-  using Clock = std::chrono::steady_clock;
-  flash_bench::count_board_time(true);
+void own_work_of(benchmark::State &state, std::uint32_t (FlashSetup::*pass)()) {
   for (auto _ : state) {
-    const std::chrono::nanoseconds board_before = flash_bench::board_time();
-    const Clock::time_point start = Clock::now();
-    benchmark::DoNotOptimize(setup().check());
-    const Clock::duration pass = Clock::now() - start;
-    const std::chrono::duration<double> own = pass - (flash_bench::board_time() - board_before);
-    state.SetIterationTime(own.count());
+    state.SetIterationTime(
+        flash_bench::own_work_seconds([pass] { benchmark::DoNotOptimize((setup().*pass)()); }));
     setup().board().log().clear();
   }
-  flash_bench::count_board_time(false);
 }
+
+void ValidationPassOwnWork(benchmark::State &state) { own_work_of(state, &FlashSetup::check); }
 BENCHMARK(ValidationPassOwnWork)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void UpdateOverIdenticalImage(benchmark::State &state) {
@@ -132,6 +128,9 @@ void UpdateOverIdenticalImage(benchmark::State &state) {
   }
 }
 BENCHMARK(UpdateOverIdenticalImage)->Unit(benchmark::kMicrosecond);
+
+void UpdateOverIdenticalImageOwnWork(benchmark::State &state) { own_work_of(state, &FlashSetup::update); }
+BENCHMARK(UpdateOverIdenticalImageOwnWork)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Whether an update makes the erases and programs that the baseline makes.
 bool update_makes(const std::vector<BlockRange> &ranges) {

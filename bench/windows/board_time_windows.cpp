@@ -5,15 +5,14 @@
 #include <cstring>
 
 #include "bench/flash/board_time.h"
+#include "bench/flash/tick_clock.h"
 #include "contract/driver.h"
 
 namespace flash_bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 bool counting = false;
-Clock::duration spent{};
+std::uint64_t spent_ticks = 0;
 
 // The board's function that a timed function passes its calls on to: the
 // entry the loader had bound in the DLL's table.
@@ -26,9 +25,9 @@ template <auto *Board, typename... Arguments>
 auto timed(Arguments... arguments) {
   const auto function = Bound<Board>::function;
   if (!counting) return function(arguments...);
-  const Clock::time_point start = Clock::now();
+  const std::uint64_t start = ticks();
   const auto result = function(arguments...);
-  spent += Clock::now() - start;
+  spent_ticks += ticks() - start;
   return result;
 }
 
@@ -91,7 +90,7 @@ bool rebind(void **entry, const Rebinding &rebinding) {
 
 void count_board_time(bool on) { counting = on; }
 
-std::chrono::nanoseconds board_time() { return spent; }
+std::chrono::nanoseconds board_time() { return time_of_ticks(spent_ticks); }
 
 bool time_board_calls_of(HMODULE module) {
   auto *base = reinterpret_cast<std::uint8_t *>(module);

@@ -3,8 +3,9 @@
 // (bench/flash/flash_bench.cpp) measures libTavrinFlash64.so:
 // - a validation pass's own work (less its time in the board) against a
 //   16 MB memcpy of this program's C runtime;
-// - an update over an identical image against a memcmp of the regions the
-//   library compares plus the update's erases and programs on the board.
+// - an update over an identical image, whole and its own work, against a
+//   memcmp of the regions the library compares plus the update's erases and
+//   programs on the board.
 //
 //   flash_bench_windows --repetitions=N --out=FILE
 #include <windows.h>
@@ -90,6 +91,11 @@ int main(int argc, char **argv) {
     return 1;
   }
   const flash_bench::PageBuffer copy(flash::kFlashSize);
+  const auto own_work = [&](std::uint32_t (FlashSetup::*pass)()) {
+    const double seconds = flash_bench::own_work_seconds([&] { (setup.*pass)(); });
+    setup.board().log().clear();
+    return seconds;
+  };
   const std::vector<windows_bench::Measure> measures = {
       {"Memcpy16MiB",
        [&] {
@@ -97,19 +103,8 @@ int main(int argc, char **argv) {
          std::memcpy(copy.data(), setup.image(), flash::kFlashSize);
          return seconds_since(start);
        }},
-      {"ValidationPassOwnWork/manual_time",
-       [&] {
-         flash_bench::count_board_time(true);
-         const std::chrono::nanoseconds board_before = flash_bench::board_time();
-         const Clock::time_point start = Clock::now();
-         setup.check();
-         const double pass = seconds_since(start);
-         const double in_board =
-             std::chrono::duration<double>(flash_bench::board_time() - board_before).count();
-         flash_bench::count_board_time(false);
-         setup.board().log().clear();
-         return pass - in_board;
-       }},
+      {"ValidationPassOwnWork/manual_time", [&] { return own_work(&FlashSetup::check); }},
+      {"UpdateOverIdenticalImageOwnWork/manual_time", [&] { return own_work(&FlashSetup::update); }},
       {"UpdateOverIdenticalImage",
        [&] {
          const Clock::time_point start = Clock::now();
