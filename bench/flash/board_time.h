@@ -8,6 +8,9 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+
+#include "bench/flash/tick_clock.h"
 
 namespace flash_bench {
 
@@ -17,6 +20,20 @@ namespace flash_bench {
 void count_board_time(bool on);
 // The time added up so far.
 std::chrono::nanoseconds board_time();
+
+bool counting_board_time();
+void add_board_ticks(std::uint64_t count);
+
+// Calls one of the board's driver functions, adding the time it takes
+// while counting.
+template <typename Function, typename... Arguments>
+auto timed_call(Function function, Arguments... arguments) {
+  if (!counting_board_time()) return function(arguments...);
+  const std::uint64_t start = ticks();
+  const auto result = function(arguments...);
+  add_board_ticks(ticks() - start);
+  return result;
+}
 
 // The seconds that one pass of the library took, less those it spent in
 // the board: its own work.

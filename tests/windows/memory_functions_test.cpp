@@ -18,13 +18,13 @@ using CompareFn = int (*)(const void *, const void *, std::size_t);
 using FindFn = void *(*)(const void *, int, std::size_t);
 
 constexpr std::size_t kMiB = 1 << 20;
-// Both sides of every block and step boundary of both builds (4- and 16-byte
-// blocks, four blocks a step, 128-byte AVX2 steps after the first block),
-// of the size from which copies and fills are string moves (1024), a few
-// KB, then 64 KB and 16 MB.
+// Both sides of every block and step boundary of both builds: 4- and
+// 16-byte blocks, four blocks a step, the first 128-byte AVX2 step after a
+// 16-byte and a 32-byte block (at most 176 bytes), the size from which
+// copies and fills are string moves (1024); a few KB, then 64 KB and 16 MB.
 constexpr std::size_t kSizes[] = {0,    1,    2,    3,    4,    5,    7,       8,        15,  16,
                                   17,   31,   32,   33,   63,   64,   65,      79,       80,  81,
-                                  127,  128,  129,  143,  144,  145,  255,     256,      257, 1000,
+                                  127,  128,  129,  175,  176,  177,  255,     256,      257, 1000,
                                   1023, 1024, 1025, 4095, 4096, 4097, 0x10000, 16 * kMiB};
 constexpr std::size_t kLargeSize = 0x10000;
 constexpr std::size_t kEveryPositionUpTo = 129;
