@@ -17,7 +17,7 @@ const ImportRebinding *rebinding_of(std::span<const ImportRebinding> rebindings,
 bool rebind(void **entry, const ImportRebinding &rebinding) {
   DWORD old_protection = 0;
   if (!VirtualProtect(entry, sizeof *entry, PAGE_READWRITE, &old_protection)) return false;
-  *rebinding.bound = *entry;
+  if (rebinding.bound != nullptr) *rebinding.bound = *entry;
   *entry = rebinding.replacement;
   return VirtualProtect(entry, sizeof *entry, old_protection, &old_protection) != 0;
 }

@@ -12,7 +12,7 @@ namespace windows_bench {
 
 struct ImportRebinding {
   const char *name;   // the imported function
-  void **bound;       // receives the function the loader had bound
+  void **bound;       // receives the function the loader had bound, if not null
   void *replacement;  // what the DLL calls from now on
 };
 

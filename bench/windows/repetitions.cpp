@@ -20,7 +20,7 @@ double mean_pass(const Measure &measure) {
     total += measure.pass();
     ++passes;
   }
-  return total / passes;
+  return total / passes / static_cast<double>(measure.repeats_per_pass);
 }
 
 double median(std::vector<double> values) {

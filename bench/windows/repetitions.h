@@ -6,6 +6,7 @@
 // (--benchmark_out), so that the table reads both builds alike.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct Measure {
   std::string name;
   // One pass, timed by the measure itself: its time in seconds.
   std::function<double()> pass;
+  // What a pass repeats, for measures of a few nanoseconds: the figure is
+  // the time of one.
+  std::size_t repeats_per_pass = 1;
 };
 
 // Runs the measures and writes their medians to the JSON file at path;
