@@ -18,15 +18,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/flash/baseline_work.h"
 #include "bench/flash/board_time.h"
-#include "bench/flash/update_work.h"
 #include "flash/flash_access.h"
 #include "sim/board/board.h"
 #include "tools/flash/capsule_image.h"
 
 namespace {
-
-constexpr std::size_t kStagingChunkSize = 0x10000;
 
 using ImageFn = std::uint32_t (*)(void *capsule, std::uint64_t callback, std::uint32_t flags);
 using flash_bench::BlockRange;
@@ -86,17 +84,11 @@ BENCHMARK(Memcpy16MiB)->Unit(benchmark::kMicrosecond);
 
 void StagedCopy(benchmark::State &state) {
   const std::vector<std::uint8_t> &capsule = setup().capsule();
-  const PageBuffer staging(kStagingChunkSize);
+  const PageBuffer staging(flash_bench::kStagingChunkSize);
   const PageBuffer store(capsule.size());
   for (auto _ : state) {
-    for (std::size_t offset = 0; offset < capsule.size(); offset += kStagingChunkSize) {
-      const std::size_t length = std::min(kStagingChunkSize, capsule.size() - offset);
-      std::memcpy(staging.data(), capsule.data() + offset, length);
-      benchmark::ClobberMemory();
-      std::memcpy(store.data() + offset, staging.data(), length);
-    }
+    flash_bench::staged_copy(capsule, staging.data(), store.data());
     benchmark::DoNotOptimize(store.data());
-    benchmark::ClobberMemory();
   }
 }
 BENCHMARK(StagedCopy)->Unit(benchmark::kMicrosecond);

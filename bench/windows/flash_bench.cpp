@@ -2,7 +2,8 @@
 // each beside its baseline in the same run, as the Linux benchmark
 // (bench/flash/flash_bench.cpp) measures libTavrinFlash64.so:
 // - a validation pass's own work (less its time in the board) against a
-//   16 MB memcpy of this program's C runtime;
+//   16 MB memcpy of this program's C runtime, and whole against a staged
+//   copy of the capsule;
 // - an update over an identical image, whole and its own work, against a
 //   memcmp of the regions the library compares plus the update's erases and
 //   programs on the board.
@@ -16,8 +17,8 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/flash/baseline_work.h"
 #include "bench/flash/board_time.h"
-#include "bench/flash/update_work.h"
 #include "bench/windows/board_time_windows.h"
 #include "bench/windows/repetitions.h"
 #include "flash/flash_access.h"
@@ -58,6 +59,7 @@ class FlashSetup {
   std::uint32_t check() { return check_(capsule_.data(), 0, 0); }
   std::uint32_t update() { return update_(capsule_.data(), 0, 0); }
   sim::Board &board() const { return board_; }
+  const std::vector<std::uint8_t> &capsule() const { return capsule_; }
   const std::uint8_t *image() const { return capsule_.data() + tavrin_flash::kCapsuleHeaderSize; }
 
  private:
@@ -91,6 +93,8 @@ int main(int argc, char **argv) {
     return 1;
   }
   const flash_bench::PageBuffer copy(flash::kFlashSize);
+  const flash_bench::PageBuffer staging(flash_bench::kStagingChunkSize);
+  const flash_bench::PageBuffer store(setup.capsule().size());
   const auto own_work = [&](std::uint32_t (FlashSetup::*pass)()) {
     const double seconds = flash_bench::own_work_seconds([&] { (setup.*pass)(); });
     setup.board().log().clear();
@@ -105,6 +109,20 @@ int main(int argc, char **argv) {
        }},
       {"ValidationPassOwnWork/manual_time", [&] { return own_work(&FlashSetup::check); }},
       {"UpdateOverIdenticalImageOwnWork/manual_time", [&] { return own_work(&FlashSetup::update); }},
+      {"StagedCopy",
+       [&] {
+         const Clock::time_point start = Clock::now();
+         flash_bench::staged_copy(setup.capsule(), staging.data(), store.data());
+         return seconds_since(start);
+       }},
+      {"ValidationPass",
+       [&] {
+         const Clock::time_point start = Clock::now();
+         setup.check();
+         const double pass = seconds_since(start);
+         setup.board().log().clear();
+         return pass;
+       }},
       {"UpdateOverIdenticalImage",
        [&] {
          const Clock::time_point start = Clock::now();

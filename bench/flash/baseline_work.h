@@ -1,6 +1,7 @@
-// What the flash benchmarks of both builds share: the erases and programs
-// that an update over an identical image makes, the plain work of the
-// update's baseline, and page-aligned buffers.
+// What the flash benchmarks of both builds share: the plain work of the
+// baselines (a staged copy of the capsule; the memcmp and the erases and
+// programs that an update over an identical image makes), and page-aligned
+// buffers.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,12 @@ std::size_t compared_bytes();
 // on the board's flash directly.
 void compare_and_program(const std::uint8_t *image, sim::FlashDevice &flash,
                          const std::vector<BlockRange> &ranges);
+
+// A staged copy of the capsule, which is how it reaches the firmware:
+// 64 KB chunks into a staging buffer of that size, then into a store of
+// the capsule's size.
+void staged_copy(const std::vector<std::uint8_t> &capsule, std::uint8_t *staging, std::uint8_t *store);
+constexpr std::size_t kStagingChunkSize = 0x10000;
 
 // Page-aligned memory, as the firmware's shared buffers and its capsule
 // store are: the alignment of a copy's ends changes its speed.

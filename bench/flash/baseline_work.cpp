@@ -1,5 +1,6 @@
-#include "bench/flash/update_work.h"
+#include "bench/flash/baseline_work.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "flash/flash_access.h"
@@ -68,6 +69,17 @@ void compare_and_program(const std::uint8_t *image, sim::FlashDevice &flash,
       if (range.programmed) flash.program(block, {image + block, flash::kFlashBlockSize});
     }
   }
+}
+
+void staged_copy(const std::vector<std::uint8_t> &capsule, std::uint8_t *staging, std::uint8_t *store) {
+  for (std::size_t offset = 0; offset < capsule.size(); offset += kStagingChunkSize) {
+    const std::size_t length = std::min(kStagingChunkSize, capsule.size() - offset);
+    std::memcpy(staging, capsule.data() + offset, length);
+    // The staging buffer is written whole before it is read.
+    asm volatile("" : : : "memory");
+    std::memcpy(store + offset, staging, length);
+  }
+  asm volatile("" : : : "memory");
 }
 
 PageBuffer::PageBuffer(std::size_t size)
