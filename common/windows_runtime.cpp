@@ -1,12 +1,15 @@
 // The C library functions a board library's Windows DLL needs, since it links
 // no C runtime: the memory functions that the code and the compiler call.
 //
-// memcpy, memset, memcmp and memchr move whole blocks: 16-byte SSE2 registers where
-// the processor has them (every x86-64 one), machine words otherwise. A call
-// of at least one block handles its first and last block with unaligned
-// accesses, which may overlap the body, and the body between them in blocks
-// aligned on the destination (the left operand for memcmp), four at a time;
-// a shorter call goes byte by byte. This file is compiled so that its loops
+// memcpy, memset, memcmp and memchr work in whole blocks: 16-byte SSE2
+// registers where the processor has them (every x86-64 one), machine words
+// otherwise. A call of at least one block handles its first and last block
+// with unaligned accesses, which may overlap the body, and the body between
+// them in blocks aligned on the destination (the left operand for memcmp,
+// the source for memchr), four at a time where the bytes need no scan; a
+// shorter call goes byte by byte. Copies and fills of 1 KB or more are the
+// processor's string moves, and memcmp's body compares in AVX2 registers
+// where it can (wide_compare.h). This file is compiled so that its loops
 // stay loops, and the build checks that its object calls none of the four.
 #include <cstddef>
 #include <cstdint>
@@ -53,6 +56,8 @@ bool holds(Block block, Block filled) {
 }
 #endif
 
+bool same(Block a, Block b) { return all_agree(agreement(a, b)); }
+
 // From this size on, copies and fills are the processor's string moves,
 // which move whole cache lines at a time on the processors that run these
 // DLLs and are faster than any loop of blocks.
@@ -65,8 +70,6 @@ void string_copy(unsigned char *to, const unsigned char *from, std::size_t count
 void string_fill(unsigned char *to, unsigned char byte, std::size_t count) {
   asm volatile("rep stosb" : "+D"(to), "+c"(count) : "a"(byte) : "memory");
 }
-
-bool same(Block a, Block b) { return all_agree(agreement(a, b)); }
 
 constexpr std::size_t kBlock = sizeof(Block);
 constexpr std::size_t kBlocksPerStep = 4;
@@ -172,11 +175,11 @@ int memcmp(const void *left, const void *right, std::size_t count) {
 void *memchr(const void *source, int value, std::size_t count) {
   const auto *from = static_cast<const unsigned char *>(source);
   const auto byte = static_cast<unsigned char>(value);
-  const unsigned char *found = nullptr;
   if (count < kBlock) {
-    for (std::size_t at = 0; at < count && found == nullptr; ++at)
-      found = from[at] == byte ? from + at : nullptr;
-    return const_cast<unsigned char *>(found);
+    for (std::size_t at = 0; at < count; ++at) {
+      if (from[at] == byte) return const_cast<unsigned char *>(from + at);
+    }
+    return nullptr;
   }
   const Block filled = splat(byte);
   if (holds(load(from), filled)) return const_cast<unsigned char *>(byte_in_block(from, byte));
@@ -184,9 +187,8 @@ void *memchr(const void *source, int value, std::size_t count) {
   for (; at + kBlock <= count; at += kBlock) {
     if (holds(load(from + at), filled)) return const_cast<unsigned char *>(byte_in_block(from + at, byte));
   }
-  const std::size_t last = count - kBlock;
-  found = holds(load(from + last), filled) ? byte_in_block(from + last, byte) : nullptr;
-  return const_cast<unsigned char *>(found);
+  const unsigned char *last = from + count - kBlock;
+  return holds(load(last), filled) ? const_cast<unsigned char *>(byte_in_block(last, byte)) : nullptr;
 }
 
 std::size_t strlen(const char *text) {
