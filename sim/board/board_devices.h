@@ -6,12 +6,14 @@
 // device claims its ports or its range of the board's memory.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "sim/board/scenario.h"
 #include "sim/chipset/chipset.h"
 #include "sim/chipset/cmos.h"
 #include "sim/chipset/smbus_controller.h"
+#include "sim/core/board_core.h"
 #include "sim/devices/flash/flash_device.h"
 #include "sim/devices/sensor_window/sensor_window_model.h"
 #include "sim/devices/super_io/fan_headers.h"
@@ -20,11 +22,10 @@
 
 namespace sim {
 
-class Board;
-
 class BoardDevices {
  public:
-  BoardDevices(Board &board, const Scenario &scenario);
+  // The Super I/O chip's watchdog calls watchdog_expired when it runs out.
+  BoardDevices(const BoardCore &core, const Scenario &scenario, std::function<void()> watchdog_expired);
 
   Chipset &chipset() { return chipset_; }
   Cmos &cmos() { return *cmos_; }

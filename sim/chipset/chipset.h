@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "sim/base/board_mutex.h"
-#include "sim/board/scenario.h"
+#include "sim/chipset/chipset_settings.h"
 #include "sim/chipset/gpio_pads.h"
 #include "sim/chipset/pci_window.h"
 #include "sim/core/memory.h"
@@ -40,7 +40,7 @@ class Chipset {
  public:
   // A strap code above 7 or an SMBus base that is not 32-byte aligned
   // throws std::invalid_argument.
-  Chipset(BoardMutex &mutex, AccessLog &log, Memory &memory, const Scenario &scenario);
+  Chipset(BoardMutex &mutex, AccessLog &log, Memory &memory, const ChipsetSettings &settings);
 
   PciConfigWindow &pci() { return *pci_; }
   GpioPads &gpio_pads() { return *gpio_pads_; }

@@ -11,7 +11,6 @@
 #include "sim/base/board_mutex.h"
 #include "sim/core/board_reset.h"
 #include "sim/core/ports.h"
-#include "sim/cpu/cpuid.h"
 
 namespace sim {
 
@@ -49,6 +48,15 @@ struct MsrWrite {
   std::uint32_t index = 0;
   std::uint64_t value = 0;
   bool operator==(const MsrWrite &) const = default;
+};
+
+// The registers a CPUID instruction answers in.
+struct CpuidResult {
+  std::uint32_t eax = 0;
+  std::uint32_t ebx = 0;
+  std::uint32_t ecx = 0;
+  std::uint32_t edx = 0;
+  bool operator==(const CpuidResult &) const = default;
 };
 
 struct CpuidRead {

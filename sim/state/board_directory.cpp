@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "sim/board/device_settings.h"
 #include "sim/firmware/load_line_levels.h"
 #include "sim/firmware/overclocking_variables.h"
 #include "sim/state/board_state.h"
@@ -44,7 +45,7 @@ const LoadedState *loaded_from(const std::filesystem::path &directory) {
 VariableSizes shipped_sizes(const Scenario &scenario) {
   BoardMutex mutex;
   Nvram nvram(mutex);
-  load_board_variables(nvram, scenario);
+  load_board_variables(nvram, firmware_settings(scenario));
   VariableSizes sizes;
   for (const auto &[name, bytes] : nvram.variables()) sizes.emplace(name, bytes.size());
   return sizes;
