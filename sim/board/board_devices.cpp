@@ -12,8 +12,8 @@ BoardDevices::BoardDevices(const BoardCore &core, const Scenario &scenario,
                            std::function<void()> watchdog_expired)
     : chipset_(core.mutex, core.log, core.memory, chipset_settings(scenario)),
       cmos_(std::make_shared<Cmos>(core.mutex)),
-      smbus_(std::make_shared<SmbusController>(core.mutex, core.clock, scenario.smbus_base)),
-      super_io_(std::make_shared<SuperIo>(core.mutex, core.clock, std::move(watchdog_expired))),
+      smbus_(std::make_shared<SmbusController>(core.mutex, core.log, core.clock, scenario.smbus_base)),
+      super_io_(std::make_shared<SuperIo>(core.mutex, core.log, core.clock, std::move(watchdog_expired))),
       hardware_monitor_(std::make_shared<HardwareMonitor>(core.mutex)),
       sensors_(std::make_shared<SensorModel>(core.mutex, core.clock)),
       flash_(core.memory, core.log, reference_firmware_image) {
@@ -26,9 +26,9 @@ BoardDevices::BoardDevices(const BoardCore &core, const Scenario &scenario,
   const std::uint8_t variant = scenario.strap_code == kVariant0StrapCode ? 0 : 1;
   regulator_variant_ = variant;
   const std::uint8_t regulator = regulator_address(variant);
-  smbus_->add_device(regulator, voltage_regulator(variant, scenario.regulator));
+  smbus_->add_device(regulator, "voltage regulator", voltage_regulator(variant, scenario.regulator));
   smbus_->set_answer(regulator, scenario.regulator.answer);
-  smbus_->add_device(kRailControllerAddress, rail_controller());
+  smbus_->add_device(kRailControllerAddress, "rail controller", rail_controller());
   smbus_->set_answer(kRailControllerAddress, scenario.rail_controller);
   sensors_->set_core_rail([this, regulator, variant] {
     return regulator_millivolts(smbus_->device(regulator), variant, RegulatorRail::kCore);

@@ -107,15 +107,25 @@ struct ProgressCall {
   bool operator==(const ProgressCall &) const = default;
 };
 
+// What a device decided on an access or on its own (configuration mode
+// entered, a transfer ended), in its own terms: the device as a bus
+// analyser names it, and the decision. A device logs it when it decides,
+// so after the write that caused it and before the read that returns it.
+struct DeviceEvent {
+  std::string device;
+  std::string text;
+  bool operator==(const DeviceEvent &) const = default;
+};
+
 // A request the board refused because the caller got it wrong.
 struct Fault {
   std::string what;
   bool operator==(const Fault &) const = default;
 };
 
-using Access =
-    std::variant<PortRead, PortWrite, SmiWrite, MsrRead, MsrWrite, CpuidRead, MemoryMap, MemoryUnmap,
-                 MemoryAllocate, MemoryFree, SleepCall, DebugLine, ProgressCall, Fault, BoardReset>;
+using Access = std::variant<PortRead, PortWrite, SmiWrite, MsrRead, MsrWrite, CpuidRead, MemoryMap,
+                            MemoryUnmap, MemoryAllocate, MemoryFree, SleepCall, DebugLine, ProgressCall,
+                            DeviceEvent, Fault, BoardReset>;
 
 std::ostream &operator<<(std::ostream &out, const PortRead &access);
 std::ostream &operator<<(std::ostream &out, const PortWrite &access);
@@ -130,6 +140,7 @@ std::ostream &operator<<(std::ostream &out, const MemoryFree &access);
 std::ostream &operator<<(std::ostream &out, const SleepCall &access);
 std::ostream &operator<<(std::ostream &out, const DebugLine &access);
 std::ostream &operator<<(std::ostream &out, const ProgressCall &access);
+std::ostream &operator<<(std::ostream &out, const DeviceEvent &access);
 std::ostream &operator<<(std::ostream &out, const Fault &access);
 std::ostream &operator<<(std::ostream &out, const Access &access);
 

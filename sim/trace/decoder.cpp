@@ -46,7 +46,6 @@ Overloaded(Lambdas...) -> Overloaded<Lambdas...>;
 
 TraceDecoder::TraceDecoder(std::uint16_t smbus_base, RamReader ram, LockWordReader lock_word)
     : ram_(std::move(ram)), lock_word_(std::move(lock_word)), last_lock_word_(lock_word_()) {
-  ports_.push_back({kSioIndexPort, kSioDataPort, super_io_config_trace()});
   ports_.push_back({kHwmIndexPort, kHwmDataPort, hardware_monitor_trace()});
   ports_.push_back({kSensorWindowBase, kSensorWindowLast, sensor_window_trace()});
   ports_.push_back({kCmosLowIndexPort, kCmosHighDataPort, cmos_trace()});
@@ -85,6 +84,9 @@ TraceEvents TraceDecoder::decode(const Access &access) {
                  [&](const ProgressCall &call) {
                    add({"progress", "callback " + hex(call.callback, 8)});
                  },
+                 [&](const DeviceEvent &event) {
+                   add({event.device, event.text});
+                 },
                  [&](const Fault &fault) {
                    add({"fault", fault.what});
                  },
@@ -115,6 +117,8 @@ void TraceDecoder::lock_change(TraceEvents &events) {
 }
 
 void TraceDecoder::port(const PortAccess &access, TraceEvents &events) {
+  // The Super I/O chip logs what it made of each access to its ports.
+  if (access.port >= kSioIndexPort && access.port <= kSioDataPort) return;
   for (PortRange &range : ports_) {
     if (access.port >= range.first && access.port <= range.last) {
       range.trace->describe(access, events);

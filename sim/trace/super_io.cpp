@@ -2,83 +2,13 @@
 
 #include <map>
 #include <string>
-#include <utility>
 
 #include "sim/devices/sensor_window/sensor_window.h"
 #include "sim/devices/sensor_window/sensor_window_model.h"
-#include "sim/devices/super_io/fan_headers.h"
-#include "sim/devices/super_io/super_io.h"
 #include "sim/devices/super_io/super_io_hwm.h"
-#include "sim/devices/super_io/super_io_registers.h"
-#include "sim/devices/super_io/super_io_watchdog.h"
 
 namespace sim {
 namespace {
-
-constexpr std::uint8_t kNoDevice = 0xFF;
-
-// Names of the registers the board's software uses, by logical device
-// (kNoDevice for the global ones).
-const std::map<std::pair<std::uint8_t, std::uint8_t>, const char *> kSioRegisterNames{
-    {{kNoDevice, kSioDeviceSelectRegister}, "logical device select"},
-    {{kNoDevice, kSioChipIdHighRegister}, "chip id high"},
-    {{kNoDevice, kSioChipIdLowRegister}, "chip id low"},
-    {{kSioWatchdogDevice, kSioWatchdogActivateRegister}, "watchdog activate"},
-    {{kSioWatchdogDevice, kSioWatchdogCountRegister}, "watchdog count"},
-    {{kSioWatchdogOutputDevice, kSioWatchdogOutputRegister}, "watchdog output"},
-};
-
-std::string register_text(std::uint8_t device, std::uint8_t reg) {
-  const bool global = reg < kSioFirstDeviceRegister;
-  std::string text = global ? "reg " + hex(reg) : "ldn " + hex(device) + " reg " + hex(reg);
-  const auto name = kSioRegisterNames.find({global ? kNoDevice : device, reg});
-  if (name != kSioRegisterNames.end()) text += std::string(" (") + name->second + ")";
-  return text;
-}
-
-class SuperIoConfigTrace : public PortTrace {
- public:
-  void describe(const PortAccess &access, TraceEvents &events) override {
-    const auto byte = static_cast<std::uint8_t>(access.value);
-    if (access.port == kSioIndexPort) {
-      index_port(access, byte, events);
-    } else if (!configuring_) {
-      events.push_back({"sio", std::string(access.write ? "write " : "read ") + hex(byte) +
-                                   " outside configuration mode (ignored)"});
-    } else {
-      if (access.write && index_ == kSioDeviceSelectRegister) device_ = byte;
-      events.push_back({"sio", std::string(access.write ? "write " : "read ") +
-                                   register_text(device_, index_) + (access.write ? " <- " : " = ") +
-                                   hex(byte)});
-    }
-  }
-
- private:
-  void index_port(const PortAccess &access, std::uint8_t byte, TraceEvents &events) {
-    if (!access.write) {
-      events.push_back({"sio", "read index port " + hex(byte)});
-      return;
-    }
-    if (byte == kSioEntryKey && !configuring_) {
-      configuring_ = ++keys_ == 2;
-      events.push_back({"sio", configuring_ ? "entry key: configuration mode" : "entry key"});
-      return;
-    }
-    keys_ = 0;
-    if (byte == kSioExitKey && configuring_) {
-      configuring_ = false;
-      events.push_back({"sio", "exit key: configuration mode left"});
-      return;
-    }
-    index_ = byte;
-    events.push_back({"sio", "index " + register_text(device_, byte)});
-  }
-
-  bool configuring_ = false;
-  unsigned keys_ = 0;
-  std::uint8_t index_ = 0;
-  std::uint8_t device_ = 0;
-};
 
 class HardwareMonitorTrace : public PortTrace {
  public:
@@ -137,7 +67,6 @@ class SensorWindowTrace : public PortTrace {
 
 }  // namespace
 
-std::unique_ptr<PortTrace> super_io_config_trace() { return std::make_unique<SuperIoConfigTrace>(); }
 std::unique_ptr<PortTrace> hardware_monitor_trace() { return std::make_unique<HardwareMonitorTrace>(); }
 std::unique_ptr<PortTrace> sensor_window_trace() { return std::make_unique<SensorWindowTrace>(); }
 
