@@ -4,7 +4,6 @@
 #include <map>
 #include <string>
 
-#include "sim/chipset/cmos.h"
 #include "sim/chipset/smbus_controller.h"
 #include "sim/firmware/pm1_block.h"
 
@@ -16,27 +15,6 @@ std::string access_text(const PortAccess &access) { return std::string(access.wr
 std::string value_text(const PortAccess &access) {
   return (access.write ? " <- " : " = ") + hex(access.value, access.size * 2);
 }
-
-class CmosTrace : public PortTrace {
- public:
-  void describe(const PortAccess &access, TraceEvents &events) override {
-    const bool high = access.port >= kCmosHighIndexPort;
-    std::uint8_t &index = high ? high_index_ : low_index_;
-    const bool index_port = access.port == kCmosLowIndexPort || access.port == kCmosHighIndexPort;
-    if (index_port) {
-      if (access.write) index = static_cast<std::uint8_t>(access.value);
-      events.push_back({"cmos", (access.write ? "index " : "read index ") + hex(access.value) +
-                                    (high ? " (high bank)" : "")});
-      return;
-    }
-    events.push_back(
-        {"cmos", access_text(access) + (high ? "high " : "") + "index " + hex(index) + value_text(access)});
-  }
-
- private:
-  std::uint8_t low_index_ = 0;
-  std::uint8_t high_index_ = 0;
-};
 
 // By offset; the controller's other registers have no name here.
 const std::map<std::uint8_t, const char *> kSmbusRegisterNames{
@@ -98,7 +76,6 @@ class Pm1Trace : public PortTrace {
 
 }  // namespace
 
-std::unique_ptr<PortTrace> cmos_trace() { return std::make_unique<CmosTrace>(); }
 std::unique_ptr<PortTrace> smbus_trace(std::uint16_t base) { return std::make_unique<SmbusTrace>(base); }
 std::unique_ptr<PortTrace> pm1_trace(std::uint16_t base) { return std::make_unique<Pm1Trace>(base); }
 

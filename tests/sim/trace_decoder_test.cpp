@@ -50,10 +50,6 @@ sim::SmiRegisters request_registers() {
 }
 
 const Sequence kSequences[] = {
-    {"cmos index then data",
-     {out(0x70, 0x40), in(0x71, 0x5A), out(0x72, 0x80), out(0x73, 0x01)},
-     {"cmos: index 0x40", "cmos: read index 0x40 = 0x5A", "cmos: index 0x80 (high bank)",
-      "cmos: write high index 0x80 <- 0x01"}},
     {"smbus byte read",
      {out(kSmbus + 4, 0x43), out(kSmbus + 3, 0x1D), out(kSmbus + 2, 0x48),
       sim::DeviceEvent{"smbus",
@@ -146,6 +142,14 @@ const BoardSequence kBoardSequences[] = {
      {"sio: entry key", "sio: read index port 0xFF outside configuration mode (ignored)", "sio: entry key",
       "sio: write index port 0x07 outside configuration mode (ignored)",
       "sio: read 0xFF outside configuration mode (ignored)"}},
+    {"cmos index then data",
+     {write_of(0x70, 0x40), read_of(0x71), write_of(0x72, 0x80), write_of(0x73, 0x01)},
+     {"cmos: index 0x40", "cmos: read index 0x40 = 0x5A", "cmos: index 0x80 (high bank)",
+      "cmos: write high index 0x80 <- 0x01"}},
+    {"hardware monitor bank select then a fan bank's register",
+     {write_of(0x295, 0x4E), write_of(0x296, 0x82), write_of(0x295, 0x00), read_of(0x296), read_of(0x295)},
+     {"hwm: index 0x4E", "hwm: write bank select <- 0x82", "hwm: index 0x00",
+      "hwm: read bank 2 reg 0x00 = 0x10", "hwm: read index 0x00"}},
     {"smbus byte read of the regulator",
      {write_of(kSmbus + 4, 0x43), write_of(kSmbus + 3, 0x1D), write_of(kSmbus + 2, 0x48), read_of(kSmbus),
       read_of(kSmbus + 5)},
@@ -157,8 +161,10 @@ const BoardSequence kBoardSequences[] = {
 
 class BoardTraceSequence : public testing::TestWithParam<BoardSequence> {};
 
+// On a board whose CMOS byte 0x40 holds 0x5A.
 TEST_P(BoardTraceSequence, GivesTheLinesOfWhatTheDevicesDid) {
   sim::reset_board();
+  sim::board().devices().cmos().set_byte(0x40, 0x5A);
   for (const PortStep &step : GetParam().accesses) {
     std::uint32_t value = 0;
     if (step.write) {

@@ -1,36 +1,13 @@
-#include "sim/trace/super_io.h"
+#include "sim/trace/sensor_window.h"
 
 #include <map>
 #include <string>
 
 #include "sim/devices/sensor_window/sensor_window.h"
 #include "sim/devices/sensor_window/sensor_window_model.h"
-#include "sim/devices/super_io/super_io_hwm.h"
 
 namespace sim {
 namespace {
-
-class HardwareMonitorTrace : public PortTrace {
- public:
-  void describe(const PortAccess &access, TraceEvents &events) override {
-    const auto byte = static_cast<std::uint8_t>(access.value);
-    if (access.port == kHwmIndexPort) {
-      if (access.write) index_ = byte;
-      events.push_back({"hwm", (access.write ? "index " : "read index ") + hex(byte)});
-      return;
-    }
-    if (access.write && index_ == kHwmBankSelectRegister) bank_ = byte & kHwmBankMask;
-    const std::string where = index_ == kHwmBankSelectRegister
-                                  ? "bank select"
-                                  : "bank " + std::to_string(bank_) + " reg " + hex(index_);
-    events.push_back({"hwm", std::string(access.write ? "write " : "read ") + where +
-                                 (access.write ? " <- " : " = ") + hex(byte)});
-  }
-
- private:
-  std::uint8_t index_ = 0;
-  unsigned bank_ = 0;
-};
 
 // The readings of the window, by the offset of their (first) byte.
 const std::map<std::uint8_t, const char *> kReadingNames{
@@ -67,7 +44,6 @@ class SensorWindowTrace : public PortTrace {
 
 }  // namespace
 
-std::unique_ptr<PortTrace> hardware_monitor_trace() { return std::make_unique<HardwareMonitorTrace>(); }
 std::unique_ptr<PortTrace> sensor_window_trace() { return std::make_unique<SensorWindowTrace>(); }
 
 }  // namespace sim
