@@ -23,11 +23,10 @@
 #include <vector>
 
 #include "sim/base/board_mutex.h"
+#include "sim/chipset/smbus_register_file.h"
 #include "sim/core/access_log.h"
 #include "sim/core/clock.h"
 #include "sim/core/ports.h"
-#include "sim/devices/smbus/regulator_settings.h"
-#include "sim/devices/smbus/smbus_devices.h"
 
 namespace sim {
 
