@@ -10,13 +10,16 @@ namespace sim {
 
 BoardDevices::BoardDevices(const BoardCore &core, const Scenario &scenario,
                            std::function<void()> watchdog_expired)
-    : chipset_(core.mutex, core.log, core.memory, chipset_settings(scenario)),
+    : chipset_(core.mutex, core.memory, chipset_settings(scenario)),
+      graphics_ratios_(std::make_shared<GraphicsRatioRegisters>(
+          core.mutex, core.log, scenario.graphics_ratio_limit, scenario.graphics_ratio_capability)),
       cmos_(std::make_shared<Cmos>(core.mutex, core.log)),
       smbus_(std::make_shared<SmbusController>(core.mutex, core.log, core.clock, scenario.smbus_base)),
       super_io_(std::make_shared<SuperIo>(core.mutex, core.log, core.clock, std::move(watchdog_expired))),
       hardware_monitor_(std::make_shared<HardwareMonitor>(core.mutex, core.log)),
       sensors_(std::make_shared<SensorModel>(core.mutex, core.clock)),
       flash_(core.memory, core.log, reference_firmware_image) {
+  core.memory.add_mmio(kGraphicsRegisterPage.base, kGraphicsRegisterPage.size, graphics_ratios_);
   core.ports.attach(kCmosLowIndexPort, kCmosHighDataPort, cmos_);
   core.ports.attach(kSioIndexPort, kSioDataPort, super_io_);
   core.ports.attach(kHwmIndexPort, kHwmDataPort, hardware_monitor_);

@@ -8,8 +8,6 @@ ChipsetSettings chipset_settings(const Scenario &scenario) {
       .graphics_vendor = scenario.graphics_vendor,
       .strap_code = scenario.strap_code,
       .smbus_base = scenario.smbus_base,
-      .graphics_ratio_limit = scenario.graphics_ratio_limit,
-      .graphics_ratio_capability = scenario.graphics_ratio_capability,
   };
 }
 

@@ -39,11 +39,8 @@ void set_straps(GpioPads &pads, std::uint8_t code) {
 
 }  // namespace
 
-Chipset::Chipset(BoardMutex &mutex, AccessLog &log, Memory &memory, const ChipsetSettings &settings)
-    : pci_(std::make_shared<PciConfigWindow>(mutex)),
-      gpio_pads_(std::make_shared<GpioPads>(mutex)),
-      graphics_ratios_(std::make_shared<GraphicsRatioRegisters>(mutex, log, settings.graphics_ratio_limit,
-                                                                settings.graphics_ratio_capability)) {
+Chipset::Chipset(BoardMutex &mutex, Memory &memory, const ChipsetSettings &settings)
+    : pci_(std::make_shared<PciConfigWindow>(mutex)), gpio_pads_(std::make_shared<GpioPads>(mutex)) {
   if (settings.strap_code > kHighestStrapCode) throw std::invalid_argument("strap codes go from 0 to 7");
   if (settings.smbus_base % kSmbusBaseAlignment != 0)
     throw std::invalid_argument("the SMBus base is 32-byte aligned");
@@ -51,7 +48,6 @@ Chipset::Chipset(BoardMutex &mutex, AccessLog &log, Memory &memory, const Chipse
   set_straps(*gpio_pads_, settings.strap_code);
   memory.add_mmio(kPciConfigWindow.base, kPciConfigWindow.size, pci_);
   memory.add_mmio(kSidebandWindow.base, kSidebandWindow.size, gpio_pads_);
-  memory.add_mmio(kGraphicsRegisterPage.base, kGraphicsRegisterPage.size, graphics_ratios_);
 }
 
 }  // namespace sim

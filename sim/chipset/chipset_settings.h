@@ -1,6 +1,5 @@
 // What the chipset is built from: the integrated graphics, the board-variant
-// straps, the SMBus controller's I/O base, and the graphics ratio bytes of
-// the processor's registers that the chipset maps.
+// straps and the SMBus controller's I/O base.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +20,6 @@ struct ChipsetSettings {
   std::uint16_t graphics_vendor{};
   std::uint8_t strap_code{};
   std::uint16_t smbus_base{};
-  std::uint8_t graphics_ratio_limit{};
-  std::uint8_t graphics_ratio_capability{};
 };
 
 }  // namespace sim

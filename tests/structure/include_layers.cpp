@@ -53,7 +53,7 @@ const std::vector<Layer> &SourceLayers() {
       {"sim/base", {"contract"}},
       {"sim/core", {"sim/base", "contract"}},
       {"sim/cpu", {"sim/core", "sim/base", "contract"}},
-      {"sim/chipset", {"sim/cpu", "sim/core", "sim/base", "contract"}},
+      {"sim/chipset", {"sim/core", "sim/base", "contract"}},
       {"sim/devices/smbus", {"sim/chipset", "contract"}},
       {"sim/devices/sensor_window", {"sim/core", "sim/base", "contract"}},
       {"sim/devices/super_io",
