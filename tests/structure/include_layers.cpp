@@ -47,19 +47,19 @@ const std::vector<Layer> &SourceLayers() {
       {"items/groups", {"items/settings", "items/platform", "items/core", "common", "contract"}},
       {"flash", {"common", "contract"}},
       // The virtual board: a base, the core beneath every device, the devices
-      // by chip or bus, the board that wires them, and what is built on it.
+      // by chip or bus (the chipset holds the buses and pads others hang on),
+      // the firmware that drives them, the board that wires them, and what is
+      // built on it.
       {"sim/base", {"contract"}},
-      {"sim/core", {"sim/base", "sim/cpu", "contract"}},
-      {"sim/cpu", {"sim/core", "sim/base", "sim/board", "contract"}},
-      {"sim/chipset", {"sim/cpu", "sim/devices/smbus", "sim/core", "sim/base", "sim/board", "contract"}},
+      {"sim/core", {"sim/base", "contract"}},
+      {"sim/cpu", {"sim/core", "sim/base", "contract"}},
+      {"sim/chipset", {"sim/core", "sim/base", "contract"}},
       {"sim/devices/smbus", {"sim/chipset", "contract"}},
       {"sim/devices/sensor_window", {"sim/core", "sim/base", "contract"}},
       {"sim/devices/super_io",
        {"sim/devices/sensor_window", "sim/chipset", "sim/core", "sim/base", "contract"}},
-      {"sim/devices/flash", {"sim/firmware", "sim/core", "sim/base", "contract"}},
-      {"sim/firmware",
-       {"sim/devices/flash", "sim/devices/smbus", "sim/cpu", "sim/core", "sim/base", "sim/board",
-        "contract"}},
+      {"sim/devices/flash", {"sim/core", "sim/base", "contract"}},
+      {"sim/firmware", {"sim/devices", "sim/chipset", "sim/cpu", "sim/core", "sim/base", "contract"}},
       {"sim/board",
        {"sim/firmware", "sim/devices", "sim/chipset", "sim/cpu", "sim/core", "sim/base", "contract"}},
       {"sim/exports", {"sim/board", "sim/base", "contract"}},

@@ -1,6 +1,8 @@
 // Each folder of the tree includes only the layers below it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/structure/include_layers.h"
 
 namespace {
@@ -10,6 +12,26 @@ TEST(IncludeLayersTest, TheTreeIncludesOnlyDownward) {
   std::string list;
   for (const std::string &violation : violations) list += violation + "\n";
   EXPECT_TRUE(violations.empty()) << list;
+}
+
+// The rules list the layers lowest first, and each layer may include only
+// layers listed before it (or the folder that holds them), so the layers
+// have no cycle.
+TEST(IncludeLayersTest, EachLayerIncludesOnlyLayersBelowIt) {
+  const std::vector<structure::Layer> &layers = structure::SourceLayers();
+  for (std::size_t at = 0; at < layers.size(); ++at) {
+    for (std::string_view allowed : layers[at].may_include) {
+      if (allowed == "*") continue;
+      const bool below = std::any_of(layers.begin(), layers.begin() + static_cast<std::ptrdiff_t>(at),
+                                     [allowed](const structure::Layer &lower) {
+                                       return lower.folder == allowed ||
+                                              (lower.folder.size() > allowed.size() &&
+                                               lower.folder.substr(0, allowed.size()) == allowed &&
+                                               lower.folder[allowed.size()] == '/');
+                                     });
+      EXPECT_TRUE(below) << layers[at].folder << " may include " << allowed << ", which is not below it";
+    }
+  }
 }
 
 struct IncludeCase {
