@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/options/value_error.h"
 #include "tools/serve/page_assets.h"
 #include "tools/text/whole_number.h"
 
@@ -78,6 +79,8 @@ httplib::Server::Handler json_route(Work work) {
       response.set_content(work(request).dump(), kJsonType);
     } catch (const ApiError &error) {
       answer_error(response, error.http_status(), error.what());
+    } catch (const ValueError &error) {
+      answer_error(response, kBadRequest, error.what());
     } catch (const std::exception &error) {
       answer_error(response, kServerError, error.what());
     }
