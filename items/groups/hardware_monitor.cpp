@@ -1,6 +1,7 @@
 // Group 0x06: the board's temperatures, fan speeds and rail voltages, read on
 // demand from the sensor window under the ACPI global lock.
 #include "contract/driver.h"
+#include "contract/item_ids.h"
 #include "items/core/byte_fields.h"
 #include "items/core/group_header.h"
 #include "items/core/item.h"
@@ -20,14 +21,8 @@ constexpr std::uint16_t kSensorWindow = 0xA00;
 constexpr std::uint8_t kSourceSensorWindow = 1;
 constexpr std::uint8_t kSourcePerformanceStatus = 99;
 
-// The readings' item ids.
-constexpr ITEM_ID kCpuTemperatureId = 0x06030012;
-constexpr ITEM_ID kCpuPackageTemperatureId = 0x06030015;
-constexpr ITEM_ID kBoardTemperatureId = 0x06030014;
-constexpr ITEM_ID kCpuFanId = 0x06040013;
-constexpr ITEM_ID kCpuOptFanId = 0x06040023;
-constexpr ITEM_ID kChassisFan1Id = 0x06040073;
-constexpr ITEM_ID kChassisFan2Id = 0x06040083;
+// The voltage readings' item ids; the temperatures' and fans' are in
+// contract/item_ids.h, since the tools name them too.
 constexpr ITEM_ID kCoreVoltageId = 0x06020011;
 constexpr ITEM_ID kRail12VId = 0x06020061;
 constexpr ITEM_ID kRail5VId = 0x06020062;
