@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "contract/item_ids.h"
-#include "sim/board.h"
-#include "sim/devices/fan_headers.h"
+#include "sim/board/board.h"
+#include "sim/devices/super_io/fan_headers.h"
 #include "tools/board/fan_sources.h"
 
 namespace tool {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/board_reset.h"
+#include "sim/core/board_reset.h"
 #include "tools/text/json.h"
 
 namespace tool {
