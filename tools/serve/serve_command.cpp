@@ -46,6 +46,7 @@ constexpr std::string_view kExitHelp =
 constexpr const char *kPortOption = "--port";
 constexpr const char *kLoopback = "127.0.0.1";
 constexpr std::chrono::milliseconds kTickInterval{1000};
+constexpr std::chrono::milliseconds kListenerStartPoll{1};
 
 std::uint16_t parse_port(const std::string &text) {
   if (text.empty()) return 0;
@@ -79,6 +80,10 @@ int serve_board(const host::Catalogue &catalogue, const std::filesystem::path &b
   serve::add_routes(server, service, serve::RequestChecks(bound, token));
 
   std::thread listener([&server] { server.listen_after_bind(); });
+  // A stop before the listener runs would be lost, and the listener would
+  // then accept for ever: the loop starts once the server is accepting, which
+  // a bound socket reaches at once.
+  while (!server.is_running()) std::this_thread::sleep_for(kListenerStartPoll);
   // The address is printed once the first sample is taken, so a client that
   // starts with it finds the plots begun.
   loop.tick(kTickInterval, [&, announced = false]() mutable {
