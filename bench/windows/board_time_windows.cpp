@@ -1,8 +1,10 @@
 #include "bench/windows/board_time_windows.h"
 
+#include <iterator>
+
 #include "bench/flash/board_time.h"
-#include "bench/windows/import_table.h"
 #include "contract/driver.h"
+#include "sim/exports/windows/import_table.h"
 
 namespace flash_bench {
 namespace {
@@ -43,7 +45,7 @@ int TAVRIN_STDCALL timed_free(XELT_HANDLE handle) { return timed<&FreePhysMemory
         reinterpret_cast < void *>(&timed_function)               \
   }
 
-const windows_bench::ImportRebinding kRebindings[] = {
+const windows_imports::ImportRebinding kRebindings[] = {
     REBINDING(SetPortVal, timed_set_port),
     REBINDING(SetPortValReg, timed_set_port_registers),
     REBINDING(MapPhysToLin, timed_map),
@@ -55,7 +57,7 @@ const windows_bench::ImportRebinding kRebindings[] = {
 }  // namespace
 
 bool time_board_calls_of(HMODULE module) {
-  return windows_bench::rebind_imports(module, "Xelt.dll", kRebindings);
+  return windows_imports::rebind_imports(module, "Xelt.dll", kRebindings) == std::size(kRebindings);
 }
 
 }  // namespace flash_bench

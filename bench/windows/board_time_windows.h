@@ -8,8 +8,8 @@
 
 namespace flash_bench {
 
-// Rebinds the module's driver imports to the timed functions; false if the
-// module imports none of them or its table cannot be written.
+// Rebinds the module's driver imports to the timed functions; false unless
+// the module imports every one of them and its table can be written.
 bool time_board_calls_of(HMODULE module);
 
 }  // namespace flash_bench

@@ -4,8 +4,8 @@
 // constant item's and a cached stored setting's read callback against an
 // indirect call into an entry point of another DLL that makes one virtual
 // call, and a sensor's read against its port accesses and mappings made
-// without the library. The reads run on the board's services, as the
-// Linux library's do (board_services_windows.h).
+// without the library. The library loads and reads on the board's
+// services, as the Linux library does (sim/exports/windows/board_services_binding.h).
 //
 //   item_library_bench_windows --repetitions=N --out=FILE
 #include <windows.h>
@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "bench/item_reads.h"
-#include "bench/windows/board_services_windows.h"
 #include "bench/windows/repetitions.h"
 #include "host/catalogue.h"
 #include "host/item_library.h"
 #include "sim/board/board.h"
+#include "sim/exports/windows/board_services_binding.h"
 
 namespace {
 
@@ -54,12 +54,16 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "usage: %s --repetitions=N --out=FILE\n", argv[0]);
     return 2;
   }
+  if (!sim::services::bind_program_dlls_to_board_services()) {
+    std::fprintf(stderr, "the loader gives no notice of the DLLs it loads\n");
+    return 1;
+  }
   sim::Board &board = sim::reset_board();
   const host::ItemLibrary library(TAVRIN32_NAME);
   const HMODULE item_module = GetModuleHandleA(TAVRIN32_NAME);
   const HMODULE baseline_module = LoadLibraryA(VIRTUAL_CALL_NAME);
-  if (item_module == nullptr || baseline_module == nullptr || !item_bench::use_board_services(item_module)) {
-    std::fprintf(stderr, "%s or %s did not load or bind\n", TAVRIN32_NAME, VIRTUAL_CALL_NAME);
+  if (item_module == nullptr || baseline_module == nullptr) {
+    std::fprintf(stderr, "%s or %s did not load\n", TAVRIN32_NAME, VIRTUAL_CALL_NAME);
     return 1;
   }
   const host::Catalogue &catalogue = host::Catalogue::instance();

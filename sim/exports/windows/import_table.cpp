@@ -1,9 +1,9 @@
-#include "bench/windows/import_table.h"
+#include "sim/exports/windows/import_table.h"
 
 #include <cstdint>
 #include <cstring>
 
-namespace windows_bench {
+namespace windows_imports {
 namespace {
 
 const ImportRebinding *rebinding_of(std::span<const ImportRebinding> rebindings, const char *name) {
@@ -24,7 +24,8 @@ bool rebind(void **entry, const ImportRebinding &rebinding) {
 
 }  // namespace
 
-bool rebind_imports(HMODULE module, const char *library, std::span<const ImportRebinding> rebindings) {
+std::optional<std::size_t> rebind_imports(HMODULE module, const char *library,
+                                          std::span<const ImportRebinding> rebindings) {
   auto *base = reinterpret_cast<std::uint8_t *>(module);
   const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
   const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
@@ -41,11 +42,11 @@ bool rebind_imports(HMODULE module, const char *library, std::span<const ImportR
       const ImportRebinding *rebinding =
           rebinding_of(rebindings, reinterpret_cast<const char *>(by_name->Name));
       if (rebinding == nullptr) continue;
-      if (!rebind(reinterpret_cast<void **>(&entries->u1.Function), *rebinding)) return false;
+      if (!rebind(reinterpret_cast<void **>(&entries->u1.Function), *rebinding)) return std::nullopt;
       ++rebound;
     }
   }
-  return rebound == rebindings.size();
+  return rebound;
 }
 
-}  // namespace windows_bench
+}  // namespace windows_imports

@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <optional>
 #include <span>
 
-namespace windows_bench {
+namespace windows_imports {
 
 struct ImportRebinding {
   const char *name;   // the imported function
@@ -16,8 +18,9 @@ struct ImportRebinding {
   void *replacement;  // what the DLL calls from now on
 };
 
-// Rebinds the module's imports of those names from the library; false
-// unless every one of them was found and rebound.
-bool rebind_imports(HMODULE module, const char *library, std::span<const ImportRebinding> rebindings);
+// Rebinds those of the names that the module imports from the library, and
+// gives how many it rebound; nothing if an entry could not be rewritten.
+std::optional<std::size_t> rebind_imports(HMODULE module, const char *library,
+                                          std::span<const ImportRebinding> rebindings);
 
-}  // namespace windows_bench
+}  // namespace windows_imports
