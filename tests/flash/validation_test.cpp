@@ -2,9 +2,9 @@
 // classes, the board checks in their order, and every way a capsule is
 // refused.
 #include <gmock/gmock.h>
-#include <sys/mman.h>
 
 #include "flash_board.h"
+#include "tests/buffer_at_page_end.h"
 
 namespace flash_test {
 namespace {
@@ -250,17 +250,13 @@ TEST_F(ValidationTest, TheFirmwareCanRefuseTheCapsuleOrTheMethod) {
 TEST_F(ValidationTest, ARomOffsetPastTheCapsuleIsRefusedBeforeAnythingReadsThere) {
   ASSERT_EQ(Check(), 0u);
   const std::size_t size = capsule().size();
-  const std::size_t page = 0x1000;
-  void *mapping = mmap(nullptr, size + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(mapping, MAP_FAILED);
-  auto *guarded = static_cast<std::uint8_t *>(mapping);
-  ASSERT_EQ(mprotect(guarded + size, page, PROT_NONE), 0);
+  const BufferAtPageEnd buffer(size);
+  std::uint8_t *guarded = buffer.bytes();
   std::copy(capsule().begin(), capsule().end(), guarded);
   const std::uint16_t rom_offset = 0x2000;
   std::memcpy(guarded + 28, &rom_offset, sizeof rom_offset);
   EXPECT_EQ(library().update(guarded, 0, 0), 0x80001000u);
   EXPECT_EQ(library().message(), kFormat);
-  munmap(mapping, size + page);
 }
 
 }  // namespace

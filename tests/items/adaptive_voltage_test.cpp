@@ -4,8 +4,6 @@
 // that a processor not fully unlocked drops, mailbox failures, hiding, and
 // host buffers that end where memory ends.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include "host/item_text.h"
 #include "sim/board/scenarios.h"
 #include "sim/cpu/overclocking_mailbox.h"
+#include "tests/buffer_at_page_end.h"
 #include "tests/items/data_lists.h"
 #include "tests/items/loaded_library.h"
 #include "tests/items/setting_offsets.h"
@@ -281,35 +280,10 @@ TEST_F(AdaptiveVoltages, AWriteWithoutABufferWritesTheSettingsBackAsRead) {
   EXPECT_EQ(mailbox().vf_record(sim::kOcDomainL2), sim::oc_vf_record(0, 973, true, 20));
 }
 
-// A host buffer whose last byte is the last one before a page that cannot
-// be touched: a read or write one byte past it faults.
-class BufferAtPageEnd {
- public:
-  BufferAtPageEnd() : page_(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
-    void *pages = mmap(nullptr, 2 * page_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    EXPECT_NE(pages, MAP_FAILED);
-    pages_ = static_cast<std::uint8_t *>(pages);
-    EXPECT_EQ(mprotect(pages_ + page_, page_, PROT_NONE), 0);
-  }
-  ~BufferAtPageEnd() { munmap(pages_, 2 * page_); }
-  BufferAtPageEnd(const BufferAtPageEnd &) = delete;
-  BufferAtPageEnd &operator=(const BufferAtPageEnd &) = delete;
-
-  std::uint32_t *words(const std::vector<std::uint32_t> &contents) {
-    auto *start = reinterpret_cast<std::uint32_t *>(pages_ + page_) - contents.size();
-    std::memcpy(start, contents.data(), contents.size() * 4);
-    return start;
-  }
-
- private:
-  std::size_t page_;
-  std::uint8_t *pages_;
-};
-
 TEST_F(AdaptiveVoltages, NothingIsReadOrWrittenPastTheHostBuffer) {
-  BufferAtPageEnd guarded;
+  const BufferAtPageEnd guarded(kTableBytes);
   mailbox().set_vf_record(sim::kOcDomainCore, sim::oc_vf_record(0x3A, 973, true, -51));
-  std::uint32_t *table = guarded.words(std::vector<std::uint32_t>(kTableWords, kUntouched));
+  std::uint32_t *table = guarded.words_at_end(std::vector<std::uint32_t>(kTableWords, kUntouched));
   const ITEM_STATUS read = Read(kCoreAdaptive, table, kTableBytes);
   EXPECT_EQ(read.status, STS_SUCCESS);
   EXPECT_EQ(table[1], 949u);
@@ -317,9 +291,9 @@ TEST_F(AdaptiveVoltages, NothingIsReadOrWrittenPastTheHostBuffer) {
 
   // Two pairs and no terminator, then one pair and half of another: the
   // walk stops at the end of the buffer and never reads a partial pair.
-  EXPECT_EQ(Write(kCoreAdaptive, guarded.words({0, 989, 2, 0}), 16).status, STS_SUCCESS);
+  EXPECT_EQ(Write(kCoreAdaptive, guarded.words_at_end({0, 989, 2, 0}), 16).status, STS_SUCCESS);
   EXPECT_EQ(FieldsOf(mailbox().vf_record(sim::kOcDomainCore)), (VfFields{0x3A, 973, false, 0x7F6}));
-  EXPECT_EQ(Write(kCoreAdaptive, guarded.words({1, 0, 2}), 12).status, STS_SUCCESS);
+  EXPECT_EQ(Write(kCoreAdaptive, guarded.words_at_end({1, 0, 2}), 12).status, STS_SUCCESS);
   EXPECT_EQ(FieldsOf(mailbox().vf_record(sim::kOcDomainCore)), (VfFields{0x3A, 0, false, 0x7F6}));
 }
 
