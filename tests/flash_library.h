@@ -4,7 +4,11 @@
 // export, throws std::runtime_error with the reason.
 #pragma once
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <cstdint>
 #include <memory>
@@ -15,11 +19,11 @@ namespace flash_test {
 
 class FlashLibrary {
  public:
-  explicit FlashLibrary(const char *path) : handle_(opened(path), dlclose) {}
+  explicit FlashLibrary(const char *path) : handle_(opened(path), closed) {}
 
   template <typename T>
   T *symbol(const char *name) const {
-    void *found = dlsym(handle_.get(), name);
+    void *found = exported(handle_.get(), name);
     if (found == nullptr) throw std::runtime_error(std::string("TavrinFlash64 exports no ") + name);
     return reinterpret_cast<T *>(found);
   }
@@ -43,11 +47,28 @@ class FlashLibrary {
   using GetImageFn = std::uint32_t(void *buffer, std::uint32_t *size);
   using VersionFn = std::uint32_t();
 
+#if defined(_WIN32)
+  static void *opened(const char *path) {
+    HMODULE module = LoadLibraryA(path);
+    if (module == nullptr) {
+      throw std::runtime_error(std::string("cannot load ") + path + ": error " +
+                               std::to_string(GetLastError()));
+    }
+    return reinterpret_cast<void *>(module);
+  }
+  static void *exported(void *handle, const char *name) {
+    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle), name));
+  }
+  static int closed(void *handle) { return FreeLibrary(static_cast<HMODULE>(handle)) ? 0 : 1; }
+#else
   static void *opened(const char *path) {
     void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) throw std::runtime_error(dlerror());
     return handle;
   }
+  static void *exported(void *handle, const char *name) { return dlsym(handle, name); }
+  static int closed(void *handle) { return dlclose(handle); }
+#endif
 
   // Closed last, also when binding an export fails.
   std::unique_ptr<void, int (*)(void *)> handle_;

@@ -25,7 +25,7 @@ class FlashUnderWindows : public testing::Test {
  protected:
   void SetUp() override {
     sim::reset_board();
-    module_ = LoadLibraryA(TAVRIN_FLASH64_NAME);
+    module_ = LoadLibraryA(TAVRIN_FLASH64_PATH);
     ASSERT_NE(module_, nullptr) << "error " << GetLastError();
     *symbol<std::uint32_t>("KAFU_caller_id") = kClassOneCaller;
     capsule_ = tavrin_flash::make_capsule(flash_bytes());
