@@ -136,7 +136,6 @@ class ConcurrentHosts : public LoadedLibrary {
       ItemModel &model = models_[position];
       model.stored = !model.writes.empty() && Effect(position) == model.effects.back();
     }
-    for (std::size_t p = 0; p < models_.size(); ++p) { std::string st; for (auto x : models_[p].statuses) st += std::to_string(x) + ","; printf("%s writes %zu/%zu stored %d statuses %s\n", NameOf(p).c_str(), models_[p].writes.size(), WritesOf(p).size(), models_[p].stored, st.c_str()); }
   }
 
   // The threads' run; each owns every kThreadCount-th item with writes.
