@@ -74,6 +74,7 @@ const Knob kDeviceAnswers = [](sim::Board &board) {
 };
 
 constexpr Call kSaveFastBoot{kFastBoot, true, 1, ITEM_REQ_SAVE};
+constexpr Call kReadFastBoot{kFastBoot, false, 0, 0};
 constexpr Call kSaveLedSwitch{kLedS0Switch, true, 0, ITEM_REQ_SAVE | ITEM_REQ_APPLY};
 constexpr Call kRead12V{kRail12V, false, 0, 0};
 constexpr Call kReadPwmDc{kSysPwmDc, false, 0, 0};
@@ -83,6 +84,9 @@ constexpr Call kReadDramVoltage{kDramVoltage, false, 0, 0};
 
 const Cell kCells[] = {
     {"Fast Boot saved, the mailbox mapping refused", kSaveFastBoot, kFirstMappingRefused, kNoHeal,
+     STS_NOT_SET},
+    // The mailbox still holds the last request's answer, which is not this field's.
+    {"Fast Boot read, the mailbox mapping refused", kReadFastBoot, kFirstMappingRefused, kNoHeal,
      STS_NOT_SET},
     {"LED switch saved, the FACS mapping refused", kSaveLedSwitch, kFirstMappingRefused, kNoHeal,
      STS_NOT_SET},
