@@ -54,7 +54,7 @@ bool SendRequest() {
 
 // The block is read back even when it could not be handed over; its value
 // word then is whatever the mailbox held, another request's answer, and is
-// not taken.
+// not taken, nor is the value of a block that could not be read back.
 bool ReadFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
                           std::uint32_t width, std::uint32_t *value) {
   SpinGuard guard(g_requestGuard);
@@ -62,8 +62,8 @@ bool ReadFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::u
   if (!BuildRequest(name, guid, offset, width, 0, kGetVariableCommand)) {
     return false;
   }
-  const bool delivered = SendRequest();
-  ReadMailbox(&g_request, 0, sizeof g_request);
+  const bool sent = SendRequest();
+  const bool delivered = ReadMailbox(&g_request, 0, sizeof g_request) == 1 && sent;
   if (delivered) {
     *value = g_request.value;
   }
