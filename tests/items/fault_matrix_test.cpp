@@ -54,8 +54,6 @@ const Knob kLetTheClockRunPastTheHold = [](sim::Board &board) { board.clock().ad
 const Knob kFirstMappingRefused = [](sim::Board &board) { board.faults().fail_nth_mapping(1); };
 // A LED switch's write maps the FACS for the global lock, then the mailbox.
 const Knob kSecondMappingRefused = [](sim::Board &board) { board.faults().fail_nth_mapping(2); };
-// ... and the FACS again to let the lock go.
-const Knob kThirdMappingRefused = [](sim::Board &board) { board.faults().fail_nth_mapping(3); };
 const Knob kGlobalLockHeld = [](sim::Board &board) {
   ASSERT_TRUE(board.firmware().global_lock().take(kLongHold));
 };
@@ -94,9 +92,9 @@ const Cell kCells[] = {
      STS_NOT_SET},
     {"LED switch saved, the mailbox mapping refused", kSaveLedSwitch, kSecondMappingRefused, kNoHeal,
      STS_NOT_SET},
-    // The release asks again, so that the lock is not left owned.
-    {"LED switch saved, the release's mapping refused", kSaveLedSwitch, kThirdMappingRefused, kNoHeal,
-     STS_SUCCESS},
+    // A sensor read maps the FACS to take the lock and again to let it go;
+    // the release asks again, so that the lock is not left owned.
+    {"+12V read, the release's mapping refused", kRead12V, kSecondMappingRefused, kNoHeal, STS_SUCCESS},
     {"LED switch saved, the global lock never released", kSaveLedSwitch, kGlobalLockHeld,
      kLetTheClockRunPastTheHold, STS_NOT_SET},
     {"+12V read, the global lock never released", kRead12V, kGlobalLockHeld, kLetTheClockRunPastTheHold,
