@@ -73,9 +73,12 @@ void add_processor_knobs(std::vector<FaultKnob> &knobs) {
   knobs.push_back({"overclocking mailbox busy for three reads",
                    [](Board &board) { board.oc_mailbox().set_busy_reads(kMailboxBusyReads); },
                    [](Board &board) { board.oc_mailbox().set_busy_reads(0); }});
-  for (const auto &[name, difference] : {std::pair{"data", OcReadBackDifference::kData},
-                                         {"command", OcReadBackDifference::kCommand},
-                                         {"data and command", OcReadBackDifference::kBoth}}) {
+  // Named pairs, not structured bindings: the lambdas capture their parts.
+  for (const auto &named : {std::pair{"data", OcReadBackDifference::kData},
+                            {"command", OcReadBackDifference::kCommand},
+                            {"data and command", OcReadBackDifference::kBoth}}) {
+    const char *name = named.first;
+    const OcReadBackDifference difference = named.second;
     knobs.push_back(
         {std::string("overclocking mailbox read-back differs in ") + name,
          [difference](Board &board) { board.oc_mailbox().set_read_back_difference(difference); },
@@ -115,8 +118,10 @@ void add_firmware_knobs(std::vector<FaultKnob> &knobs) {
 }
 
 void add_device_knobs(std::vector<FaultKnob> &knobs) {
-  for (const auto &[name, header] :
+  for (const auto &named :
        {std::pair{"CPU", FanHeader::kCpu}, {"SYS", FanHeader::kSys}, {"AUX1", FanHeader::kAux1}}) {
+    const char *name = named.first;
+    const FanHeader header = named.second;
     const auto stalled = [header](BoardKnobs &file) {
       file.cpu_fan_stalled = header == FanHeader::kCpu;
       file.sys_fan_stalled = header == FanHeader::kSys;
@@ -126,9 +131,11 @@ void add_device_knobs(std::vector<FaultKnob> &knobs) {
       board.devices().fan_headers().set_stalled(header, false);
     }));
   }
-  for (const auto &[name, offset] : {std::pair{"CPU temperature", kCpuTemperatureOffset},
-                                     {"CPU fan speed", kCpuFanOffset},
-                                     {"core voltage", kCoreVoltageOffset}}) {
+  for (const auto &named : {std::pair{"CPU temperature", kCpuTemperatureOffset},
+                            {"CPU fan speed", kCpuFanOffset},
+                            {"core voltage", kCoreVoltageOffset}}) {
+    const char *name = named.first;
+    const std::uint8_t offset = named.second;
     knobs.push_back({std::string(name) + " pinned",
                      [offset](Board &board) { board.devices().sensors().pin(offset, kPinnedReading); },
                      [offset](Board &board) { board.devices().sensors().unpin(offset); }});

@@ -114,6 +114,7 @@ class ConcurrentHosts : public LoadedLibrary {
         }
       }
     }
+    for (ItemModel &model : models_) KeepWritesWhoseEffectIsTheirOwn(model);
     for (const auto &[position, bytes] : stores) {
       for (const auto &[other, otherBytes] : stores) {
         const bool shared = other != position && std::ranges::any_of(bytes, [&](const auto &byte) {
@@ -123,6 +124,26 @@ class ConcurrentHosts : public LoadedLibrary {
       }
     }
     ExpectStoredItemsKnown();
+  }
+
+  // A write whose effect depends on what was written before it (a switch
+  // that leaves the mode alone) tells nothing about who wrote last.
+  static void KeepWritesWhoseEffectIsTheirOwn(ItemModel &model) {
+    std::vector<Operation> writes;
+    std::vector<std::vector<std::int32_t>> effects;
+    for (std::size_t index = 0; index < model.writes.size(); ++index) {
+      bool own = true;
+      for (const Operation &before : model.writes) {
+        Perform(before);
+        Perform(model.writes[index]);
+        own = own && Effect(model.writes[index].calls.back().position) == model.effects[index];
+      }
+      if (!own) continue;
+      writes.push_back(model.writes[index]);
+      effects.push_back(model.effects[index]);
+    }
+    model.writes = std::move(writes);
+    model.effects = std::move(effects);
   }
 
   // Each kept item written once more with its last write: the items whose
