@@ -59,8 +59,8 @@ class RecorderTest : public testing::Test {
       line += std::string(" LD_PRELOAD=") + RECORDER_PATH + " XELT_RECORD_DRIVER=" + DRIVER_PATH +
               " XELT_RECORD_FILE=" + recording;
     }
-    line += " " + command + " --trace=" + path("trace").string() + " <" + "/dev/null >" +
-            path("out").string() + " 2>" + path("err").string();
+    line += " " + command + " --trace=" + path("trace").string() + " </dev/null >" + path("out").string() +
+            " 2>" + path("err").string();
     const int status = std::system(line.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(path("out")), file_text(path("err")),
             file_text(path("trace"))};
