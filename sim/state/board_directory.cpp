@@ -7,7 +7,6 @@
 #include "sim/firmware/load_line_levels.h"
 #include "sim/firmware/overclocking_variables.h"
 #include "sim/state/board_state.h"
-#include "sim/state/file_io.h"
 #include "sim/state/located_file.h"
 
 namespace sim {
@@ -76,6 +75,7 @@ void restore_state(const BoardState &state, Board &board) {
 }  // namespace
 
 Board &load_board(const std::filesystem::path &directory, const Scenario &scenario) {
+  const BoardDirectoryReadLock reading(directory);
   VariableSizes shipped = shipped_sizes(scenario);
   std::optional<BoardState> state = read_state(directory / kStateFileName, shipped);
   Board &board = reset_board(scenario);
@@ -92,18 +92,24 @@ Board &load_board(const std::filesystem::path &directory, const Scenario &scenar
   return board;
 }
 
-void save_board(const std::filesystem::path &directory) {
+bool board_changed(const std::filesystem::path &directory) {
   const LoadedState *record = loaded_from(directory);
-  if (record && record->state == capture_state(board())) return;
-  const BoardDirectoryLock lock(directory);
-  save_board(lock);
+  return !record || record->state != capture_state(board());
 }
 
-void save_board(const BoardDirectoryLock &lock) {
-  const LoadedState *record = loaded_from(lock.directory());
+void save_board(const std::filesystem::path &directory) {
+  if (!board_changed(directory)) return;
+  const BoardDirectoryLock lock(directory);
+  DirectoryCommit commit(lock);
+  save_board(commit);
+  commit.commit();
+}
+
+void save_board(DirectoryCommit &commit) {
+  const LoadedState *record = loaded_from(commit.directory());
   BoardState now = capture_state(board());
   if (record && record->state == now) return;
-  const std::filesystem::path file = lock.directory() / kStateFileName;
+  const std::filesystem::path file = commit.directory() / kStateFileName;
   // Read back under the lock: a broken file throws and stays as it is, and
   // another program's changes since this board was loaded stay too.
   std::optional<BoardState> there = read_state(file, record ? record->shipped : shipped_sizes({}));
@@ -112,8 +118,8 @@ void save_board(const BoardDirectoryLock &lock) {
     written = std::move(*there);
     merge_changes(record->state, now, written);
   }
-  replace_file(file, state_file_text(written));
-  if (record) loaded()->state = std::move(now);
+  commit.stage(kStateFileName, state_file_text(written));
+  if (record) commit.on_commit([now = std::move(now)] { loaded()->state = now; });
 }
 
 }  // namespace sim

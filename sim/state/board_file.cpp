@@ -178,6 +178,7 @@ BoardDescription read_board_description(const std::filesystem::path &directory) 
 }
 
 Board &load_described_board(const std::filesystem::path &directory) {
+  const BoardDirectoryReadLock reading(directory);
   const BoardDescription description = read_board_description(directory);
   read_fault_record(directory);  // a broken record stops the run before anything changes
   Board &board = load_board(directory, description.scenario);
@@ -186,15 +187,18 @@ Board &load_described_board(const std::filesystem::path &directory) {
 }
 
 void save_described_board(const std::filesystem::path &directory) {
-  read_fault_record(directory);  // a broken record stops the save before anything is written
-  save_board(directory);
-  record_faults(directory, board(), read_board_description(directory).scenario.firmware);
+  if (!board_changed(directory) && !has_faults(board(), read_board_description(directory).scenario.firmware))
+    return;
+  const BoardDirectoryLock lock(directory);
+  DirectoryCommit commit(lock);
+  save_described_board(commit);
+  commit.commit();
 }
 
-void save_described_board(const BoardDirectoryLock &lock) {
-  read_fault_record(lock.directory());
-  save_board(lock);
-  record_faults(lock, board(), read_board_description(lock.directory()).scenario.firmware);
+void save_described_board(DirectoryCommit &commit) {
+  read_fault_record(commit.directory());  // a broken record stops the save before anything is written
+  save_board(commit);
+  record_faults(commit, board(), read_board_description(commit.directory()).scenario.firmware);
 }
 
 }  // namespace sim

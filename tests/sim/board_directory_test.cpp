@@ -27,19 +27,6 @@ constexpr std::size_t kSetupSize = 4096;
 constexpr std::uint8_t kMarkedCmosByte = 0x40;
 constexpr std::uint8_t kMark = 0x5A;
 
-void write_file(const std::filesystem::path &file, const std::string &text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-// In name order.
-std::vector<std::string> entries(const std::filesystem::path &directory) {
-  std::vector<std::string> names;
-  for (const auto &entry : std::filesystem::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 const std::vector<std::string> kStateAndLock{std::string(sim::kLockFileName),
                                              std::string(sim::kStateFileName)};
 
@@ -217,6 +204,7 @@ TEST_F(EmptyBoardDirectory, LockIsHeldByOneAtATime) {
   devices().cmos().set_byte(kMarkedCmosByte, kMark);
   {
     const sim::BoardDirectoryLock held(directory());
+    sim::DirectoryCommit commit(held);
     try {
       sim::BoardDirectoryLock second(directory(), std::chrono::milliseconds(0));
       ADD_FAILURE() << "locked twice";
@@ -224,9 +212,10 @@ TEST_F(EmptyBoardDirectory, LockIsHeldByOneAtATime) {
       EXPECT_EQ(std::string(error.what()).rfind(directory().string() + ": the board is in use", 0), 0u)
           << error.what();
     }
-    sim::save_board(held);
+    sim::save_board(commit);
+    commit.commit();
   }
-  const sim::BoardDirectoryLock after(directory(), std::chrono::milliseconds(0));
+  { const sim::BoardDirectoryLock after(directory(), std::chrono::milliseconds(0)); }
   sim::reset_board();
   sim::load_board(directory());
   EXPECT_EQ(devices().cmos().byte(kMarkedCmosByte), kMark);
