@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/directory_commit.h"
 #include "sim/state/fault_record.h"
