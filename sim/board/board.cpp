@@ -6,8 +6,10 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "sim/board/running_state.h"
 #include "sim/cpu/hybrid_desktop_processor.h"
 #include "sim/cpu/processor.h"
+#include "sim/firmware/firmware_boot.h"
 
 namespace sim {
 
@@ -40,6 +42,7 @@ Board::Board(const Scenario &scenario)
   if (scenario.firmware) {
     devices_ = std::make_unique<BoardDevices>(*this, scenario);
     firmware_ = std::make_unique<Firmware>(*this, devices_->flash(), scenario);
+    power_on_state_ = std::make_unique<RunningState>(capture_running_state(*this));
   }
 }
 
@@ -64,7 +67,10 @@ void Board::reset(ResetCause cause) {
   const BoardReset reset{clock_.now(), cause};
   resets_.push_back(reset);
   log_.add(reset);
-  if (devices_) devices_->super_io().power_on();
+  if (!power_on_state_) return;
+  restore_running_state(*power_on_state_, *this);
+  devices_->super_io().power_on();
+  boot_firmware(*this);
 }
 
 std::vector<BoardReset> Board::resets() const {

@@ -48,7 +48,11 @@ void save_board(const std::filesystem::path &directory);
 // The same, as a part of a commit that a program holding the directory's
 // lock makes.
 void save_board(DirectoryCommit &commit);
-// Whether the current board has changed what save_board would write.
+// Whether the current board has changed what save_board would write: the
+// state file's, or its running state's registers.
 bool board_changed(const std::filesystem::path &directory);
+// Whether load_board found the directory's board off (no running state)
+// and powered it on.
+bool powered_on_at_load(const std::filesystem::path &directory);
 
 }  // namespace sim

@@ -183,6 +183,7 @@ Board &load_described_board(const std::filesystem::path &directory) {
   read_fault_record(directory);  // a broken record stops the run before anything changes
   Board &board = load_board(directory, description.scenario);
   apply_knobs(description.knobs, description.scenario, board);
+  if (powered_on_at_load(directory)) apply_power_on_knobs(description.knobs, description.scenario, board);
   return board;
 }
 

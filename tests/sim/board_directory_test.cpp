@@ -19,6 +19,7 @@
 #include "sim/board/board.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_state.h"
+#include "sim/state/running_state_file.h"
 #include "tests/sim/file_contents.h"
 
 namespace {
@@ -27,8 +28,10 @@ constexpr std::size_t kSetupSize = 4096;
 constexpr std::uint8_t kMarkedCmosByte = 0x40;
 constexpr std::uint8_t kMark = 0x5A;
 
-const std::vector<std::string> kStateAndLock{std::string(sim::kLockFileName),
-                                             std::string(sim::kStateFileName)};
+// What a save of a board writes: its state file and its running state.
+const std::vector<std::string> kStateFilesAndLock{std::string(sim::kLockFileName),
+                                                  std::string(sim::kStateFileName),
+                                                  std::string(sim::kRunningStateFileName)};
 
 sim::Firmware &firmware() { return sim::board().firmware(); }
 sim::BoardDevices &devices() { return sim::board().devices(); }
@@ -140,13 +143,13 @@ TEST_F(EmptyBoardDirectory, VariablesTheFileDoesNotNameKeepTheirDefaults) {
   EXPECT_EQ(devices().cmos().byte(0x80), 0xFF);
 }
 
-TEST_F(EmptyBoardDirectory, SavingLeavesOnlyTheStateFileAndTheLock) {
+TEST_F(EmptyBoardDirectory, SavingLeavesOnlyTheStateFilesAndTheLock) {
   sim::save_board(directory());
   // What a save killed before its rename leaves; the next save replaces it.
   write_file(directory() / (std::string(sim::kStateFileName) + ".new"), "{");
   devices().cmos().set_byte(kMarkedCmosByte, kMark);
   sim::save_board(directory());
-  EXPECT_EQ(entries(directory()), kStateAndLock);
+  EXPECT_EQ(entries(directory()), kStateFilesAndLock);
   sim::reset_board();
   sim::load_board(directory());
   EXPECT_EQ(devices().cmos().byte(kMarkedCmosByte), kMark);
@@ -311,7 +314,7 @@ TEST_F(EmptyBoardDirectory, BrokenStateFileIsReportedAtItsLineAndNeverWrittenOve
 
     EXPECT_THROW(sim::save_board(directory()), sim::BoardStateError);
     EXPECT_EQ(contents(state_file()), c.text);
-    EXPECT_EQ(entries(directory()), kStateAndLock);
+    EXPECT_EQ(entries(directory()), kStateFilesAndLock);
   }
 }
 

@@ -80,7 +80,8 @@ TEST_F(InterruptedCommit, ThatStoodIsCarriedOutByTheNextProgram) {
     write_file(journal(), journal_naming({state_file(), faults}));
     EXPECT_EQ(loaded_mark(directory_), kNew);
     EXPECT_EQ(contents(faults), kFaultsText);
-    EXPECT_EQ(entries(directory_), (std::vector<std::string>{"board.lock", "faults.json", "nvram.json"}));
+    EXPECT_EQ(entries(directory_),
+              (std::vector<std::string>{"board.lock", "faults.json", "nvram.json", "running.json"}));
     fs::remove(faults);
   }
 }
@@ -89,7 +90,7 @@ TEST_F(InterruptedCommit, ThatHadNotStoodIsUndone) {
   write_file(beside(state_file()), new_state_);
   write_file(beside(journal()), journal_naming({state_file()}));
   EXPECT_EQ(loaded_mark(directory_), kOld);
-  EXPECT_EQ(entries(directory_), (std::vector<std::string>{"board.lock", "nvram.json"}));
+  EXPECT_EQ(entries(directory_), (std::vector<std::string>{"board.lock", "nvram.json", "running.json"}));
 }
 
 TEST_F(InterruptedCommit, JournalThatIsNotOneIsRefusedAtItsLineAndLeft) {
