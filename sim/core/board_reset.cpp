@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::pair<ResetCause, std::string_view> kCauseTexts[] = {
     {ResetCause::kWatchdog, "watchdog"},
-    {ResetCause::kWarmReset, "reset"},
+    {ResetCause::kWarmReset, "warm-reset"},
     {ResetCause::kPowerCycle, "power-cycle"},
 };
 

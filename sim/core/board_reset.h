@@ -10,9 +10,9 @@
 namespace sim {
 
 enum class ResetCause {
-  kWatchdog,     // the Super I/O chip's watchdog expired without being fed
-  kWarmReset,    // the reset button, or a user's `tavrin board reset`
-  kPowerCycle,   // the power went off and on again
+  kWatchdog,    // the Super I/O chip's watchdog expired without being fed
+  kWarmReset,   // the reset button, or a user's `tavrin board reset`
+  kPowerCycle,  // the power went off and on again
 };
 
 struct BoardReset {
@@ -21,7 +21,7 @@ struct BoardReset {
   bool operator==(const BoardReset &) const = default;
 };
 
-// "watchdog", "reset", "power-cycle"; and back, or none for a text that
+// "watchdog", "warm-reset", "power-cycle"; and back, or none for a text that
 // names no cause.
 std::string_view reset_cause_text(ResetCause cause);
 std::optional<ResetCause> parse_reset_cause(std::string_view text);

@@ -20,7 +20,6 @@ constexpr std::uint8_t kPinSelectDefault = 0x08;
 constexpr std::uint8_t kAlternateFunctions = 0xFF;
 constexpr std::uint8_t kAllInputs = 0xFF;
 
-
 }  // namespace
 
 SioRegisters::SioRegisters() {
