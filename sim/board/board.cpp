@@ -6,10 +6,11 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "sim/board/device_settings.h"
+#include "sim/board/firmware_boot.h"
 #include "sim/board/running_state.h"
 #include "sim/cpu/hybrid_desktop_processor.h"
 #include "sim/cpu/processor.h"
-#include "sim/firmware/firmware_boot.h"
 
 namespace sim {
 
@@ -40,8 +41,10 @@ Board::Board(const Scenario &scenario)
   load_processor_msrs(msrs_, log_, scenario.processor);
   msrs_.attach(kOcMailboxMsr, oc_mailbox_);
   if (scenario.firmware) {
-    devices_ = std::make_unique<BoardDevices>(*this, scenario);
-    firmware_ = std::make_unique<Firmware>(*this, devices_->flash(), scenario);
+    const BoardCore parts = core();
+    devices_ = std::make_unique<BoardDevices>(parts, scenario, [this] { reset(ResetCause::kWatchdog); });
+    firmware_ = std::make_unique<Firmware>(parts, firmware_table_service_, devices_->flash(),
+                                           firmware_settings(scenario));
     power_on_state_ = std::make_unique<RunningState>(capture_running_state(*this));
   }
 }

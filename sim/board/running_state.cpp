@@ -161,7 +161,7 @@ RunningState capture_running_state(Board &board) {
         gpio_group(devices.chipset().gpio_pads(), static_cast<std::uint8_t>(group));
   capture_super_io(devices.super_io(), blocks);
   capture_monitor(devices.hardware_monitor(), blocks);
-  blocks[std::string(kGraphicsRatioLimit)] = {devices.chipset().graphics_ratios().limit()};
+  blocks[std::string(kGraphicsRatioLimit)] = {devices.graphics_ratios().limit()};
   return state;
 }
 
@@ -193,8 +193,8 @@ void restore_running_state(const RunningState &state, Board &board) {
       restore_gpio_group(devices.chipset().gpio_pads(), static_cast<std::uint8_t>(*group), bytes);
     } else if (name == kGraphicsRatioLimit) {
       const std::uint8_t limit = bytes[0];
-      devices.chipset().graphics_ratios().write(kGraphicsRatioLimitAddress - kGraphicsRegisterPage.base,
-                                                std::span(&limit, 1));
+      devices.graphics_ratios().write(kGraphicsRatioLimitAddress - kGraphicsRegisterPage.base,
+                                      std::span(&limit, 1));
     }
   }
   restore_super_io(blocks, devices.super_io());

@@ -4,8 +4,9 @@
 #include <string>
 #include <system_error>
 
+#include "sim/board/device_settings.h"
+#include "sim/board/firmware_boot.h"
 #include "sim/board/running_state.h"
-#include "sim/firmware/firmware_boot.h"
 #include "sim/state/board_state.h"
 #include "sim/state/located_file.h"
 #include "sim/state/running_state_file.h"
@@ -47,7 +48,7 @@ const LoadedState *loaded_from(const std::filesystem::path &directory) {
 VariableSizes shipped_sizes(const Scenario &scenario) {
   BoardMutex mutex;
   Nvram nvram(mutex);
-  load_board_variables(nvram, scenario);
+  load_board_variables(nvram, firmware_settings(scenario));
   VariableSizes sizes;
   for (const auto &[name, bytes] : nvram.variables()) sizes.emplace(name, bytes.size());
   return sizes;

@@ -1,14 +1,19 @@
-// How the tools print a power event of the board.
+// How the tools print a power event of the board, as text and as JSON.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sim/core/board_reset.h"
+#include "tools/text/json.h"
 
 namespace tool {
 
 // "watchdog reset at 59.000 s", "power cycle at 2.000 s": the event and the
 // time of the board's clock when it happened.
 std::string reset_text(const sim::BoardReset &reset);
+
+// [{"cause": "watchdog", "time_ms": 59000}...], in the order given.
+Json resets_json(const std::vector<sim::BoardReset> &resets);
 
 }  // namespace tool

@@ -1,4 +1,4 @@
-#include "sim/firmware/firmware_boot.h"
+#include "sim/board/firmware_boot.h"
 
 #include <optional>
 
