@@ -73,8 +73,8 @@ TEST_F(TavrinBoardFiles, WrongProfileOrSubcommandIsAUsageError) {
   } cases[] = {
       {{"init", "--profile", "nonesuch"}, "unknown profile 'nonesuch'"},
       {{"init"}, "board init needs --profile NAME"},
-      {{"reset"}, "unknown board command 'reset'"},
-      {{}, "board needs init, show or profiles"},
+      {{"restart"}, "unknown board command 'restart'"},
+      {{}, "board needs init, show, profiles, reset or power-cycle"},
   };
   for (const auto &c : cases) {
     const auto run = board(c.arguments);
