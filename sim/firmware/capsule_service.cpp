@@ -50,13 +50,16 @@ CapsuleService::~CapsuleService() {
   spare.buffer = std::move(buffer_);
 }
 
+std::uint64_t capsule_address(const SmiRegisters &registers) {
+  return std::uint64_t{registers[kCapsuleAddressHighRegister]} << 32 | registers[kCapsuleAddressLowRegister];
+}
+
 bool CapsuleService::handle(std::uint8_t command, const SmiRegisters &registers) {
   if (command < kSmiLoadCapsuleChunk || command > kSmiFlashMethod) return false;
   BoardLock lock(mutex_);
   if (!present_) return false;
   if (unanswered_) return true;
-  const std::uint64_t address =
-      std::uint64_t{registers[kCapsuleAddressHighRegister]} << 32 | registers[kCapsuleAddressLowRegister];
+  const std::uint64_t address = capsule_address(registers);
   switch (command) {
     case kSmiLoadCapsuleChunk:
       load_chunk(address);

@@ -29,6 +29,9 @@ constexpr std::uint8_t kSmiFlashMethod = 0x1F;
 constexpr std::size_t kCapsuleAddressLowRegister = 1;
 constexpr std::size_t kCapsuleAddressHighRegister = 2;
 
+// The record's address the SMI's registers hold.
+std::uint64_t capsule_address(const SmiRegisters &registers);
+
 // The most the capsule buffer holds: the capsule header and a 16 MB image.
 constexpr std::uint32_t kCapsuleBufferSize = 0x1001000;
 constexpr std::uint32_t kCapsuleChunkLimit = 0x10000;

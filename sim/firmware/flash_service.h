@@ -50,8 +50,8 @@ static_assert(offsetof(FlashRequest, status) == 16);
 class FlashService : public SmiService {
  public:
   FlashService(BoardMutex &mutex, SharedMemory memory, FlashDevice &flash, Nvram &nvram,
-               FirmwareErrors &errors, const Scenario &scenario)
-      : mutex_(mutex), memory_(memory), flash_(flash), nvram_(nvram), errors_(errors), scenario_(scenario) {}
+               FirmwareErrors &errors, const FirmwareSettings &settings)
+      : mutex_(mutex), memory_(memory), flash_(flash), nvram_(nvram), errors_(errors), settings_(settings) {}
 
   bool handle(std::uint8_t command, const SmiRegisters &registers) override;
 
@@ -77,7 +77,7 @@ class FlashService : public SmiService {
   Nvram &nvram_;
   FirmwareErrors &errors_;
   // What a cleared NVRAM is filled from again.
-  Scenario scenario_;
+  FirmwareSettings settings_;
   RequestCounter erases_;
   RequestCounter writes_;
   bool session_open_ = false;

@@ -385,7 +385,7 @@ TEST_F(RatioItems, GraphicsRatioWriteReachesDomainLimitAndSettingWhenSaved) {
     EXPECT_EQ(written.request, request | ITEM_REQ_APPLY);
     EXPECT_EQ(written.value, ratio - 1);
     EXPECT_EQ(sim::board().oc_mailbox().vf_record(sim::kOcDomainGraphics) & 0xFF, ratio);
-    EXPECT_EQ(sim::board().devices().chipset().graphics_ratios().limit(), ratio);
+    EXPECT_EQ(sim::board().devices().graphics_ratios().limit(), ratio);
     EXPECT_EQ(Setting(sim::kOcGraphicsRatio), request == ITEM_REQ_SAVE ? ratio : 0x16);
   }
   // The ratio is the value plus one in its low byte, also at the host's extreme words.

@@ -2,8 +2,8 @@
 
 #include "host/item_text.h"
 #include "tools/catalogue/item_text.h"
-#include "tools/commands/command.h"
 #include "tools/options/item_argument.h"
+#include "tools/options/value_error.h"
 #include "tools/text/whole_number.h"
 
 namespace tool {
@@ -36,7 +36,7 @@ std::uint32_t fan_number(std::string_view text) {
   std::string_view digits = text;
   const bool hex = remove_hex_prefix(digits);
   if (auto fan = whole_number<std::uint32_t>(digits, hex ? kHexBase : kDecimalBase)) return *fan;
-  throw UsageError("invalid fan number '" + std::string(text) + "'");
+  throw ValueError("invalid fan number '" + std::string(text) + "'");
 }
 
 std::vector<ITEM_ID> source_ids(const host::Catalogue &catalogue,

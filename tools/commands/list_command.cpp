@@ -1,7 +1,5 @@
 // tavrin list: the whole catalogue, one item per row, with each item's
 // current value.
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "host/item_text.h"
 #include "tools/board/board_session.h"
 #include "tools/catalogue/display_scale.h"
+#include "tools/catalogue/item_json.h"
 #include "tools/catalogue/item_text.h"
 #include "tools/cli/board_directory.h"
 #include "tools/commands/command.h"
@@ -97,33 +96,18 @@ void print_listing_table(const std::vector<Listing> &listing) {
   print_table(std::cout, {"ITEM_ID", "NAME", "KIND", "FLAGS", "VALUE", "RANGE"}, rows);
 }
 
-nlohmann::ordered_json item_json(const ITEM_INFO &info, const ITEM_STATUS &status) {
-  nlohmann::ordered_json item{
-      {"id", host::id_text(info.id)},
-      {"name", info.name != nullptr ? nlohmann::ordered_json(info.name) : nlohmann::ordered_json()},
-      {"kind", kind_name(info.id)},
-      {"flags", flag_words(info.flags)},
-      {"status", host::status_text(status.status)},
-      {"value",
-       host::is_success(status.status) ? nlohmann::ordered_json(status.value) : nlohmann::ordered_json()},
-  };
-  if (has_labels(info)) {
-    nlohmann::ordered_json labels = nlohmann::ordered_json::array();
-    for (std::int32_t value = 0; value < info.count; ++value) {
-      labels.push_back(info.labels[value] != nullptr ? nlohmann::ordered_json(info.labels[value])
-                                                     : nlohmann::ordered_json());
-    }
-    item["labels"] = labels;
-  } else if (info.count > 0) {
-    item["minimum"] = lowest_value(info.minimum);
-    item["step"] = info.step;
-    item["count"] = info.count;
-  }
+Json item_json(const ITEM_INFO &info, const ITEM_STATUS &status) {
+  Json item;
+  add_identity_json(item, info);
+  add_description_json(item, info);
+  item["status"] = host::status_text(status.status);
+  item["value"] = value_json(status);
+  add_range_json(item, info);
   return item;
 }
 
 void print_listing_json(const std::vector<Listing> &listing) {
-  nlohmann::ordered_json items = nlohmann::ordered_json::array();
+  Json items = Json::array();
   for (const auto &[info, status] : listing) items.push_back(item_json(info, status));
   std::cout << items.dump(2) << '\n';
 }
@@ -131,6 +115,9 @@ void print_listing_json(const std::vector<Listing> &listing) {
 struct Options {
   BoardCommandOptions common;
   bool json = false;
+
+  // Binds the members to the command's options and operands.
+  explicit Options(CLI::App &command);
 };
 
 int run(const Options &options) {
@@ -150,11 +137,9 @@ int run(const Options &options) {
   });
 }
 
-std::function<int()> define(CLI::App &command) {
-  auto options = std::make_shared<Options>();
-  command.add_flag(kJsonOption, options->json, "print one JSON array of objects instead of a table");
-  options->common.add_to(command);
-  return [options] { return run(*options); };
+Options::Options(CLI::App &command) {
+  command.add_flag(kJsonOption, json, "print one JSON array of objects instead of a table");
+  common.add_to(command);
 }
 
 }  // namespace
@@ -162,6 +147,6 @@ std::function<int()> define(CLI::App &command) {
 
 extern const Command kListCommand{{"list", "print the item catalogue with each item's current value",
                                    list_command::kHelp, list_command::kExitHelp},
-                                  list_command::define};
+                                  define_command<list_command::Options, list_command::run>};
 
 }  // namespace tool

@@ -5,7 +5,7 @@
 #include "host/item_text.h"
 #include "tools/catalogue/display_scale.h"
 #include "tools/catalogue/item_text.h"
-#include "tools/commands/command.h"
+#include "tools/options/value_error.h"
 #include "tools/text/whole_number.h"
 
 namespace tool {
@@ -39,7 +39,7 @@ void check_value_range(const ITEM_INFO &info, std::int32_t value) {
   std::string range = "0.." + std::to_string(info.count - 1);
   if (const auto lowest = quantity_text(info, 0))
     range += " (" + *lowest + " to " + *quantity_text(info, info.count - 1) + ")";
-  throw UsageError("value " + std::to_string(value) + " for " +
+  throw ValueError("value " + std::to_string(value) + " for " +
                    (info.name != nullptr ? std::string(info.name) : host::id_text(info.id)) +
                    " is out of range, " + range);
 }

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-extern char **environ;
+#include "tests/tools/tool_run.h"
 
 namespace {
 
@@ -26,22 +26,11 @@ namespace {
 constexpr int kStartTimeoutMs = 60000;
 const std::regex kAddressLine(R"(http://127\.0\.0\.1:(\d+)/#token=([0-9a-f]{64})\n)");
 
-std::vector<char *> pointers(std::vector<std::string> &strings) {
-  std::vector<char *> array;
-  for (auto &string : strings) array.push_back(string.data());
-  array.push_back(nullptr);
-  return array;
-}
-
 // This process's environment with tavrin-flash's build first on PATH.
 std::vector<std::string> environment_with_flash_tool() {
-  std::vector<std::string> environment;
-  for (char **variable = environ; *variable != nullptr; ++variable) {
-    if (!std::string_view(*variable).starts_with("PATH=")) environment.emplace_back(*variable);
-  }
   const char *path = std::getenv("PATH");
-  environment.push_back(std::string("PATH=") + FLASH_TOOL_DIR + ":" + (path != nullptr ? path : ""));
-  return environment;
+  return tool_test::environment_with("PATH",
+                                     std::string(FLASH_TOOL_DIR) + ":" + (path != nullptr ? path : ""));
 }
 
 // What the descriptor gives up to the end of a line (or of the stream),
@@ -67,9 +56,9 @@ ServedBoard::ServedBoard() {
 
   std::vector<std::string> command{TAVRIN_TOOL,     "serve",     "--board",
                                    board_.string(), "--library", ITEM_LIBRARY};
-  std::vector<char *> argv = pointers(command);
+  std::vector<char *> argv = tool_test::pointers(command);
   std::vector<std::string> environment = environment_with_flash_tool();
-  std::vector<char *> envp = pointers(environment);
+  std::vector<char *> envp = tool_test::pointers(environment);
   std::array<int, 2> output{};
   if (pipe(output.data()) != 0) throw std::runtime_error("cannot make a pipe");
 
