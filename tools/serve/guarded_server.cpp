@@ -40,9 +40,12 @@ void GuardedServer::serve_connection(socket_t socket, WaitingConnections::Id id)
     waiting_.start_request(id);
     stream.set_deadline(WaitingConnections::Clock::now() + kIdleTime);
     if (!stream.is_readable()) return;
-    stream.set_deadline(WaitingConnections::Clock::now() + kRequestTime);
+    const WaitingConnections::Clock::time_point deadline = WaitingConnections::Clock::now() + kRequestTime;
+    stream.set_deadline(deadline);
     bool closed = false;
     if (!process_request(stream, left == 1, closed, nullptr) || closed) return;
+    // A request that ran out of time is answered 400, and its connection ends.
+    if (WaitingConnections::Clock::now() >= deadline) return;
   }
 }
 
