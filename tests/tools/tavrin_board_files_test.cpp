@@ -73,13 +73,28 @@ TEST_F(TavrinBoardFiles, WrongProfileOrSubcommandIsAUsageError) {
   } cases[] = {
       {{"init", "--profile", "nonesuch"}, "unknown profile 'nonesuch'"},
       {{"init"}, "board init needs --profile NAME"},
-      {{"reset"}, "unknown board command 'reset'"},
-      {{}, "board needs init, show or profiles"},
+      {{"restart"}, "unknown board command 'restart'"},
+      {{}, "board needs init, show, profiles, reset or power-cycle"},
   };
   for (const auto &c : cases) {
     const auto run = board(c.arguments);
     EXPECT_EQ(run.exit_status, 2) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(TavrinBoardFiles, TheBoardDirectoryGoesBeforeOrAfterTheCommand) {
+  const std::vector<std::string> before = {"--board", directory().string()};
+  std::vector<std::string> set = tool_test::with_item_library({"set", "Fast Boot", "1", "--save"});
+  set.insert(set.begin(), before.begin(), before.end());
+  const auto saved = run_tavrin(set);
+  ASSERT_EQ(saved.exit_status, 0) << saved.err;
+  EXPECT_TRUE(std::filesystem::exists(state_file()));
+  std::vector<std::string> get_before = tool_test::with_item_library({"get", "Fast Boot"});
+  get_before.insert(get_before.begin(), before.begin(), before.end());
+  for (const std::vector<std::string> &arguments : {get_before, on_board({"get", "Fast Boot"})}) {
+    const auto run = run_tavrin(arguments);
+    EXPECT_NE(run.out.find("1 (Auto)"), std::string::npos) << run.out << run.err;
   }
 }
 

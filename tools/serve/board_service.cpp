@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 
@@ -18,6 +19,8 @@ namespace {
 // Five minutes of samples, one a second.
 constexpr std::size_t kHistorySamples = 300;
 constexpr int kUnavailable = 503;
+// Another program saves the board in far less; the page's user tries again.
+constexpr std::chrono::milliseconds kBoardInUseWait{1000};
 
 Json flash_tool_json(const FlashToolRun &run) {
   return {{"exit_status", run.exit_status}, {"ok", run.exit_status == 0}, {"output", run.output}};
@@ -59,15 +62,27 @@ BoardService::BoardService(const host::Catalogue &catalogue, std::filesystem::pa
       history_(kHistorySamples),
       resets_seen_(sim::board().resets().size()) {}
 
-void BoardService::save() { sim::save_board(board_); }
+sim::BoardDirectoryLock BoardService::lock_directory() const {
+  try {
+    return sim::BoardDirectoryLock(board_, kBoardInUseWait);
+  } catch (const sim::BoardBusyError &error) {
+    throw ApiError(kUnavailable, error.what());
+  }
+}
 
 void BoardService::tick() {
-  std::scoped_lock lock(mutex_);
-  history_.add(sample_sensors(catalogue_, sim::board().clock().now()));
-  const std::size_t resets = sim::board().resets().size();
-  if (resets != resets_seen_) {
-    save();
-    resets_seen_ = resets;
+  {
+    std::scoped_lock lock(mutex_);
+    history_.add(sample_sensors(catalogue_, sim::board().clock().now()));
+    if (sim::board().resets().size() == resets_seen_) return;
+  }
+  // A board in use by another program is saved at a later tick.
+  try {
+    const sim::BoardDirectoryLock directory = lock_directory();
+    std::scoped_lock lock(mutex_);
+    sim::save_board(directory);
+    resets_seen_ = sim::board().resets().size();
+  } catch (const ApiError &) {
   }
 }
 
@@ -82,9 +97,10 @@ Json BoardService::item(const std::string &position) {
 }
 
 Json BoardService::write_item(const std::string &position, const Json &request) {
+  const sim::BoardDirectoryLock directory = lock_directory();
   std::scoped_lock lock(mutex_);
   Json answer = serve::write_item(catalogue_, item_position(catalogue_, position), request);
-  if (answer["ok"]) save();
+  if (answer["ok"]) sim::save_board(directory);
   return answer;
 }
 
@@ -94,9 +110,10 @@ Json BoardService::ratios() {
 }
 
 Json BoardService::write_ratio(const Json &request) {
+  const sim::BoardDirectoryLock directory = lock_directory();
   std::scoped_lock lock(mutex_);
   Json answer = serve::write_ratio(catalogue_, request);
-  if (answer["ok"]) save();
+  if (answer["ok"]) sim::save_board(directory);
   return answer;
 }
 
