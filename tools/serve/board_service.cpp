@@ -70,6 +70,12 @@ sim::BoardDirectoryLock BoardService::lock_directory() const {
   }
 }
 
+void BoardService::save(const sim::BoardDirectoryLock &directory) {
+  sim::DirectoryCommit commit(directory);
+  sim::save_board(commit);
+  commit.commit();
+}
+
 void BoardService::tick() {
   {
     std::scoped_lock lock(mutex_);
@@ -80,7 +86,7 @@ void BoardService::tick() {
   try {
     const sim::BoardDirectoryLock directory = lock_directory();
     std::scoped_lock lock(mutex_);
-    sim::save_board(directory);
+    save(directory);
     resets_seen_ = sim::board().resets().size();
   } catch (const ApiError &) {
   }
@@ -100,7 +106,7 @@ Json BoardService::write_item(const std::string &position, const Json &request) 
   const sim::BoardDirectoryLock directory = lock_directory();
   std::scoped_lock lock(mutex_);
   Json answer = serve::write_item(catalogue_, item_position(catalogue_, position), request);
-  if (answer["ok"]) sim::save_board(directory);
+  if (answer["ok"]) save(directory);
   return answer;
 }
 
@@ -113,7 +119,7 @@ Json BoardService::write_ratio(const Json &request) {
   const sim::BoardDirectoryLock directory = lock_directory();
   std::scoped_lock lock(mutex_);
   Json answer = serve::write_ratio(catalogue_, request);
-  if (answer["ok"]) sim::save_board(directory);
+  if (answer["ok"]) save(directory);
   return answer;
 }
 
