@@ -11,6 +11,9 @@ namespace {
 using tool_test::run_tavrin;
 using tool_test::with_item_library;
 
+// The DRAM voltage setting: the DRAM voltage reading shares its name.
+constexpr const char *kDramVoltage = "03020015";
+
 TEST(TavrinRailUnitsTest, ListShowsTheValueAndTheRangeInTheRailsUnit) {
   auto run = run_tavrin(with_item_library({"list"}));
   ASSERT_EQ(run.exit_status, 0) << run.err;
@@ -21,14 +24,14 @@ TEST(TavrinRailUnitsTest, ListShowsTheValueAndTheRangeInTheRailsUnit) {
 }
 
 TEST(TavrinRailUnitsTest, GetShowsTheQuantity) {
-  auto run = run_tavrin(with_item_library({"get", "DRAM Voltage"}));
+  auto run = run_tavrin(with_item_library({"get", kDramVoltage}));
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.out, "03020015  DRAM Voltage  40 (1200.00 mV)  (status 1: success)\n");
 }
 
 TEST(TavrinRailUnitsTest, SetTakesTheRawIndexOrAQuantityInTheUnit) {
   for (const char *value : {"45", "1.225V", "1225mV", "1225.00 mV"}) {
-    auto run = run_tavrin(with_item_library({"set", "DRAM Voltage", value}));
+    auto run = run_tavrin(with_item_library({"set", kDramVoltage, value}));
     EXPECT_EQ(run.exit_status, 0) << value << ": " << run.err;
     EXPECT_EQ(run.out,
               "03020015  DRAM Voltage  45 (1225.00 mV), reads back 40 (1200.00 mV)  (status 1: success)\n")
@@ -38,7 +41,7 @@ TEST(TavrinRailUnitsTest, SetTakesTheRawIndexOrAQuantityInTheUnit) {
 
 TEST(TavrinRailUnitsTest, AQuantityThatIsNoValueOfTheItemIsAUsageError) {
   for (const char *value : {"1.2251V", "2V", "1.2MHz"}) {
-    auto run = run_tavrin(with_item_library({"set", "DRAM Voltage", value}));
+    auto run = run_tavrin(with_item_library({"set", kDramVoltage, value}));
     EXPECT_EQ(run.exit_status, 2) << value;
     EXPECT_NE(run.err.find("one of its values in its unit"), std::string::npos) << run.err;
   }

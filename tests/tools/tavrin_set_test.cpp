@@ -55,7 +55,7 @@ TEST(TavrinSetTest, ValueOutsideTheItemsRangeIsRefusedWithTheRange) {
   } cases[] = {
       {{"set", "Fast Boot", "7", "--save"}, "value 7 for Fast Boot is out of range, 0..1"},
       {{"set", "Fast Boot", "-1"}, "value -1 for Fast Boot is out of range, 0..1"},
-      {{"set", "DRAM Voltage", "0x1FF", "--save"},
+      {{"set", "03020015", "0x1FF", "--save"},
        "value 511 for DRAM Voltage is out of range, 0..160 (1000.00 mV to 1800.00 mV)"},
       {{"set", "New CPU Installed", "0xFFFFFFFF"}, "value -1 for New CPU Installed is out of range, 0..1"},
   };
@@ -81,7 +81,7 @@ TEST(TavrinSetTest, PrintsWhatTheItemReadsBackAndSaysWhenNothingWasSaved) {
       {{"set", "Fast Boot", "Auto"},
        "10080003  Fast Boot  1 (Auto), reads back 0 (Disabled)  (status 1: success)\n",
        kNothingSaved},
-      {{"set", "DRAM Voltage", "1.1V", "--save"},
+      {{"set", "03020015", "1.1V", "--save"},
        "03020015  DRAM Voltage  20 (1100.00 mV), reads back 40 (1200.00 mV)  (status 1: success)\n",
        ""},
   };
