@@ -24,7 +24,9 @@ Json flash_tool_json(const FlashToolRun &run) {
 
 std::filesystem::path flash_tool() {
   std::optional<std::filesystem::path> tool = find_flash_tool();
-  if (!tool) throw ApiError(kUnavailable, "tavrin-flash is neither beside tavrin nor on PATH");
+  if (!tool)
+    throw ApiError(kUnavailable,
+                   "tavrin-flash is neither beside tavrin, nor in the linux-x64 build tree, nor on PATH");
   return *tool;
 }
 

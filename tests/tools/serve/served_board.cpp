@@ -33,17 +33,6 @@ std::vector<char *> pointers(std::vector<std::string> &strings) {
   return array;
 }
 
-// This process's environment with tavrin-flash's build first on PATH.
-std::vector<std::string> environment_with_flash_tool() {
-  std::vector<std::string> environment;
-  for (char **variable = environ; *variable != nullptr; ++variable) {
-    if (!std::string_view(*variable).starts_with("PATH=")) environment.emplace_back(*variable);
-  }
-  const char *path = std::getenv("PATH");
-  environment.push_back(std::string("PATH=") + FLASH_TOOL_DIR + ":" + (path != nullptr ? path : ""));
-  return environment;
-}
-
 // What the descriptor gives up to the end of a line (or of the stream),
 // each byte within the time-out.
 std::string line_from(int fd, int timeout_ms) {
@@ -68,8 +57,6 @@ ServedBoard::ServedBoard() {
   std::vector<std::string> command{TAVRIN_TOOL,     "serve",     "--board",
                                    board_.string(), "--library", ITEM_LIBRARY};
   std::vector<char *> argv = pointers(command);
-  std::vector<std::string> environment = environment_with_flash_tool();
-  std::vector<char *> envp = pointers(environment);
   std::array<int, 2> output{};
   if (pipe(output.data()) != 0) throw std::runtime_error("cannot make a pipe");
 
@@ -86,7 +73,9 @@ ServedBoard::ServedBoard() {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, output[0]);
-  const int spawned = posix_spawn(&server_, argv[0], &actions, &attributes, argv.data(), envp.data());
+  // The environment as it stands: the server finds tavrin-flash in the
+  // linux-x64 build tree by itself, as when run from the README.
+  const int spawned = posix_spawn(&server_, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(output[1]);
