@@ -265,6 +265,18 @@ TEST_F(TavrinFlashToolTest, TheBoardFilesFaultsFailTheUpdateAndTheTraceShowsTheF
   EXPECT_EQ(tool("update --trace-json " + capsule_file).out, run.out);
 }
 
+TEST_F(TavrinFlashToolTest, EveryCommandTakesTheBoardOptionsAfterIt) {
+  const std::string board = " --board " + file("other-board").string();
+  for (const std::string &command :
+       {"info" + board + " --no-capsule-service", "check" + board + " " + capsule(),
+        "make-image" + board + " " + file("rom2").string(),
+        "make-capsule " + file("rom").string() + " " + file("cap2").string() + board}) {
+    SCOPED_TRACE(command);
+    const ToolRun run = tool(command);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+  }
+}
+
 TEST_F(TavrinFlashToolTest, EveryCommandHasHelpAndWrongUsageSaysSo) {
   for (const char *command : {"info", "check", "update", "backup", "make-capsule", "make-image"}) {
     SCOPED_TRACE(command);
