@@ -17,7 +17,7 @@
 #include "contract/driver.h"
 #include "host/catalogue.h"
 #include "host/item_library.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "host/item_library.h"
 #include "sim/state/board_file.h"
-#include "sim/trace_output.h"
+#include "sim/trace/output.h"
 
 namespace tool {
 

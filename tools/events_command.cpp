@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/state/board_file.h"
 #include "tools/cli/board_directory.h"
 #include "tools/command.h"

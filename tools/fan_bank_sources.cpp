@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "sim/board.h"
-#include "sim/devices/fan_headers.h"
+#include "sim/board/board.h"
+#include "sim/devices/super_io/fan_headers.h"
 #include "tools/fan_sources.h"
 
 namespace tool {

@@ -1,6 +1,6 @@
 // tavrin: the item tool. The first argument names a command; the command
 // takes the rest.
-#include "sim/trace_output.h"
+#include "sim/trace/output.h"
 #include "tools/cli/board_directory.h"
 #include "tools/cli/command_line.h"
 #include "tools/command.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "sim/board_reset.h"
+#include "sim/core/board_reset.h"
 
 namespace tool {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace tool {
 

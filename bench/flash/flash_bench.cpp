@@ -21,7 +21,7 @@
 #include "bench/flash/board_time.h"
 #include "flash/flash_access.h"
 #include "flash/flash_regions.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "tools/flash/capsule_image.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <memory>
 
-#include "sim/board_mutex.h"
+#include "sim/base/board_mutex.h"
+#include "sim/board/scenario.h"
 #include "sim/chipset/gpio_pads.h"
 #include "sim/chipset/pci_window.h"
+#include "sim/core/memory.h"
 #include "sim/cpu/graphics_ratio_registers.h"
-#include "sim/memory.h"
-#include "sim/scenario.h"
 
 namespace sim {
 

@@ -7,8 +7,8 @@
 #include <array>
 #include <cstdint>
 
-#include "sim/board_mutex.h"
-#include "sim/ports.h"
+#include "sim/base/board_mutex.h"
+#include "sim/core/ports.h"
 
 namespace sim {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sim/byte_words.h"
+#include "sim/base/byte_words.h"
 
 namespace sim {
 namespace {

@@ -17,9 +17,9 @@
 #include <span>
 #include <vector>
 
-#include "sim/board_mutex.h"
-#include "sim/memory.h"
-#include "sim/scenario.h"
+#include "sim/base/board_mutex.h"
+#include "sim/board/scenario.h"
+#include "sim/core/memory.h"
 
 namespace sim {
 

@@ -10,9 +10,9 @@
 #include <map>
 #include <span>
 
-#include "sim/board_mutex.h"
-#include "sim/memory.h"
-#include "sim/scenario.h"
+#include "sim/base/board_mutex.h"
+#include "sim/board/scenario.h"
+#include "sim/core/memory.h"
 
 namespace sim {
 

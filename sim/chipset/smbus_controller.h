@@ -19,11 +19,11 @@
 #include <set>
 #include <vector>
 
-#include "sim/board_mutex.h"
-#include "sim/clock.h"
-#include "sim/devices/regulator_settings.h"
-#include "sim/devices/smbus_devices.h"
-#include "sim/ports.h"
+#include "sim/base/board_mutex.h"
+#include "sim/core/clock.h"
+#include "sim/core/ports.h"
+#include "sim/devices/smbus/regulator_settings.h"
+#include "sim/devices/smbus/smbus_devices.h"
 
 namespace sim {
 

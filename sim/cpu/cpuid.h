@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "sim/board_mutex.h"
+#include "sim/base/board_mutex.h"
 
 namespace sim {
 

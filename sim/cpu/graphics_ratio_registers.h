@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "sim/access_log.h"
-#include "sim/board_mutex.h"
-#include "sim/memory.h"
-#include "sim/scenario.h"
+#include "sim/base/board_mutex.h"
+#include "sim/board/scenario.h"
+#include "sim/core/access_log.h"
+#include "sim/core/memory.h"
 
 namespace sim {
 

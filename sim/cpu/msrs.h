@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "sim/board_mutex.h"
+#include "sim/base/board_mutex.h"
 
 namespace sim {
 

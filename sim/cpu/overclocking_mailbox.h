@@ -19,8 +19,8 @@
 #include <cstdint>
 #include <map>
 
-#include "sim/access_log.h"
-#include "sim/board_mutex.h"
+#include "sim/base/board_mutex.h"
+#include "sim/core/access_log.h"
 #include "sim/cpu/msrs.h"
 #include "sim/cpu/overclocking_mailbox_settings.h"
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <map>
 
-#include "sim/access_log.h"
+#include "sim/core/access_log.h"
 #include "sim/cpu/msrs.h"
 #include "sim/cpu/overclocking_mailbox_settings.h"
 #include "sim/cpu/processor_description.h"

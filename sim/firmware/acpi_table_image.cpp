@@ -4,7 +4,7 @@
 #include <numeric>
 #include <string_view>
 
-#include "sim/byte_words.h"
+#include "sim/base/byte_words.h"
 
 namespace sim {
 namespace {

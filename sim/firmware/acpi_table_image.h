@@ -11,9 +11,9 @@
 #include <map>
 #include <vector>
 
-#include "sim/firmware_table_service.h"
-#include "sim/memory.h"
-#include "sim/scenario.h"
+#include "sim/board/scenario.h"
+#include "sim/core/firmware_table_service.h"
+#include "sim/core/memory.h"
 
 namespace sim {
 

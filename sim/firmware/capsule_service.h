@@ -13,11 +13,11 @@
 #include <optional>
 #include <vector>
 
-#include "sim/board_mutex.h"
-#include "sim/faults.h"
+#include "sim/base/board_mutex.h"
+#include "sim/base/ram_block.h"
+#include "sim/core/faults.h"
 #include "sim/firmware/shared_memory.h"
 #include "sim/firmware/smi_service.h"
-#include "sim/ram_block.h"
 
 namespace sim {
 

@@ -5,8 +5,8 @@
 // detected on each fan (bytes 0 CPU, 1 SYS, 3 AUX1).
 #pragma once
 
+#include "sim/board/scenario.h"
 #include "sim/firmware/nvram.h"
-#include "sim/scenario.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 #include "sim/firmware/firmware.h"
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/firmware/fan_setup_variables.h"
 #include "sim/firmware/smi_command_port.h"
 

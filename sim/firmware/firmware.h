@@ -6,7 +6,8 @@
 
 #include <memory>
 
-#include "sim/devices/flash_device.h"
+#include "sim/board/scenario.h"
+#include "sim/devices/flash/flash_device.h"
 #include "sim/firmware/acpi_table_image.h"
 #include "sim/firmware/capsule_service.h"
 #include "sim/firmware/firmware_errors.h"
@@ -15,7 +16,6 @@
 #include "sim/firmware/nvram.h"
 #include "sim/firmware/pm1_block.h"
 #include "sim/firmware/variable_service.h"
-#include "sim/scenario.h"
 
 namespace sim {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/board_mutex.h"
+#include "sim/base/board_mutex.h"
 
 namespace sim {
 

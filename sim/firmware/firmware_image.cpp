@@ -4,8 +4,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "sim/byte_words.h"
-#include "sim/huge_pages.h"
+#include "sim/base/byte_words.h"
+#include "sim/base/huge_pages.h"
 
 namespace sim {
 namespace {

@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sim/board_mutex.h"
-#include "sim/devices/flash_device.h"
-#include "sim/faults.h"
+#include "sim/base/board_mutex.h"
+#include "sim/core/faults.h"
+#include "sim/devices/flash/flash_device.h"
 #include "sim/firmware/firmware_errors.h"
 #include "sim/firmware/nvram.h"
 #include "sim/firmware/shared_memory.h"

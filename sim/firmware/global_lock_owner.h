@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "sim/board_mutex.h"
-#include "sim/clock.h"
+#include "sim/base/board_mutex.h"
+#include "sim/core/clock.h"
+#include "sim/core/memory.h"
 #include "sim/firmware/pm1_block.h"
-#include "sim/memory.h"
 
 namespace sim {
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "sim/devices/smbus_devices.h"
+#include "sim/devices/smbus/smbus_devices.h"
 #include "sim/firmware/nvram.h"
 
 namespace sim {

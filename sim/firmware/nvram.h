@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/board_mutex.h"
-#include "sim/scenario.h"
+#include "sim/base/board_mutex.h"
+#include "sim/board/scenario.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
 #include "sim/firmware/pm1_block.h"
 
-#include "sim/byte_words.h"
+#include "sim/base/byte_words.h"
 
 namespace sim {
 namespace {

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-#include "sim/ports.h"
+#include "sim/core/ports.h"
 
 namespace sim {
 

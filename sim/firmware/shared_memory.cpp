@@ -3,7 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "sim/hex.h"
+#include "sim/base/hex.h"
 
 namespace sim {
 

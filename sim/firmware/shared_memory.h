@@ -8,8 +8,8 @@
 #include <optional>
 #include <span>
 
+#include "sim/core/memory.h"
 #include "sim/firmware/firmware_errors.h"
-#include "sim/memory.h"
 
 namespace sim {
 

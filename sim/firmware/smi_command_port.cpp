@@ -2,9 +2,9 @@
 
 #include <sstream>
 
+#include "sim/base/hex.h"
 #include "sim/firmware/acpi_table_image.h"
 #include "sim/firmware/variable_handler.h"
-#include "sim/hex.h"
 
 namespace sim {
 

@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "sim/board/scenario.h"
+#include "sim/core/memory.h"
+#include "sim/core/ports.h"
 #include "sim/firmware/firmware_errors.h"
 #include "sim/firmware/nvram.h"
 #include "sim/firmware/smi_service.h"
-#include "sim/memory.h"
-#include "sim/ports.h"
-#include "sim/scenario.h"
 
 namespace sim {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "sim/ports.h"
+#include "sim/core/ports.h"
 
 namespace sim {
 

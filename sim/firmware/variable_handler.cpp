@@ -5,10 +5,10 @@
 #include <iterator>
 #include <sstream>
 
-#include "sim/byte_words.h"
+#include "sim/base/byte_words.h"
+#include "sim/base/hex.h"
+#include "sim/base/utf16_name.h"
 #include "sim/firmware/request_record.h"
-#include "sim/hex.h"
-#include "sim/utf16_name.h"
 
 namespace sim {
 namespace {

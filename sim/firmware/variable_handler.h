@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 
+#include "sim/board/scenario.h"
 #include "sim/firmware/firmware_errors.h"
 #include "sim/firmware/nvram.h"
-#include "sim/scenario.h"
 
 namespace sim {
 

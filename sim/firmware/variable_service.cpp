@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "sim/byte_words.h"
+#include "sim/base/byte_words.h"
+#include "sim/base/utf16_name.h"
 #include "sim/firmware/request_record.h"
-#include "sim/utf16_name.h"
 
 namespace sim {
 namespace {

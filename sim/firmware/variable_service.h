@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "sim/board_mutex.h"
+#include "sim/base/board_mutex.h"
 #include "sim/firmware/nvram.h"
 #include "sim/firmware/shared_memory.h"
 #include "sim/firmware/smi_service.h"

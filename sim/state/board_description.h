@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "sim/board_knobs.h"
-#include "sim/scenario.h"
+#include "sim/board/board_knobs.h"
+#include "sim/board/scenario.h"
 
 namespace sim {
 

@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "sim/board.h"
-#include "sim/scenario.h"
+#include "sim/board/board.h"
+#include "sim/board/scenario.h"
 #include "sim/state/board_lock.h"
 
 namespace sim {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "sim/scenarios.h"
+#include "sim/board/scenarios.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_file_keys.h"
 #include "sim/state/fault_record.h"

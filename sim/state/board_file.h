@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/state/board_description.h"
 #include "sim/state/board_lock.h"
 

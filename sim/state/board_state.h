@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/board_reset.h"
 #include "sim/chipset/cmos.h"
+#include "sim/core/board_reset.h"
 #include "sim/firmware/nvram.h"
 
 namespace sim {

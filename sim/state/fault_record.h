@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/state/board_lock.h"
 
 namespace sim {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "sim/devices/flash_device.h"
+#include "sim/devices/flash/flash_device.h"
 #include "sim/state/board_lock.h"
 
 namespace sim {

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "flash_board.h"
-#include "sim/devices/flash_device.h"
+#include "sim/devices/flash/flash_device.h"
 #include "sim/firmware/nvram.h"
 
 namespace flash_test {

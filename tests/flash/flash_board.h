@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "flash_library.h"
-#include "sim/board.h"
-#include "sim/devices/flash_device.h"
+#include "sim/board/board.h"
+#include "sim/devices/flash/flash_device.h"
 #include "sim/firmware/capsule_service.h"
 #include "sim/firmware/firmware_image.h"
 #include "sim/firmware/flash_service.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace flash_test {
 

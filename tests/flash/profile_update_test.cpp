@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "flash_board.h"
-#include "sim/board_knobs.h"
+#include "sim/board/board_knobs.h"
 #include "tests/shipped_profiles.h"
 
 namespace flash_test {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "flash_board.h"
-#include "sim/devices/flash_device.h"
+#include "sim/devices/flash/flash_device.h"
 
 namespace flash_test {
 namespace {

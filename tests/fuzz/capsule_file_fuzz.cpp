@@ -24,7 +24,7 @@
 #include <system_error>
 #include <vector>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/firmware/firmware_image.h"
 #include "tests/fuzz/flash_calls.h"
 #include "tests/fuzz/input_reader.h"

@@ -14,10 +14,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "sim/board.h"
-#include "sim/devices/flash_device.h"
+#include "sim/base/guarded_pages.h"
+#include "sim/board/board.h"
+#include "sim/devices/flash/flash_device.h"
 #include "sim/firmware/firmware_image.h"
-#include "sim/guarded_pages.h"
 #include "tests/fuzz/board_checks.h"
 #include "tests/fuzz/flash_calls.h"
 #include "tests/fuzz/input_reader.h"

@@ -4,7 +4,7 @@
 // makes DIRECTORY/TARGET/NAME for every target and seed.
 #include <string>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/firmware/acpi_table_image.h"
 #include "tests/fuzz/seed_corpus.h"
 

@@ -17,7 +17,7 @@
 
 #include "host/catalogue.h"
 #include "host/item_library.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/firmware/acpi_table_image.h"
 #include "tests/fuzz/board_checks.h"
 #include "tests/fuzz/input_reader.h"

@@ -19,8 +19,8 @@
 
 #include "host/catalogue.h"
 #include "host/item_library.h"
-#include "sim/board.h"
-#include "sim/guarded_pages.h"
+#include "sim/base/guarded_pages.h"
+#include "sim/board/board.h"
 #include "tests/fuzz/board_checks.h"
 #include "tests/fuzz/input_reader.h"
 #include "tests/fuzz/library_snapshot.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/state/board_state.h"
 #include "sim/state/located_json.h"
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "items/core/trace.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace {
 

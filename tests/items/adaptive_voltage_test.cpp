@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "host/item_text.h"
+#include "sim/board/scenarios.h"
 #include "sim/cpu/overclocking_mailbox.h"
-#include "sim/scenarios.h"
 #include "tests/items/data_lists.h"
 #include "tests/items/loaded_library.h"
 #include "tests/items/setting_offsets.h"

@@ -11,7 +11,7 @@
 #include "items/core/chain.h"
 #include "items/core/item.h"
 #include "items/core/item_references.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace {
 

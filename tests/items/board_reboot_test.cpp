@@ -10,7 +10,7 @@
 
 #include "host/catalogue.h"
 #include "host/item_library.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/firmware/load_line_levels.h"
 #include "sim/firmware/overclocking_variables.h"
 #include "sim/state/board_directory.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "host/item_text.h"
+#include "sim/board/scenarios.h"
 #include "sim/firmware/overclocking_variables.h"
-#include "sim/scenarios.h"
 #include "tests/items/catalogue_table.h"
 #include "tests/items/loaded_library.h"
 #include "tests/items/overclocking_ids.h"

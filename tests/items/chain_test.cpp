@@ -12,7 +12,7 @@
 #include "items/core/item.h"
 #include "items/core/item_calls.h"
 #include "items/core/item_references.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace {
 

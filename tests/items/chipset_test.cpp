@@ -11,7 +11,7 @@
 #include "items/platform/pci_config.h"
 #include "items/platform/physical_access.h"
 #include "items/platform/platform_status.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace {
 

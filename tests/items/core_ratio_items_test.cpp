@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "host/item_text.h"
+#include "sim/board/scenarios.h"
 #include "sim/cpu/processor.h"
 #include "sim/firmware/overclocking_variables.h"
-#include "sim/scenarios.h"
 #include "tests/items/loaded_library.h"
 #include "tests/items/overclocking_ids.h"
 

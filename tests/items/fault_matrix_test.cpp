@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "tests/items/loaded_library.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/devices/sensor_window_model.h"
+#include "sim/devices/sensor_window/sensor_window_model.h"
 #include "tests/items/loaded_library.h"
 
 namespace {

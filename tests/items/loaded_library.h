@@ -9,8 +9,8 @@
 
 #include "host/catalogue.h"
 #include "host/item_library.h"
-#include "sim/board.h"
-#include "sim/board_knobs.h"
+#include "sim/board/board.h"
+#include "sim/board/board_knobs.h"
 
 class LoadedLibrary : public testing::Test {
  protected:

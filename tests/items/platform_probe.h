@@ -10,7 +10,7 @@
 #include "contract/driver.h"
 #include "items/platform/firmware_variables.h"
 #include "items/platform/oc_mailbox.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 struct PlatformProbe {
   XELT_PHYS (*FindAcpiTable)(std::uint32_t signature);

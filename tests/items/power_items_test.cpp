@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "sim/scenarios.h"
+#include "sim/board/scenarios.h"
 #include "tests/items/loaded_library.h"
 
 namespace {

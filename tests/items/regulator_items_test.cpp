@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "host/item_text.h"
-#include "sim/board.h"
-#include "sim/devices/rail_controller.h"
-#include "sim/devices/voltage_regulator.h"
+#include "sim/board/board.h"
+#include "sim/board/scenarios.h"
+#include "sim/devices/smbus/rail_controller.h"
+#include "sim/devices/smbus/voltage_regulator.h"
 #include "sim/firmware/overclocking_variables.h"
-#include "sim/scenarios.h"
 #include "tests/items/loaded_library.h"
 #include "tests/items/setting_offsets.h"
 

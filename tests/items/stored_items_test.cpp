@@ -7,7 +7,7 @@
 
 #include "items/settings/stored_item.h"
 #include "items/settings/variable_item.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/firmware/acpi_table_image.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <variant>
 #include <vector>
 
+#include "sim/board/scenarios.h"
 #include "sim/chipset/smbus_controller.h"
 #include "sim/firmware/load_line_levels.h"
 #include "sim/firmware/overclocking_variables.h"
-#include "sim/scenarios.h"
 #include "tests/items/loaded_library.h"
 #include "tests/items/overclocking_ids.h"
 #include "tests/items/setting_offsets.h"

@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_state.h"
 #include "tests/sim/file_contents.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "contract/driver.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 
 namespace sim_test {
 

@@ -9,7 +9,7 @@
 
 #include "board_test.h"
 #include "port_bytes.h"
-#include "sim/devices/sensor_window.h"
+#include "sim/devices/sensor_window/sensor_window.h"
 #include "sim/firmware/fan_setup_variables.h"
 
 namespace sim_test {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "board_test.h"
-#include "sim/devices/flash_device.h"
+#include "sim/base/hex.h"
+#include "sim/devices/flash/flash_device.h"
 #include "sim/firmware/firmware_image.h"
-#include "sim/hex.h"
 
 namespace sim_test {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/firmware/load_line_levels.h"
 #include "sim/firmware/overclocking_variables.h"
 

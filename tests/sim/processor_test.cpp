@@ -4,8 +4,8 @@
 
 #include "board_test.h"
 #include "contract/driver.h"
+#include "sim/board/scenarios.h"
 #include "sim/firmware/overclocking_variables.h"
-#include "sim/scenarios.h"
 
 namespace sim_test {
 namespace {

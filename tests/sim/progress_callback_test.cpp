@@ -3,7 +3,7 @@
 
 #include "board_test.h"
 #include "contract/driver.h"
-#include "sim/progress_callback.h"
+#include "sim/exports/progress_callback.h"
 
 namespace sim_test {
 namespace {

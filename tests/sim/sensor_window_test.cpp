@@ -6,7 +6,7 @@
 
 #include "board_test.h"
 #include "port_bytes.h"
-#include "sim/devices/sensor_window.h"
+#include "sim/devices/sensor_window/sensor_window.h"
 
 namespace sim_test {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "sim/board/scenario.h"
 #include "sim/chipset/smbus_controller.h"
 #include "sim/cpu/overclocking_mailbox.h"
 #include "sim/firmware/flash_service.h"
-#include "sim/scenario.h"
-#include "sim/trace_decoder.h"
+#include "sim/trace/decoder.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include "board_test.h"
 #include "port_bytes.h"
-#include "sim/devices/rail_controller.h"
-#include "sim/devices/sensor_window.h"
-#include "sim/devices/voltage_regulator.h"
-#include "sim/scenarios.h"
+#include "sim/board/scenarios.h"
+#include "sim/devices/sensor_window/sensor_window.h"
+#include "sim/devices/smbus/rail_controller.h"
+#include "sim/devices/smbus/voltage_regulator.h"
 #include "smbus_host.h"
 
 namespace sim_test {

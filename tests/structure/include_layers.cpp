@@ -46,7 +46,29 @@ const std::vector<Layer> &SourceLayers() {
       {"items/settings", {"items/platform", "items/core", "common", "contract"}},
       {"items/groups", {"items/settings", "items/platform", "items/core", "common", "contract"}},
       {"flash", {"common", "contract"}},
-      {"sim", {"contract"}},
+      // The virtual board: a base, the core beneath every device, the devices
+      // by chip or bus, the board that wires them, and what is built on it.
+      {"sim/base", {"contract"}},
+      {"sim/core", {"sim/base", "sim/cpu", "contract"}},
+      {"sim/cpu", {"sim/core", "sim/base", "sim/board", "contract"}},
+      {"sim/chipset", {"sim/cpu", "sim/devices/smbus", "sim/core", "sim/base", "sim/board", "contract"}},
+      {"sim/devices/smbus", {"sim/chipset", "contract"}},
+      {"sim/devices/sensor_window", {"sim/core", "sim/base", "contract"}},
+      {"sim/devices/super_io",
+       {"sim/devices/sensor_window", "sim/chipset", "sim/core", "sim/base", "contract"}},
+      {"sim/devices/flash", {"sim/firmware", "sim/core", "sim/base", "contract"}},
+      {"sim/firmware",
+       {"sim/devices/flash", "sim/devices/smbus", "sim/cpu", "sim/core", "sim/base", "sim/board",
+        "contract"}},
+      {"sim/board",
+       {"sim/firmware", "sim/devices", "sim/chipset", "sim/cpu", "sim/core", "sim/base", "contract"}},
+      {"sim/exports", {"sim/board", "sim/base", "contract"}},
+      {"sim/trace",
+       {"sim/board", "sim/firmware", "sim/devices", "sim/chipset", "sim/cpu", "sim/core", "sim/base",
+        "contract"}},
+      {"sim/state",
+       {"sim/board", "sim/firmware", "sim/devices", "sim/chipset", "sim/cpu", "sim/core", "sim/base",
+        "contract"}},
       {"host", {"contract"}},
       {"tools/cli", {}},
       {"tools/flash", {"tools/cli", "sim", "contract"}},
@@ -63,9 +85,10 @@ bool MayInclude(std::string_view path, std::string_view target) {
   const Layer *to = LayerOf(target);
   if (from == nullptr || to == nullptr) return false;
   if (from == to) return true;
-  const auto &allowed = from->may_include;
-  return std::find(allowed.begin(), allowed.end(), kAnything) != allowed.end() ||
-         std::find(allowed.begin(), allowed.end(), to->folder) != allowed.end();
+  // A layer that may include a folder may include the layers within it.
+  return std::any_of(from->may_include.begin(), from->may_include.end(), [to](std::string_view allowed) {
+    return allowed == kAnything || allowed == to->folder || InFolder(to->folder, allowed);
+  });
 }
 
 std::vector<std::string> LayerViolations(const std::string &root) {

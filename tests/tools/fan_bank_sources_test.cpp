@@ -9,8 +9,8 @@
 #include "host/catalogue.h"
 #include "host/item_library.h"
 #include "host/item_text.h"
-#include "sim/board.h"
-#include "sim/devices/fan_headers.h"
+#include "sim/board/board.h"
+#include "sim/devices/super_io/fan_headers.h"
 #include "tools/fan_bank_sources.h"
 #include "tools/fan_sources.h"
 

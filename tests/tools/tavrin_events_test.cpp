@@ -11,7 +11,7 @@
 
 #include "host/catalogue.h"
 #include "host/item_library.h"
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/state/board_directory.h"
 #include "tool_run.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "flash/status_codes.h"
-#include "sim/board.h"
-#include "sim/devices/flash_device.h"
+#include "sim/board/board.h"
+#include "sim/devices/flash/flash_device.h"
 #include "sim/firmware/capsule_service.h"
 #include "tools/flash/capsule_image.h"
 

@@ -1,10 +1,10 @@
 #include "tools/flash/board_files.h"
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/state/board_file.h"
 #include "sim/state/board_lock.h"
 #include "sim/state/flash_image_file.h"
-#include "sim/trace_output.h"
+#include "sim/trace/output.h"
 
 namespace tavrin_flash {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "tools/cli/command_line.h"
 #include "tools/flash/board_identity.h"
 #include "tools/flash/command.h"

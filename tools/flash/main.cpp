@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/trace_output.h"
+#include "sim/trace/output.h"
 #include "tools/cli/board_directory.h"
 #include "tools/cli/command_line.h"
 #include "tools/flash/board_files.h"

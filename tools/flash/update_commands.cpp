@@ -8,7 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "tools/cli/command_line.h"
 #include "tools/flash/board_files.h"
 #include "tools/flash/board_identity.h"

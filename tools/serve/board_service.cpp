@@ -6,7 +6,7 @@
 #include <fstream>
 #include <optional>
 
-#include "sim/board.h"
+#include "sim/board/board.h"
 #include "sim/state/board_directory.h"
 #include "tools/serve/flash_tool.h"
 
