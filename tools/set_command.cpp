@@ -49,7 +49,8 @@ constexpr std::string_view kExitHelp =
     "such item or the board's state cannot be loaded or saved, 2 for a wrong\n"
     "command line, a VALUE that is neither a number nor one of the item's labels\n"
     "included, a VALUE outside the item's range (the indexes of its labels or\n"
-    "values, as 'tavrin list' shows them), and a sub-value the item does not\n"
+    "values, as 'tavrin list' shows them, or what fits the byte that holds an\n"
+    "item without a range, 0..255), and a sub-value the item does not\n"
     "have or a value outside its range. Without --save nothing is stored, and\n"
     "the tool says so.\n";
 

@@ -6,6 +6,7 @@
 #include "tools/command.h"
 #include "tools/display_scale.h"
 #include "tools/item_text.h"
+#include "tools/value_ranges.h"
 #include "tools/whole_number.h"
 
 namespace tool {
@@ -22,6 +23,14 @@ std::optional<std::int32_t> number(std::string_view text) {
   return whole_number<std::int32_t>(text, kDecimalBase);
 }
 
+// "0..255", or "0..160 (1000.00 mV to 1800.00 mV)" for an item with a unit.
+std::string range_words(const ITEM_INFO &info, const ValueRange &range) {
+  std::string words = std::to_string(range.lowest) + ".." + std::to_string(range.highest);
+  const auto lowest = quantity_text(info, range.lowest);
+  if (lowest) words += " (" + *lowest + " to " + *quantity_text(info, range.highest) + ")";
+  return words;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> parse_value(std::string_view operand, const ITEM_INFO &info) {
@@ -35,13 +44,11 @@ std::optional<std::int32_t> parse_value(std::string_view operand, const ITEM_INF
 }
 
 void check_value_range(const ITEM_INFO &info, std::int32_t value) {
-  if (info.count <= 0 || (value >= 0 && value < info.count)) return;
-  std::string range = "0.." + std::to_string(info.count - 1);
-  if (const auto lowest = quantity_text(info, 0))
-    range += " (" + *lowest + " to " + *quantity_text(info, info.count - 1) + ")";
+  const std::optional<ValueRange> range = value_range(info);
+  if (!range || (value >= range->lowest && value <= range->highest)) return;
   throw UsageError("value " + std::to_string(value) + " for " +
                    (info.name != nullptr ? std::string(info.name) : host::id_text(info.id)) +
-                   " is out of range, " + range);
+                   " is out of range, " + range_words(info, *range));
 }
 
 }  // namespace tool

@@ -124,6 +124,7 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
   const std::string state = tool_test::contents(served_.board() / "nvram.json");
   const std::string fast_boot = item_path("Fast Boot");
   const std::string read_only = item_path("Item flag");
+  const std::string hot_plug = item_path("Hot Plug 3");
   const httplib::Headers page = served_.page_headers();
   const std::string write = R"({"value": "Auto", "save": true})";
 
@@ -166,6 +167,8 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
       {"a body of another type", page, fast_boot, write, "text/plain", 415},
       {"a value outside the range", page, fast_boot, R"({"value": "2", "save": true})", kJsonType, 400},
       {"a value that is no label", page, fast_boot, R"({"value": "Sometimes"})", kJsonType, 400},
+      {"a value below its byte", page, hot_plug, R"({"value": "-5", "save": true})", kJsonType, 400},
+      {"a value above its byte", page, hot_plug, R"({"value": "300", "save": true})", kJsonType, 400},
       {"a read-only item", page, read_only, R"({"value": "1"})", kJsonType, 409},
       {"a ratio outside the range", page, "/api/ratios", R"({"core": "P2", "ratio": 99, "save": true})",
        kJsonType, 400},
@@ -180,6 +183,9 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
     EXPECT_TRUE(Json::parse(result->body).contains("error")) << result->body;
   }
   EXPECT_EQ(tool_test::contents(served_.board() / "nvram.json"), state);
+  EXPECT_EQ(Json::parse(client_.Post(hot_plug, page, R"({"value": "-5"})", kJsonType)->body)["error"],
+            "value -5 for Hot Plug 3 is out of range, 0..255");
+  EXPECT_EQ(body_of(client_.Get(hot_plug))["value"], 0);
   EXPECT_EQ(body_of(client_.Get(fast_boot))["text"], "0 (Disabled)");
   EXPECT_EQ(body_of(client_.Get("/api/ratios"))["cores"][2]["ratio"], 57);
 }
