@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "own_board.h"
 #include "tool_run.h"
 
 namespace {
@@ -137,21 +140,29 @@ TEST(TavrinSensorsTest, WatchedJsonIsOneCompactObjectALine) {
   EXPECT_EQ(screen.out.rfind("Temperatures\n", 0), 0u) << screen.out;
 }
 
-// The board as shipped reads its motherboard 2 °C under the sensor's low limit.
-TEST(TavrinSensorsTest, ReadingOutsideItsLimitsIsInAlarm) {
+// The board as shipped reads every sensor inside its limits.
+TEST(TavrinSensorsTest, NoReadingOfTheBoardAsShippedIsInAlarm) {
   auto run = run_tavrin(with_item_library({"sensors", "--json"}));
   ASSERT_EQ(run.exit_status, 0) << run.err;
   auto report = nlohmann::json::parse(run.out);
   for (const Group &group : kGroups) {
-    const auto &sensors = report[group.key];
-    for (std::size_t position = 0; position < sensors.size(); ++position) {
-      EXPECT_EQ(sensors[position]["alarm"], group.sensors[position].name == "MotherBoard")
-          << group.sensors[position].name;
-    }
+    for (const auto &sensor : report[group.key]) EXPECT_FALSE(sensor["alarm"].get<bool>()) << sensor;
   }
-  auto text = run_tavrin(with_item_library({"sensors"}));
-  for (const std::string &line : lines(text.out)) {
-    EXPECT_EQ(line.ends_with(")  ALARM"), line.starts_with("MotherBoard:")) << line;
+  EXPECT_EQ(run_tavrin(with_item_library({"sensors"})).out.find("ALARM"), std::string::npos);
+}
+
+// Readings held on either side of their limits, and on them.
+TEST_F(TavrinOnItsOwnBoard, ReadingOutsideItsLimitsIsInAlarm) {
+  std::filesystem::create_directories(directory());
+  std::ofstream(directory() / "board.json") << R"({"sensors": {"cpu_temperature": 106,
+      "cpu_package_temperature": 35, "board_temperature": 34, "plus_12v": 138, "plus_5v": 113}})";
+  auto run = run_tavrin(on_board({"sensors"}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::vector<std::string> in_alarm{"CPU:", "MotherBoard:", "+12V:"};
+  for (const std::string &line : lines(run.out)) {
+    const bool alarm = std::any_of(in_alarm.begin(), in_alarm.end(),
+                                   [&line](const std::string &name) { return line.starts_with(name); });
+    EXPECT_EQ(line.ends_with(")  ALARM"), alarm) << line;
   }
 }
 
