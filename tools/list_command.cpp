@@ -37,7 +37,6 @@ constexpr std::string_view kExitHelp =
 
 constexpr std::string_view kNothing = "-";
 constexpr std::string_view kWordSeparator = ",";
-constexpr std::string_view kLabelSeparator = ", ";
 
 struct Listing {
   ITEM_INFO info;
@@ -62,29 +61,9 @@ std::string joined(const std::vector<std::string> &words, std::string_view separ
 std::string value_text(const ITEM_INFO &info, const ITEM_STATUS &status) {
   if (!host::is_success(status.status)) return host::status_text(status.status);
   std::string text = std::to_string(status.value);
-  if (const auto quantity = quantity_text(info, status.value))
+  if (const auto quantity = value_quantity_text(info, status.value))
     text.append(" (").append(*quantity).append(")");
   return text;
-}
-
-// A range bound or step in the item's unit when it has one, else the number.
-std::string range_number(const ITEM_INFO &info, std::int64_t raw) {
-  return raw_quantity_text(info, raw).value_or(std::to_string(raw));
-}
-
-// "0=Auto, 2=Manual" for list items; "min -999, step 1, count 2000" for
-// items with a range of values, in the item's unit when it has one.
-std::string range_text(const ITEM_INFO &info) {
-  std::vector<std::string> parts;
-  if (has_labels(info)) {
-    for (std::int32_t value = 0; value < info.count; ++value) {
-      if (info.labels[value] != nullptr) parts.push_back(std::to_string(value) + "=" + info.labels[value]);
-    }
-    return joined(parts, kLabelSeparator);
-  }
-  if (info.count <= 0) return std::string(kNothing);
-  return "min " + range_number(info, lowest_value(info.minimum)) + ", step " + range_number(info, info.step) +
-         ", count " + std::to_string(info.count);
 }
 
 void print_listing_table(const std::vector<Listing> &listing) {
@@ -92,7 +71,7 @@ void print_listing_table(const std::vector<Listing> &listing) {
   for (const auto &[info, status] : listing) {
     rows.push_back({host::id_text(info.id), info.name != nullptr ? info.name : std::string(kNothing),
                     kind_name(info.id), joined(flag_words(info.flags), kWordSeparator),
-                    value_text(info, status), range_text(info)});
+                    value_text(info, status), values_text(info)});
   }
   print_table(std::cout, {"ITEM_ID", "NAME", "KIND", "FLAGS", "VALUE", "RANGE"}, rows);
 }

@@ -12,15 +12,6 @@ namespace tool {
 namespace {
 
 constexpr std::string_view kNameEnd = ":";
-constexpr unsigned char kUtf8ContinuationMask = 0xC0;
-constexpr unsigned char kUtf8Continuation = 0x80;
-
-// Characters on the screen: UTF-8 bytes that start a character.
-std::size_t display_width(std::string_view text) {
-  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char byte) {
-    return (static_cast<unsigned char>(byte) & kUtf8ContinuationMask) != kUtf8Continuation;
-  }));
-}
 
 struct Line {
   SensorKind kind;

@@ -47,7 +47,9 @@ struct SensorLimit {
 // "high" or "min" and "max"; fans: the lowest value, named "min".
 std::vector<SensorLimit> sensor_limits(SensorKind kind, const ITEM_INFO &info);
 
-// "(low = +35.0°C, high = +105.0°C)", "(min = 10.800 V, max = 13.200 V)", "(min = 400 RPM)".
+// "low = +35.0°C, high = +105.0°C", "min = 10.800 V, max = 13.200 V", "min = 400 RPM".
+std::string sensor_limits_words(SensorKind kind, const ITEM_INFO &info);
+// The same in parentheses, as the report prints it.
 std::string sensor_limits_text(SensorKind kind, const ITEM_INFO &info);
 
 // A reading that succeeded and lies outside the sensor's limits: below the

@@ -40,8 +40,10 @@ bool is_writable(const ITEM_INFO &info) {
   return (info.flags & (ITEM_FLAG_READ_ONLY | ITEM_FLAG_MONITOR)) == 0;
 }
 
-// Labels, or the value range as indexes with its ends in the unit.
+// Labels, or the value range with a setting's ends in the unit, and the
+// values in words as tavrin list shows them.
 void add_range(Json &item, const ITEM_INFO &info) {
+  item["range_text"] = values_text(info);
   if (has_labels(info)) {
     Json labels = Json::array();
     for (std::int32_t value = 0; value < info.count; ++value)
@@ -51,7 +53,8 @@ void add_range(Json &item, const ITEM_INFO &info) {
     item["minimum"] = lowest_value(info.minimum);
     item["step"] = info.step;
     item["count"] = info.count;
-    if (auto lowest = quantity_text(info, 0)) {
+    const bool index = (info.flags & ITEM_FLAG_MONITOR) == 0;
+    if (auto lowest = quantity_text(info, 0); lowest && index) {
       item["lowest_text"] = *lowest;
       item["highest_text"] = quantity_text(info, info.count - 1).value_or("");
     }

@@ -3,7 +3,9 @@
 // reads it, and that every request it must refuse is refused with the board
 // left as it was.
 #include <gtest/gtest.h>
+
 #include <httplib.h>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -63,6 +65,33 @@ TEST_F(ServeApi, CatalogueIsGroupedInRegistrationOrder) {
   EXPECT_EQ(fast_boot["text"], "0 (Disabled)");
   EXPECT_EQ(fast_boot["labels"], Json({"Disabled", "Auto"}));
   EXPECT_TRUE(fast_boot["writable"]);
+}
+
+// A reading's value word is the reading: the page shows it and its limits
+// in the unit, as tavrin list and sensors do; a setting's range counts from
+// its minimum.
+TEST_F(ServeApi, ItemsShowTheirValuesAndRangesAsTheToolDoes) {
+  const struct {
+    std::string name;
+    std::string text_end;
+    std::string range_text;
+  } cases[] = {
+      {"CPU", "°C)", "low = +35.0°C, high = +105.0°C"},
+      {"+12V", " V)", "min = 10.800 V, max = 13.200 V"},
+      {"Chassis Fan 1", " RPM)", "min = 200 RPM"},
+      {"CPU Input Voltage", "30 (1800.00 mV)", "min 1500.00 mV, step 10.00 mV, count 61"},
+      {"Fast Boot", "0 (Disabled)", "0=Disabled, 1=Auto"},
+  };
+  for (const auto &c : cases) {
+    const Json item = body_of(client_.Get(item_path(c.name)));
+    EXPECT_TRUE(item["text"].get<std::string>().ends_with(c.text_end)) << item;
+    EXPECT_EQ(item["range_text"], c.range_text) << item;
+  }
+  const Json volts = body_of(client_.Get(item_path("+12V")));
+  const std::string text = volts["text"];
+  EXPECT_EQ(std::lround(std::stod(text.substr(text.find(" (") + 2)) * 1000), volts["value"].get<long>())
+      << "the reading in volts is the value word in millivolts: " << text;
+  EXPECT_FALSE(volts.contains("lowest_text")) << "a reading's range has no index to count from";
 }
 
 TEST_F(ServeApi, WritesAreReadBackAndSavedOnesByTheNextRun) {

@@ -47,13 +47,6 @@ function post(path, body, type = "application/json") {
 
 // The catalogue
 
-function rangeText(item) {
-  if (item.labels) return item.labels.map((label, value) => (label === null ? null : value + "=" + label)).filter(Boolean).join(", ");
-  if (item.count === undefined) return "-";
-  if (item.lowest_text) return item.lowest_text + " to " + item.highest_text + " (" + item.count + " values)";
-  return "0 to " + (item.count - 1);
-}
-
 function valueEditor(item) {
   if (item.labels) {
     const select = element("select");
@@ -92,7 +85,7 @@ function itemRow(item) {
     element("td", { textContent: item.id, className: "id" }),
     element("td", { textContent: item.name ?? "-", className: "name" }),
     element("td", { textContent: item.text, className: "value" }),
-    element("td", { textContent: rangeText(item) }),
+    element("td", { textContent: item.range_text }),
     status,
     edit,
   );
