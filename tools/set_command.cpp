@@ -106,7 +106,7 @@ int write_sub_values(const host::Catalogue &catalogue, std::size_t position,
 int set_fan_sources(const BoardCommandOptions &common, std::uint32_t fan,
                     std::span<const std::string_view> operands) {
   if (operands.size() == 1) throw UsageError("missing the sources of fan " + std::to_string(fan));
-  return on_loaded_board(cli::board_directory(common.board), item_library_path(common.library),
+  return on_saved_board(cli::board_directory(common.board), item_library_path(common.library),
                          [&](const host::Catalogue &catalogue) {
                            std::size_t position = find_item(catalogue, operands[0]);
                            std::vector<ITEM_ID> sources = source_ids(catalogue, operands.subspan(1));
@@ -139,7 +139,7 @@ int run(const Options &options) {
   if (!sub_values && operands.size() > 2)
     throw UsageError("unexpected argument '" + std::string(operands[2]) + "'");
 
-  return on_loaded_board(
+  return on_saved_board(
       cli::board_directory(common.board), item_library_path(common.library),
       [&](const host::Catalogue &catalogue) {
         std::size_t position = find_item(catalogue, operands[0]);

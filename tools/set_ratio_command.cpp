@@ -72,7 +72,7 @@ int run(const Options &options) {
   const RatioRequest request = parse_operands(operand_views(options.operands));
   if (!apply && !save) throw UsageError("give --apply, --save or both");
 
-  return on_loaded_board(cli::board_directory(common.board), item_library_path(common.library),
+  return on_saved_board(cli::board_directory(common.board), item_library_path(common.library),
                          [&](const host::Catalogue &catalogue) {
                            check_core_ratio(catalogue, request.core, request.ratio);
                            std::int32_t status = STS_SUCCESS;
