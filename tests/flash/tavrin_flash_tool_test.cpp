@@ -256,6 +256,16 @@ TEST_F(TavrinFlashToolTest, TheBoardFilesFaultsFailTheUpdateAndTheTraceShowsTheF
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_THAT(run.err, HasSubstr("0x80000030"));
   EXPECT_THAT(run.err, HasSubstr("BIOS update failed: flash erase or write error."));
+  // Which block failed, what the board directory holds now, and the fault recorded for board show.
+  EXPECT_THAT(run.err, HasSubstr("%  failed\n"));
+  EXPECT_THAT(run.err, testing::Not(HasSubstr("done")));
+  EXPECT_THAT(
+      run.err,
+      HasSubstr("the firmware refused the erase of the block at 0x500000 (0x1000 bytes, region 6)\n"));
+  EXPECT_THAT(run.err, HasSubstr("the board directory's flash was not written and is as before the update"));
+  EXPECT_FALSE(fs::exists(default_board() / "flash.bin"));
+  EXPECT_THAT(file_text(default_board() / "faults.json"),
+              HasSubstr("flash erase of 0x1000 bytes at 0x500000 refused"));
   const std::string trace = file_text(file("trace"));
   EXPECT_THAT(trace, HasSubstr("smi        command 0x20 flash service: begin session\n"));
   EXPECT_THAT(trace,

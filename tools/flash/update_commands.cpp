@@ -8,7 +8,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "sim/base/hex.h"
 #include "sim/board/board.h"
+#include "sim/state/fault_record.h"
 #include "tools/cli/command_line.h"
 #include "tools/flash/board_files.h"
 #include "tools/flash/board_identity.h"
@@ -46,6 +48,26 @@ std::vector<std::uint8_t> read_capsule(const Invocation &invocation) {
   return capsule;
 }
 
+// What a failed update leaves: the request the firmware refused, the board
+// directory as it was (only a completed update writes it), and the faults
+// recorded there for board show.
+int update_failure(const Invocation &invocation, std::uint32_t status, const std::string &message) {
+  library_failure("update", status, message);
+  sim::Board &board = sim::board();
+  if (const std::optional<sim::RefusedFlashRequest> refused =
+          board.firmware().flash_service().last_refused()) {
+    std::cerr << "tavrin-flash update: the firmware refused the "
+              << (refused->command == sim::kSmiFlashErase ? "erase" : "write") << " of the block at "
+              << sim::Hex{refused->offset} << " (" << sim::Hex{refused->size} << " bytes, region "
+              << region_of(refused->offset) << ")\n";
+  }
+  std::cerr << "tavrin-flash update: the board directory's flash was not written and is as before the "
+               "update; mend what failed ('tavrin board show' lists the faults seen) and run the update "
+               "again\n";
+  sim::record_faults(invocation.board, board, true);
+  return cli::kExitFailure;
+}
+
 int check_capsule(const Invocation &invocation) {
   std::vector<std::uint8_t> capsule = read_capsule(invocation);
   const FlashLibrary library;
@@ -64,8 +86,8 @@ int update_firmware(const Invocation &invocation) {
   if (status != kStatusSuccess) return library_failure("update", status, library.message());
   ProgressBar bar(std::cerr, isatty(STDERR_FILENO) != 0, library.block_count(), library.block_count());
   status = library.update(capsule.data(), bar.callback(), invocation.flags);
-  bar.finish();
-  if (status != kStatusSuccess) return library_failure("update", status, library.message());
+  bar.finish(status == kStatusSuccess);
+  if (status != kStatusSuccess) return update_failure(invocation, status, library.message());
   if (library.message() != kUpdateCompleted) {
     std::cout << kDeferred << '\n';
     return cli::kExitSuccess;
