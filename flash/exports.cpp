@@ -14,7 +14,7 @@ char KAFU_mb[20] = "VELLA-R550S-TX-M2";
 char KAFU_customer[8] = "ZOVI";
 char KAFU_major_version[4] = "14";
 char KAFU_minor_version[4] = "02";
-std::uint32_t KAFU_flash_size = 0x01000000;
+std::uint32_t KAFU_flash_size = flash::kFlashSize;
 char KAFU_date[12] = "04/01/2022";
 std::uint32_t KAFU_caller_id = 0xFFFFFFFF;
 char KAFU_Model_String[20] = "VELLA R550S-TX M2";
@@ -31,12 +31,13 @@ char KAFU_message[kMessageCapacity] = "";
 namespace {
 
 // One pass of the flash sequence with the caller's mode word: a validation
-// pass when it has kModeValidate, an update otherwise.
+// pass when it has kModeValidate, an update otherwise. The pass is kept for
+// the read-backs that follow.
 std::uint32_t run_pass(void *capsule, std::uint64_t callback, std::uint32_t mode) {
-  flash::state.mode = KAFU_caller_id == 0 ? 0 : mode;
-  flash::state.callback = callback;
+  const flash::FlashPass pass{KAFU_caller_id == 0 ? 0 : mode, callback};
+  flash::state.last_pass = pass;
   if (const std::uint32_t status = flash::flash_access_open(); status != flash::kStatusSuccess) return status;
-  const std::uint32_t status = flash::run_flash_sequence(static_cast<unsigned char *>(capsule));
+  const std::uint32_t status = flash::run_flash_sequence(pass, static_cast<unsigned char *>(capsule));
   flash::flash_access_close();
   return status;
 }
@@ -57,7 +58,7 @@ std::uint32_t KAFU_update_bios_firmware(void *capsule, std::uint64_t callback, s
 }
 
 std::uint32_t KAFU_get_bios_image(void *buffer, std::uint32_t *size) {
-  return flash::read_back(buffer, size);
+  return flash::read_back(flash::state.last_pass, buffer, size);
 }
 
 std::uint32_t KAFU_check_bios_sw_version(void) { return flash::kSoftwareVersion; }

@@ -5,7 +5,6 @@
 #include "contract/driver.h"
 #include "flash/capsule_service.h"
 #include "flash/exports.h"
-#include "flash/library_state.h"
 #include "flash/messages.h"
 #include "flash/physical_memory.h"
 #include "flash/smi.h"
@@ -128,33 +127,33 @@ const unsigned char *flash_window() { return access.flash_window.bytes; }
 const unsigned char *top_window() { return access.top_window.bytes; }
 bool flash_request_failed() { return access.request_failed; }
 
-void report_progress() {
-  if (state.callback == 0) return;
+void report_progress(FlashPass pass) {
+  if (pass.callback == 0) return;
   FlashProgress copy = progress;
-  SEG32_CALLBACK(state.callback, &copy);
+  SEG32_CALLBACK(pass.callback, &copy);
 }
 
-void flash_begin() {
-  if (validating()) return;
+void flash_begin(FlashPass pass) {
+  if (pass.validating()) return;
   progress.request = kSmiBegin;
   progress.data_buffer = data_buffer_address();
   send(kSmiBegin);
-  report_progress();
+  report_progress(pass);
 }
 
-void flash_clear_nv() {
-  if (validating()) return;
+void flash_clear_nv(FlashPass pass) {
+  if (pass.validating()) return;
   std::memcpy(access.data_buffer.mapping.bytes, kClearNvCommand, sizeof kClearNvCommand);
   set_request(0, 0, 0);
   send(kSmiClearNv);
 }
 
-void flash_erase_block(std::uint32_t offset, std::uint32_t size) {
-  if (validating()) return;
+void flash_erase_block(FlashPass pass, std::uint32_t offset, std::uint32_t size) {
+  if (pass.validating()) return;
   progress.offset = offset;
   progress.size = size;
   progress.request = kSmiEraseBlock;
-  report_progress();
+  report_progress(pass);
   set_request(0, offset, size);
   write_port_byte(kFlashSignalPort, kSmiEraseBlock);
   send(kSmiEraseBlock);
@@ -164,8 +163,9 @@ void flash_erase_block(std::uint32_t offset, std::uint32_t size) {
   }
 }
 
-void flash_write_block(std::uint32_t offset, std::uint32_t size, const unsigned char *source, bool marked) {
-  if (validating()) {
+void flash_write_block(FlashPass pass, std::uint32_t offset, std::uint32_t size, const unsigned char *source,
+                       bool marked) {
+  if (pass.validating()) {
     ++KAFU_block_count;
     return;
   }
@@ -175,7 +175,7 @@ void flash_write_block(std::uint32_t offset, std::uint32_t size, const unsigned 
   std::memcpy(access.data_buffer.mapping.bytes, source, size);
   progress.checksum = block_checksum(access.data_buffer.mapping.bytes, size);
   progress.request = kSmiWriteBlock;
-  report_progress();
+  report_progress(pass);
   set_request(marked ? kMarkedWrite : 0, offset, size);
   write_port_byte(kFlashSignalPort, kSmiWriteBlock);
   send(kSmiWriteBlock);
@@ -185,31 +185,31 @@ void flash_write_block(std::uint32_t offset, std::uint32_t size, const unsigned 
   }
 }
 
-void flash_end() {
+void flash_end(FlashPass pass) {
   write_cmos(kCmosFlashState, 0);
-  if (validating()) return;
+  if (pass.validating()) return;
   progress.request = kSmiEnd;
   progress.data_buffer = data_buffer_address();
-  report_progress();
+  report_progress(pass);
   send(kSmiEnd);
 }
 
-int flash_erase_range(std::uint32_t offset, std::uint32_t length) {
+int flash_erase_range(FlashPass pass, std::uint32_t offset, std::uint32_t length) {
   while (length > 0) {
     const std::uint32_t size = length < kFlashBlockSize ? length : kFlashBlockSize;
-    flash_erase_block(offset, size);
+    flash_erase_block(pass, offset, size);
     offset += size;
     length -= size;
   }
   return 1;
 }
 
-int flash_program_range(std::uint32_t offset, const unsigned char *source, std::uint32_t length,
-                        bool marked) {
+int flash_program_range(FlashPass pass, std::uint32_t offset, const unsigned char *source,
+                        std::uint32_t length, bool marked) {
   while (length > 0) {
     const std::uint32_t size = length < kFlashBlockSize ? length : kFlashBlockSize;
-    flash_erase_block(offset, size);
-    flash_write_block(offset, size, source, marked);
+    flash_erase_block(pass, offset, size);
+    flash_write_block(pass, offset, size, source, marked);
     source += size;
     offset += size;
     length -= size;

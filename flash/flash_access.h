@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "flash/flash_pass.h"
+
 namespace flash {
 
 constexpr std::uint32_t kFlashSize = 0x1000000;
@@ -20,16 +22,19 @@ void flash_access_close();
 const unsigned char *flash_window();
 const unsigned char *top_window();
 
-void flash_begin();
-void flash_clear_nv();
-void flash_erase_block(std::uint32_t offset, std::uint32_t size);
-void flash_write_block(std::uint32_t offset, std::uint32_t size, const unsigned char *source, bool marked);
-void flash_end();
-int flash_erase_range(std::uint32_t offset, std::uint32_t length);
-int flash_program_range(std::uint32_t offset, const unsigned char *source, std::uint32_t length, bool marked);
+// The flash requests of a pass; in a validation pass they send nothing.
+void flash_begin(FlashPass pass);
+void flash_clear_nv(FlashPass pass);
+void flash_erase_block(FlashPass pass, std::uint32_t offset, std::uint32_t size);
+void flash_write_block(FlashPass pass, std::uint32_t offset, std::uint32_t size, const unsigned char *source,
+                       bool marked);
+void flash_end(FlashPass pass);
+int flash_erase_range(FlashPass pass, std::uint32_t offset, std::uint32_t length);
+int flash_program_range(FlashPass pass, std::uint32_t offset, const unsigned char *source,
+                        std::uint32_t length, bool marked);
 
-// Hands a copy of the progress record to the caller's callback, if any.
-void report_progress();
+// Hands a copy of the progress record to the pass's callback, if any.
+void report_progress(FlashPass pass);
 
 // Whether an erase or write request came back with a non-zero status
 // since the last flash_access_open.

@@ -31,26 +31,26 @@ bool capsule_format_valid(const CapsuleHeader *header) {
 }
 
 // Whether the validation pass or the update pass asks for the flash method.
-bool sends_method_request() {
-  if (!validating()) return true;
-  return (state.mode & kModeMethodFour) != 0 || class_one_caller(KAFU_caller_id);
+bool sends_method_request(FlashPass pass) {
+  if (!pass.validating()) return true;
+  return pass.has(kModeMethodFour) || class_one_caller(KAFU_caller_id);
 }
 
-bool condition_holds(WriteCondition condition) {
-  if ((state.mode & kModePartial) == 0) return true;
+bool condition_holds(FlashPass pass, WriteCondition condition) {
+  if (!pass.has(kModePartial)) return true;
   switch (condition) {
     case WriteCondition::kNotPartialOrClearNv:
-      return (state.mode & kModeClearNv) != 0;
+      return pass.has(kModeClearNv);
     case WriteCondition::kNotPartialOrNoPreserve:
-      return (state.mode & kModeNoPreserve) != 0;
+      return pass.has(kModeNoPreserve);
     case WriteCondition::kNotPartial:
       break;
   }
   return false;
 }
 
-bool region_differs(const FlashRegion &region, const unsigned char *image) {
-  if (validating() || region.compared_length == 0) return true;
+bool region_differs(FlashPass pass, const FlashRegion &region, const unsigned char *image) {
+  if (pass.validating() || region.compared_length == 0) return true;
   const std::uint32_t offset = region.parts[0].offset;
   const unsigned char *running = region.against_top_window
                                      ? top_window() + (offset - (kFlashSize - kTopWindowSize))
@@ -58,43 +58,41 @@ bool region_differs(const FlashRegion &region, const unsigned char *image) {
   return std::memcmp(image + offset, running, region.compared_length) != 0;
 }
 
-void write_regions(const unsigned char *image) {
-  if (validating()) {
+void write_regions(FlashPass pass, const unsigned char *image) {
+  if (pass.validating()) {
     for (std::int32_t &count : state.region_counts) count = 0;
   }
   for (unsigned index = 0; index < kCountedRegions; ++index) {
     const FlashRegion &region = kFlashRegions[index];
     const bool compared = region.compared_length != 0;
-    const bool written = condition_holds(region.condition) && region_differs(region, image);
+    const bool written = condition_holds(pass, region.condition) && region_differs(pass, region, image);
     if (written) {
       for (unsigned part = 0; part < region.part_count; ++part) {
         const RegionPart &piece = region.parts[part];
         post_code(piece.post_code);
-        flash_program_range(piece.offset, image + piece.offset, piece.size, false);
+        flash_program_range(pass, piece.offset, image + piece.offset, piece.size, false);
       }
-      if (validating()) state.region_counts[index] = region.blocks;
-    } else if (!validating() && compared) {
+      if (pass.validating()) state.region_counts[index] = region.blocks;
+    } else if (!pass.validating() && compared) {
       KAFU_block_count -= state.region_counts[index];
     }
-    if (written || compared) report_progress();
+    if (written || compared) report_progress(pass);
   }
 }
 
-bool writes_store_block() { return (state.mode & kModeStoreBlockWrite) != 0; }
-
-void write_record_store(unsigned char *image, unsigned char *scratch) {
-  if (writes_store_block()) {
+void write_record_store(FlashPass pass, unsigned char *image, unsigned char *scratch) {
+  if (pass.has(kModeStoreBlockWrite)) {
     post_code(kStoreBlockPostCode);
-    flash_program_range(kStoreBlockOffset, image + kStoreBlockOffset, kStoreBlockSize, false);
+    flash_program_range(pass, kStoreBlockOffset, image + kStoreBlockOffset, kStoreBlockSize, false);
   } else if (scratch != nullptr && merge_record_store(image, scratch)) {
     post_code(kRecordStorePostCode);
-    flash_program_range(kRecordStoreOffset, image + kRecordStoreOffset, kRecordStoreSize, true);
+    flash_program_range(pass, kRecordStoreOffset, image + kRecordStoreOffset, kRecordStoreSize, true);
   }
 }
 
 }  // namespace
 
-std::uint32_t verify_capsule(unsigned char **image) {
+std::uint32_t verify_capsule(FlashPass pass, unsigned char **image) {
   if (!secure_policy_supported()) return kStatusSecurity;
   const auto *header = reinterpret_cast<const CapsuleHeader *>(*image);
   if (!capsule_format_valid(header)) {
@@ -106,13 +104,13 @@ std::uint32_t verify_capsule(unsigned char **image) {
     set_message(kMessageSecureLoad);
     return kStatusCapsuleLoad;
   }
-  if (validating() && !secure_load_capsule(*image, size)) {
+  if (pass.validating() && !secure_load_capsule(*image, size)) {
     set_message(kMessageSecureLoad);
     return kStatusCapsuleLoad;
   }
-  if (sends_method_request()) {
-    std::uint32_t mode_bits = state.mode;
-    if (!validating() && method_four_caller(KAFU_caller_id)) mode_bits |= kModeMethodFour;
+  if (sends_method_request(pass)) {
+    std::uint32_t mode_bits = pass.mode;
+    if (!pass.validating() && method_four_caller(KAFU_caller_id)) mode_bits |= kModeMethodFour;
     if (!secure_set_method(mode_bits, size)) {
       set_message(kMessageSecurity);
       return kStatusSecurity;
@@ -122,21 +120,20 @@ std::uint32_t verify_capsule(unsigned char **image) {
   return kStatusSuccess;
 }
 
-std::uint32_t run_flash_sequence(unsigned char *capsule) {
+std::uint32_t run_flash_sequence(FlashPass pass, unsigned char *capsule) {
   set_message(kMessageIntegrity);
   unsigned char *image = capsule;
-  if (const std::uint32_t status = verify_capsule(&image); status != kStatusSuccess) return status;
-  if (!validating() && (state.mode & kModeMethodFour) == 0 && !class_one_caller(KAFU_caller_id)) {
+  if (const std::uint32_t status = verify_capsule(pass, &image); status != kStatusSuccess) return status;
+  if (!pass.validating() && !pass.has(kModeMethodFour) && !class_one_caller(KAFU_caller_id)) {
     return kStatusSuccess;
   }
 
   const unsigned char *board_id = find_board_id();
   if (board_id == nullptr) return kStatusNoBoardId;
-  const bool check_board_id = (state.mode & kModeSkipBoardCheck) == 0;
+  const bool check_board_id = !pass.has(kModeSkipBoardCheck);
   if (check_board_id) {
     if (const std::uint32_t status = check_board(board_id); status != kStatusSuccess) return status;
-    if ((state.mode & kModePartial) != 0 && (state.mode & kModeSkipVolumeCheck) == 0 &&
-        !firmware_volumes_present()) {
+    if (pass.has(kModePartial) && !pass.has(kModeSkipVolumeCheck) && !firmware_volumes_present()) {
       return kStatusVolumesMissing;
     }
   }
@@ -146,24 +143,25 @@ std::uint32_t run_flash_sequence(unsigned char *capsule) {
   // The store merge's scratch buffer, before anything is written: a board
   // that cannot give it fails the call with the flash as it was.
   SharedBuffer scratch{};
-  if (!writes_store_block() && has_sicf_record(image) && !allocate_buffer(kRecordStoreSize, scratch)) {
+  if (!pass.has(kModeStoreBlockWrite) && has_sicf_record(image) &&
+      !allocate_buffer(kRecordStoreSize, scratch)) {
     set_message(kMessageDriver);
     return kStatusFlashAccessFailed;
   }
 
   post_code(kPostBegin);
-  flash_begin();
-  if ((state.mode & kModeClearNv) != 0) flash_clear_nv();
-  if (!validating() && (state.mode & kModePartial) == 0) {
-    for (const RegionPart &part : kEarlyErase) flash_erase_range(part.offset, part.size);
+  flash_begin(pass);
+  if (pass.has(kModeClearNv)) flash_clear_nv(pass);
+  if (!pass.validating() && !pass.has(kModePartial)) {
+    for (const RegionPart &part : kEarlyErase) flash_erase_range(pass, part.offset, part.size);
   }
-  if ((state.mode & kModeNoPreserve) == 0) preserve_bsa_block(image);
+  if (!pass.has(kModeNoPreserve)) preserve_bsa_block(image);
   write_cmos(kCmosUpdateState, kUpdateInProgress);
-  write_regions(image);
-  write_record_store(image, scratch.mapping.bytes);
+  write_regions(pass, image);
+  write_record_store(pass, image, scratch.mapping.bytes);
   close_buffer(scratch);
-  if (!validating()) KAFU_block_count = 0;
-  flash_end();
+  if (!pass.validating()) KAFU_block_count = 0;
+  flash_end(pass);
   post_code(kPostEnd);
   write_cmos(kCmosUpdateState, 0);
 
@@ -172,11 +170,11 @@ std::uint32_t run_flash_sequence(unsigned char *capsule) {
     return kStatusFlashWriteFailed;
   }
   set_message(kMessageUpdated);
-  if (!validating() && (state.mode & kModeSetFtmFlag) != 0) set_update_flag();
+  if (!pass.validating() && pass.has(kModeSetFtmFlag)) set_update_flag();
   return kStatusSuccess;
 }
 
-std::uint32_t read_back(void *buffer, std::uint32_t *size) {
+std::uint32_t read_back(FlashPass pass, void *buffer, std::uint32_t *size) {
   set_message(kMessageBiosSize);
   if (buffer == nullptr || size == nullptr || *size < kFlashSize) return kStatusBufferTooSmall;
   if (const std::uint32_t status = flash_access_open(); status != kStatusSuccess) return status;
@@ -185,10 +183,10 @@ std::uint32_t read_back(void *buffer, std::uint32_t *size) {
     flash_access_close();
     return kStatusBackupRefused;
   }
-  flash_begin();
+  flash_begin(pass);
   std::memcpy(buffer, flash_window(), kFlashSize);
   *size = kFlashSize;
-  flash_end();
+  flash_end(pass);
   flash_access_close();
   set_message(kMessageImageRead);
   return kStatusSuccess;

@@ -1,24 +1,22 @@
-// The state of the current check or update, kept for the life of the
-// loaded library.
+// What the library keeps from one check or update to the next, for the
+// life of the loaded library.
 #pragma once
 
 #include <cstdint>
 
-#include "flash/flash_mode.h"
+#include "flash/flash_pass.h"
 
 namespace flash {
 
 constexpr unsigned kCountedRegions = 8;
 
 struct LibraryState {
-  std::uint32_t mode;
-  std::uint64_t callback;
+  // The last check's or update's pass, which a read-back's requests follow.
+  FlashPass last_pass;
   // The blocks the last validation pass counted for regions 1 to 8.
   std::int32_t region_counts[kCountedRegions];
 };
 
 extern LibraryState state;
-
-inline bool validating() { return (state.mode & kModeValidate) != 0; }
 
 }  // namespace flash

@@ -8,7 +8,6 @@
 //   library compares, from its region table, plus the erases and block
 //   programs that the update makes, made on the board's flash directly.
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
 
 #include <chrono>
 #include <cstdint>
@@ -22,6 +21,7 @@
 #include "flash/flash_access.h"
 #include "flash/flash_regions.h"
 #include "sim/board/board.h"
+#include "tests/flash_library.h"
 #include "tools/flash/capsule_image.h"
 
 namespace {
@@ -30,8 +30,6 @@ constexpr std::uint32_t kClassOneCaller = 0x0100;
 constexpr std::size_t kStagingChunkSize = 0x10000;
 constexpr std::uint8_t kSmiEraseBlock = 0x22;
 constexpr std::uint8_t kSmiWriteBlock = 0x23;
-
-using ImageFn = std::uint32_t (*)(void *capsule, std::uint64_t callback, std::uint32_t flags);
 
 // A range of the flash that the update erases, and programs too if asked.
 struct BlockRange {
@@ -68,27 +66,22 @@ std::size_t blocks_in(const std::vector<BlockRange> &ranges, bool programmed_onl
 // image that has been checked and flashed once.
 class FlashSetup {
  public:
-  FlashSetup() : board_(sim::reset_board()), library_(dlopen(TAVRIN_FLASH64_PATH, RTLD_NOW | RTLD_LOCAL)) {
-    if (library_ == nullptr) throw std::runtime_error(dlerror());
-    check_ = reinterpret_cast<ImageFn>(dlsym(library_, "KAFU_check_bios_image"));
-    update_ = reinterpret_cast<ImageFn>(dlsym(library_, "KAFU_update_bios_firmware"));
-    *static_cast<std::uint32_t *>(dlsym(library_, "KAFU_caller_id")) = kClassOneCaller;
+  FlashSetup() : board_(sim::reset_board()), library_(TAVRIN_FLASH64_PATH) {
+    library_.caller_id() = kClassOneCaller;
     const std::span<std::uint8_t> flash = board_.devices().flash().bytes();
     capsule_ = tavrin_flash::make_capsule(flash);
     if (check() != 0 || update() != 0) throw std::runtime_error("the first check and update failed");
   }
 
-  std::uint32_t check() { return check_(capsule_.data(), 0, 0); }
-  std::uint32_t update() { return update_(capsule_.data(), 0, 0); }
+  std::uint32_t check() { return library_.check(capsule_.data(), 0, 0); }
+  std::uint32_t update() { return library_.update(capsule_.data(), 0, 0); }
   sim::Board &board() const { return board_; }
   const std::vector<std::uint8_t> &capsule() const { return capsule_; }
   const std::uint8_t *image() const { return capsule_.data() + tavrin_flash::kCapsuleHeaderSize; }
 
  private:
   sim::Board &board_;
-  void *library_;
-  ImageFn check_;
-  ImageFn update_;
+  flash_test::FlashLibrary library_;
   std::vector<std::uint8_t> capsule_;
 };
 

@@ -7,6 +7,7 @@
 #include "items/groups/internal_items.h"
 #include "items/groups/item_slots.h"
 #include "items/platform/msr_access.h"
+#include "items/platform/processor_msrs.h"
 
 // One voltage's domain, the sub-value ranges it offers and how a sub-value
 // maps to its V/F settings. Offsets read as millivolts above offsetBias
@@ -26,10 +27,6 @@ struct InternalVoltageDomain {
 
 namespace {
 
-constexpr ITEM_ID kCoreVoltageId = 0x030D0012;
-constexpr ITEM_ID kSystemAgentVoltageId = 0x030D0022;
-constexpr ITEM_ID kL2VoltageId = 0x030D0023;
-
 constexpr std::int32_t kSignedOffsetBias = 999;
 constexpr std::uint32_t kLowestSignedOffset = 0xFFFC19;  // -999 in the signed 24-bit form
 constexpr std::int32_t kCoreTargetBase = 250;
@@ -39,19 +36,19 @@ constexpr const char *kPairTrace = "*ptr  : 0x%X, *(ptr + 1)  : 0x%X\n";
 constexpr const char *kSystemAgentPairTrace = "*ptr  : 0x%X, *(ptr + 1) : 0x%X\n";
 
 constexpr InternalVoltageDomain kDomains[] = {
-    {kCoreVoltageId,
+    {kCpuCoreVoltageAdaptiveId,
      OC_DOMAIN_CORE,
      kSignedOffsetBias,
      kCoreTargetBase,
      {{0, kLowestSignedOffset, 1999}, {750, 250, 1671}, {0, 0, 2}},
      kPairTrace},
-    {kSystemAgentVoltageId,
+    {kCpuSystemAgentVoltageAdaptiveId,
      OC_DOMAIN_SYSTEM_AGENT,
      0,
      kUncoreTargetBase,
      {{0, 0, 1000}, {300, 700, 901}, {0, 0, 2}},
      kSystemAgentPairTrace},
-    {kL2VoltageId,
+    {kCpuL2VoltageAdaptiveId,
      OC_DOMAIN_L2,
      kSignedOffsetBias,
      kUncoreTargetBase,
@@ -79,11 +76,11 @@ const InternalVoltageDomain *DomainOf(ITEM_ID id) {
 }
 
 bool Hidden(ITEM_ID id) {
-  if (id == kCoreVoltageId) {
+  if (id == kCpuCoreVoltageAdaptiveId) {
     const std::int32_t mode = InternalItemValue(kVoltageModeSlot);
     return mode == kCoreVoltageModeHidden1 || mode == kCoreVoltageModeHidden2;
   }
-  if (id == kL2VoltageId) {
+  if (id == kCpuL2VoltageAdaptiveId) {
     return InternalItemValue(kEfficientCoreCountSlot) == 0;
   }
   return false;

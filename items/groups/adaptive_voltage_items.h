@@ -13,6 +13,10 @@
 #include "items/core/item.h"
 #include "items/platform/oc_mailbox.h"
 
+constexpr ITEM_ID kCpuCoreVoltageAdaptiveId = 0x030D0012;
+constexpr ITEM_ID kCpuSystemAgentVoltageAdaptiveId = 0x030D0022;
+constexpr ITEM_ID kCpuL2VoltageAdaptiveId = 0x030D0023;
+
 // One sub-value, as the host receives it.
 struct SUB_ITEM_INFO {
   std::uint32_t SubIndex;

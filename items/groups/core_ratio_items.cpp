@@ -14,24 +14,13 @@
 #include "items/platform/oc_mailbox.h"
 #include "items/platform/pci_config.h"
 #include "items/platform/physical_access.h"
+#include "items/platform/processor_msrs.h"
 
 std::uint8_t IgdEnabled = 0;
 std::uint8_t GtRatioLocked = 1;
 
 namespace {
 
-// MSR 0xCE, platform information: the maximum non-turbo ratio.
-constexpr unsigned kMaxNonTurboRatioShift = 8;
-// MSR 0x1A0, miscellaneous enables.
-constexpr std::uint32_t kMiscEnableMsr = 0x1A0;
-constexpr std::uint64_t kTurboDisabled = std::uint64_t{1} << 38;
-// Turbo ratio limits, one byte per core index.
-constexpr std::uint32_t kPerformanceTurboLimitMsr = 0x1AD;
-constexpr std::uint32_t kEfficientTurboLimitMsr = 0x650;
-// MSR 0x620, ring ratio limits.
-constexpr std::uint32_t kRingRatioLimitMsr = 0x620;
-constexpr std::uint64_t kRingRatioMask = 0x7F;
-constexpr unsigned kMinRingRatioShift = 8;
 constexpr std::uint8_t kLowestRingRatio = 8;
 // CPUID leaf 6, thermal and power management.
 constexpr std::uint32_t kThermalPowerLeaf = 6;
@@ -43,12 +32,6 @@ constexpr std::uint32_t kGraphicsRatioCapabilityAddress = 0xFEDC5998;
 constexpr std::uint8_t kNoGraphicsRatioLimit = 0xFF;
 // Graphics values count from ratio 1.
 constexpr std::int32_t kGraphicsRatioBase = 1;
-
-// The AVX ratio offset word: commands, and the offset in bits 9..5.
-constexpr std::uint32_t kReadAvxRatioOffset = 0x1A;
-constexpr std::uint32_t kWriteAvxRatioOffset = 0x1B;
-constexpr unsigned kAvxOffsetShift = 5;
-constexpr std::uint32_t kAvxOffsetMask = 0x1F;
 
 // Per-core staging.
 constexpr std::uint8_t kCoreSlots = 8;

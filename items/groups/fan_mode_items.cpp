@@ -6,6 +6,7 @@
 #include "items/platform/global_lock.h"
 #include "items/platform/gpio_pads.h"
 #include "items/platform/super_io.h"
+#include "items/platform/super_io_registers.h"
 #include "items/settings/variable_item.h"
 
 namespace {
@@ -35,12 +36,6 @@ constexpr PwmDcFan kPwmDcFans[] = {
     {kAux1FanPwmDcId, 3, 48, 0},
 };
 
-// Super I/O registers of the low-speed switches.
-constexpr std::uint8_t kFanSwitchDevice = 0x0D;
-constexpr std::uint8_t kLowSpeedRegister = 0xE1;
-constexpr std::uint8_t kPinSelectRegister = 0x2C;
-constexpr std::uint8_t kAux1FanPinSelect = 0x08;
-
 struct LowSpeedSwitch {
   ITEM_ID id;
   std::uint8_t fanNo;
@@ -48,8 +43,8 @@ struct LowSpeedSwitch {
 };
 
 constexpr LowSpeedSwitch kLowSpeedSwitches[] = {
-    {kSysFanLowSpeedSwitchId, 1, 0x01},
-    {kAux1FanLowSpeedSwitchId, 3, 0x08},
+    {kSysFanLowSpeedSwitchId, 1, kSioSysFanLowSpeed},
+    {kAux1FanLowSpeedSwitchId, 3, kSioAux1FanLowSpeed},
 };
 
 // The bytes a switch write takes from the host buffer, and what it reports in data_size.
@@ -63,7 +58,6 @@ constexpr std::uint8_t kPinOutput = 0;
 constexpr std::uint8_t kPinInput = 1;
 constexpr std::uint8_t kLevelLow = 0;
 constexpr std::uint8_t kLevelHigh = 1;
-constexpr std::uint8_t kPinsPerSioGroup = 10;
 
 const LowSpeedSwitch *FindLowSpeedSwitch(ITEM_ID id) {
   for (const LowSpeedSwitch &item : kLowSpeedSwitches) {
@@ -102,7 +96,7 @@ std::uint8_t ModeOf(std::uint8_t detect, std::uint8_t control) {
 // The AUX1 header's pin also carries another function; its switch gives the pin to the fan.
 void ReleaseAux1PinSelect(ITEM_ID id) {
   if (id == kAux1FanLowSpeedSwitchId) {
-    ClearSioRegBits(kFanSwitchDevice, kPinSelectRegister, kAux1FanPinSelect);
+    ClearSioRegBits(kSioDevice0D, kSioPinSelectRegister, kSioAux1FanPinSelect);
   }
 }
 
@@ -131,10 +125,10 @@ bool ProgramSwitch(const LowSpeedSwitch &item, const FAN_CONTROL_DESC &record, s
     if (record.Bank == kFanWithoutBank) {
       return false;
     }
-    SetSioRegBits(kFanSwitchDevice, kLowSpeedRegister, item.mask);
+    SetSioRegBits(kSioDevice0D, kSioLowSpeedRegister, item.mask);
     ReleaseAux1PinSelect(item.id);
   } else if (on == kSwitchOff) {
-    ClearSioRegBits(kFanSwitchDevice, kLowSpeedRegister, item.mask);
+    ClearSioRegBits(kSioDevice0D, kSioLowSpeedRegister, item.mask);
     ReleaseAux1PinSelect(item.id);
     DriveModePins(record, mode);
   }
@@ -182,8 +176,8 @@ void C_FAN_LOW_SPEED_SWITCH::GetItem(ITEM_STATUS *status) {
     return;
   }
   if (readback.Kind == kFanPinSuperIo) {
-    const SioGpioGroupRegs regs = GetSioGpioGroupRegs(readback.Pin / kPinsPerSioGroup);
-    status->value = (ReadSioReg(regs.ldn, regs.dataReg) >> (readback.Pin % kPinsPerSioGroup)) & 1;
+    const SioGpioGroupRegs regs = GetSioGpioGroupRegs(readback.Pin / kSioPinsPerGroup);
+    status->value = (ReadSioReg(regs.ldn, regs.dataReg) >> (readback.Pin % kSioPinsPerGroup)) & 1;
   } else if (readback.Kind == kFanPinPchPad) {
     status->value = static_cast<std::int32_t>(ReadGpioPadInput(readback.Pad));
   }

@@ -5,25 +5,14 @@
 #include "items/core/spin_guard.h"
 #include "items/core/trace.h"
 #include "items/groups/fan_control_table.h"
+#include "items/groups/hardware_monitor.h"
 #include "items/groups/item_slots.h"
 #include "items/platform/global_lock.h"
 #include "items/platform/super_io.h"
+#include "items/platform/super_io_registers.h"
 
 namespace {
 
-// The hardware monitor takes writes to its fan registers only while bit 4 of
-// register 0x28, with logical device 7 selected, is clear.
-constexpr std::uint8_t kWriteWindowDevice = 0x07;
-constexpr std::uint8_t kWriteWindowRegister = 0x28;
-constexpr std::uint8_t kWriteWindowClosed = 0x10;
-
-// Fan bank registers: the three source codes in bits 4..0, the form in bit 0.
-constexpr std::uint8_t kFirstSourceRegister = 0x00;
-constexpr std::uint8_t kSecondSourceRegister = 0x1D;
-constexpr std::uint8_t kThirdSourceRegister = 0x1E;
-constexpr std::uint8_t kSourceFormRegister = 0x1F;
-constexpr std::uint8_t kSourceKeptBits = 0xE0;
-constexpr std::uint8_t kMultiSourceForm = 0x01;
 constexpr std::uint8_t kAllBits = 0xFF;
 
 // A bank that codes the GPU-side readings with 0x1F, and leaves an unset source 0x0B.
@@ -35,9 +24,6 @@ constexpr std::uint8_t kAlternateUnsetCode = 0x0B;
 
 constexpr std::uint32_t kGlobalLockTriesForSources = 1000;
 
-constexpr std::uint8_t kGpuTemperatureBank = 12;
-constexpr std::uint8_t kGpuTemperatureRegisters[] = {0x2F, 0x31, 0x35};
-
 struct SourceCode {
   std::int32_t id;
   std::uint8_t code;
@@ -46,12 +32,12 @@ struct SourceCode {
 constexpr std::int32_t Id(ITEM_ID id) { return static_cast<std::int32_t>(id); }
 
 constexpr SourceCode kSourceCodes[] = {
-    {Id(0x06030012), 0x1C},         {Id(0x06030014), 0x01},         {Id(0x06030015), 0x10},
-    {Id(0x06030030), 0x07},         {Id(0x06030038), 0x03},         {Id(kGpuTemperatureId), kGpuSideCode},
-    {Id(0x0406002D), kGpuSideCode}, {Id(0x06030031), kGpuSideCode}, {Id(0x06030032), kGpuSideCode},
-    {Id(0x06030034), kGpuSideCode}, {Id(0x06030036), kGpuSideCode}, {Id(0x0603003A), kGpuSideCode},
-    {Id(0x0603003B), kGpuSideCode}, {Id(0x0603003C), kGpuSideCode}, {Id(0x0603003D), kGpuSideCode},
-    {Id(0x060300F3), kGpuSideCode}, {Id(0x060300F4), kGpuSideCode}, {Id(0x060300F5), kGpuSideCode},
+    {Id(kCpuTemperatureId), 0x1C},  {Id(kBoardTemperatureId), 0x01}, {Id(kCpuPackageTemperatureId), 0x10},
+    {Id(0x06030030), 0x07},         {Id(0x06030038), 0x03},          {Id(kGpuTemperatureId), kGpuSideCode},
+    {Id(0x0406002D), kGpuSideCode}, {Id(0x06030031), kGpuSideCode},  {Id(0x06030032), kGpuSideCode},
+    {Id(0x06030034), kGpuSideCode}, {Id(0x06030036), kGpuSideCode},  {Id(0x0603003A), kGpuSideCode},
+    {Id(0x0603003B), kGpuSideCode}, {Id(0x0603003C), kGpuSideCode},  {Id(0x0603003D), kGpuSideCode},
+    {Id(0x060300F3), kGpuSideCode}, {Id(0x060300F4), kGpuSideCode},  {Id(0x060300F5), kGpuSideCode},
     {Id(0x060300F6), kGpuSideCode},
 };
 
@@ -73,8 +59,8 @@ C_FAN_SOURCE_LIST *SourceList(std::uint32_t fan) {
       ItemReference(static_cast<ItemSlot>(kFanSourceListFirstSlot + fan)));
 }
 
-void OpenWriteWindow() { ClearSioRegBits(kWriteWindowDevice, kWriteWindowRegister, kWriteWindowClosed); }
-void CloseWriteWindow() { SetSioRegBits(kWriteWindowDevice, kWriteWindowRegister, kWriteWindowClosed); }
+void OpenWriteWindow() { ClearSioRegBits(kSioDevice07, kSioWriteWindowRegister, kSioWriteWindowClosed); }
+void CloseWriteWindow() { SetSioRegBits(kSioDevice07, kSioWriteWindowRegister, kSioWriteWindowClosed); }
 
 void UpdateBankRegister(std::uint8_t bank, std::uint8_t reg, std::uint8_t kept, std::uint8_t bits) {
   WriteHwmReg(bank, reg, static_cast<std::uint8_t>((ReadHwmReg(bank, reg) & kept) | bits));
@@ -86,15 +72,15 @@ std::uint8_t OrDefault(std::uint8_t code, std::uint8_t unset) {
 
 void ProgramSources(std::uint8_t bank, bool multiSource, std::uint8_t c1, std::uint8_t c2, std::uint8_t c3) {
   const std::uint8_t unset = bank == kAlternateBank ? kAlternateUnsetCode : kUnsetCode;
-  UpdateBankRegister(bank, kSourceFormRegister, static_cast<std::uint8_t>(~kMultiSourceForm), 0);
-  UpdateBankRegister(bank, kFirstSourceRegister, kSourceKeptBits, c1);
+  UpdateBankRegister(bank, kHwmSourceFormRegister, static_cast<std::uint8_t>(~kHwmMultiSourceForm), 0);
+  UpdateBankRegister(bank, kHwmFirstSourceRegister, kHwmSourceKeptBits, c1);
   if (!multiSource) {
     return;
   }
-  UpdateBankRegister(bank, kFirstSourceRegister, kSourceKeptBits, OrDefault(c1, unset));
-  UpdateBankRegister(bank, kSecondSourceRegister, kSourceKeptBits, OrDefault(c2, unset));
-  UpdateBankRegister(bank, kThirdSourceRegister, kSourceKeptBits, OrDefault(c3, unset));
-  UpdateBankRegister(bank, kSourceFormRegister, kAllBits, kMultiSourceForm);
+  UpdateBankRegister(bank, kHwmFirstSourceRegister, kHwmSourceKeptBits, OrDefault(c1, unset));
+  UpdateBankRegister(bank, kHwmSecondSourceRegister, kHwmSourceKeptBits, OrDefault(c2, unset));
+  UpdateBankRegister(bank, kHwmThirdSourceRegister, kHwmSourceKeptBits, OrDefault(c3, unset));
+  UpdateBankRegister(bank, kHwmSourceFormRegister, kAllBits, kHwmMultiSourceForm);
 }
 
 // Entries of the host buffer before its terminator, counting only whole
@@ -263,8 +249,8 @@ void C_GPU_TEMPERATURE_ITEM::SetItem(ITEM_STATUS *status) {
     return;
   }
   OpenWriteWindow();
-  for (const std::uint8_t reg : kGpuTemperatureRegisters) {
-    WriteHwmReg(kGpuTemperatureBank, reg, static_cast<std::uint8_t>(status->value));
+  for (const std::uint8_t reg : kHwmGpuTemperatureRegisters) {
+    WriteHwmReg(kHwmGpuTemperatureBank, reg, static_cast<std::uint8_t>(status->value));
   }
   CloseWriteWindow();
   ReleaseGlobalLock();

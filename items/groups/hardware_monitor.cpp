@@ -1,5 +1,6 @@
 // Group 0x06: the board's temperatures, fan speeds and rail voltages, read on
 // demand from the sensor window under the ACPI global lock.
+#include "items/groups/hardware_monitor.h"
 #include "contract/driver.h"
 #include "items/core/byte_fields.h"
 #include "items/core/group_header.h"
@@ -9,6 +10,7 @@
 #include "items/platform/firmware_variables.h"
 #include "items/platform/global_lock.h"
 #include "items/platform/port_io.h"
+#include "items/platform/processor_msrs.h"
 #include "items/settings/variable_item.h"
 
 namespace {
@@ -19,20 +21,6 @@ constexpr std::uint16_t kSensorWindow = 0xA00;
 // Where a reading comes from.
 constexpr std::uint8_t kSourceSensorWindow = 1;
 constexpr std::uint8_t kSourcePerformanceStatus = 99;
-
-// The readings' item ids.
-constexpr ITEM_ID kCpuTemperatureId = 0x06030012;
-constexpr ITEM_ID kCpuPackageTemperatureId = 0x06030015;
-constexpr ITEM_ID kBoardTemperatureId = 0x06030014;
-constexpr ITEM_ID kCpuFanId = 0x06040013;
-constexpr ITEM_ID kCpuOptFanId = 0x06040023;
-constexpr ITEM_ID kChassisFan1Id = 0x06040073;
-constexpr ITEM_ID kChassisFan2Id = 0x06040083;
-constexpr ITEM_ID kCoreVoltageId = 0x06020011;
-constexpr ITEM_ID kRail12VId = 0x06020061;
-constexpr ITEM_ID kRail5VId = 0x06020062;
-constexpr ITEM_ID kRail3V3Id = 0x06020063;
-constexpr ITEM_ID kDramVoltageId = 0x06020064;
 
 struct HWM_SENSOR_DESC {
   ITEM_ID Id;
@@ -178,10 +166,8 @@ class C_HWM_VOLTAGE : public C_ITEM {
 
   static constexpr std::uint32_t kFineMillivolts = 8;
   static constexpr std::uint32_t kCoarseMillivolts = 16;
-  static constexpr std::uint32_t kPerformanceStatusMsr = 0x198;
-  // The processor's voltage is in the high dword of its performance status, in 1/8192 V.
+  // The processor's voltage is in the high dword of its performance status.
   static constexpr std::uint32_t kMsrHighDword = 1;
-  static constexpr std::uint32_t kVoltageUnitsPerVolt = 8192;
   static constexpr std::uint32_t kMillivoltsPerVolt = 1000;
 
   // The window pins read at 16 mV per count; the others at 8 mV.
@@ -222,8 +208,8 @@ class C_HWM_VOLTAGE : public C_ITEM {
     std::uint32_t status[2] = {};
     Xelt_ReadMSR(kPerformanceStatusMsr, status);
     const std::uint32_t scaled = status[kMsrHighDword] * kMillivoltsPerVolt;
-    return scaled / kVoltageUnitsPerVolt +
-           (scaled % kVoltageUnitsPerVolt >= kVoltageUnitsPerVolt / 2 ? 1 : 0);
+    return scaled / kPerformanceStatusUnitsPerVolt +
+           (scaled % kPerformanceStatusUnitsPerVolt >= kPerformanceStatusUnitsPerVolt / 2 ? 1 : 0);
   }
 
   std::uint8_t offset_;

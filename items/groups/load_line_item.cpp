@@ -6,23 +6,18 @@
 #include "items/platform/board_variant_cache.h"
 #include "items/platform/global_lock.h"
 #include "items/platform/smbus.h"
+#include "items/platform/voltage_regulator_registers.h"
 
 namespace {
 
 // Variant 1's regulator has its own register map; every other variant uses the first.
 constexpr std::uint8_t kSecondMapVariant = 1;
 
-// First register map: the level's code fills whole registers, two for the core rail.
-constexpr std::uint8_t kCoreLoadLineRegister1 = 0x0D;
-constexpr std::uint8_t kCoreLoadLineRegister2 = 0x0E;
-constexpr std::uint8_t kGraphicsLoadLineRegister = 0x2E;
+// First register map (the regulator's at 0x20): a level's code per register.
 constexpr std::uint8_t LoadLineCodesA[] = {0xEE, 0xCC, 0x99, 0x88, 0x66, 0x44, 0x22, 0x00};
 constexpr std::uint32_t kLevelsA = sizeof LoadLineCodesA;
 
-// Second register map: the level's code is bits 2..0 of one register per rail.
-constexpr std::uint8_t kCoreLoadLineFieldRegister = 0x22;
-constexpr std::uint8_t kGraphicsLoadLineFieldRegister = 0x42;
-constexpr std::uint32_t kLoadLineFieldMask = 0x07;
+// Second register map (the regulator's at 0x21): a level's code per register field.
 constexpr std::uint8_t LoadLineCodesB[] = {0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
 constexpr std::uint32_t kLevelsB = sizeof LoadLineCodesB;
 
@@ -71,8 +66,8 @@ void C_LOADLINE_ITEM::GetItem(ITEM_STATUS *status) {
   const bool core = info_.id == kCpuLoadLineId;
   if (variant == kSecondMapVariant) {
     const std::uint8_t code = static_cast<std::uint8_t>(
-        RegulatorByte(address, core ? kCoreLoadLineFieldRegister : kGraphicsLoadLineFieldRegister) &
-        kLoadLineFieldMask);
+        RegulatorByte(address, core ? kCoreLoadLineFieldRegister21 : kGraphicsLoadLineFieldRegister21) &
+        kLoadLineFieldMask21);
     status->value = LevelOf(LoadLineCodesB, kLevelsB, code, code, Level);
   } else if (core) {
     const std::uint8_t first = RegulatorByte(address, kCoreLoadLineRegister1);
@@ -100,8 +95,8 @@ void C_LOADLINE_ITEM::SetItem(ITEM_STATUS *status) {
     return;
   }
   if (variant == kSecondMapVariant) {
-    const std::uint8_t command = core ? kCoreLoadLineFieldRegister : kGraphicsLoadLineFieldRegister;
-    const std::uint32_t kept = RegulatorByte(address, command) & ~kLoadLineFieldMask & kByteMask;
+    const std::uint8_t command = core ? kCoreLoadLineFieldRegister21 : kGraphicsLoadLineFieldRegister21;
+    const std::uint32_t kept = RegulatorByte(address, command) & ~kLoadLineFieldMask21 & kByteMask;
     SmbusWriteByte(address, command, kept | LoadLineCodesB[level]);
     ReleaseGlobalLock();
   } else {

@@ -8,6 +8,8 @@
 #include "items/groups/core_ratio_items.h"
 #include "items/groups/item_slots.h"
 #include "items/groups/regulator_items.h"
+#include "items/platform/rail_controller_registers.h"
+#include "items/platform/voltage_regulator_registers.h"
 #include "items/settings/variable_item.h"
 
 namespace {
@@ -62,19 +64,6 @@ constexpr std::uint32_t kGraphicsRatioMinimum = 0x02000001;  // display-scale co
 constexpr std::uint32_t kBclkMinimum = 0xFF009C40;
 constexpr std::uint32_t kLowestCoreRatio = 8;
 
-// The regulator: its mode registers at 0x20 and the fixed-mode VID
-// register each rail starts with.
-constexpr std::uint8_t kCoreModeRegister1 = 0x1D;
-constexpr std::uint8_t kCoreModeRegister2 = 0x1E;
-constexpr std::uint8_t kCoreVidRegister = 0x14;
-constexpr std::uint8_t kGraphicsModeRegister1 = 0x39;
-constexpr std::uint8_t kGraphicsModeRegister2 = 0x3A;
-constexpr std::uint8_t kGraphicsVidRegister = 0x32;
-// The rail controller at 0x10, in its 8-bit address form, and its registers.
-constexpr std::uint8_t kRailControllerWriteAddress = 0x20;
-constexpr std::uint8_t kCpuInputRailRegister = 0x01;
-constexpr std::uint8_t kPllTerminationRailRegister = 0x02;
-constexpr std::uint8_t kDramRailRegister = 0x03;
 // The pads of the GPIO-switched rails.
 constexpr GpioPad kPchCorePad = 0x08000013;
 constexpr GpioPad kCpuSmallRailPad = 0x08000014;
@@ -88,7 +77,9 @@ constexpr ITEM_INFO RegulatorVoltage(ITEM_ID id, const char *name) {
       .id = id, .name = name, .flags = ITEM_FLAG_ATTRIBUTE27, .minimum = 60000, .step = 500, .count = 221};
 }
 
-// Rails in hundredths of a millivolt (display-scale code 0xFE).
+// Rails in hundredths of a millivolt (display-scale code 0xFE); the two
+// 1.8 V rails start at 180000.
+constexpr std::uint32_t kRailMinimum1800Millivolts = 0xFE02BF20;
 constexpr ITEM_INFO RailVoltage(ITEM_ID id, const char *name, std::int32_t defaultIndex,
                                 std::uint32_t minimum, std::int32_t step, std::int32_t count) {
   return {.id = id,
@@ -184,22 +175,25 @@ constexpr Step kOverclockingSteps[] = {
     VisibleItem<C_AVX_OFFSET_ITEM>(
         kAvxOffsetSlot,
         {.id = 0x03060F0A, .name = "AVX Offset", .flags = ITEM_FLAG_ATTRIBUTE27, .step = 1, .count = 31}),
-    VisibleItem<C_GROUP3_CPU_INTERNAL_VOLTAGE>(kCpuCoreVoltageAdaptiveSlot,
-                                               AdaptiveVoltage(0x030D0012, "CPU Core Voltage(Adaptive)")),
+    VisibleItem<C_GROUP3_CPU_INTERNAL_VOLTAGE>(
+        kCpuCoreVoltageAdaptiveSlot,
+        AdaptiveVoltage(kCpuCoreVoltageAdaptiveId, "CPU Core Voltage(Adaptive)")),
     VisibleItem<C_GROUP3_CPU_INTERNAL_VOLTAGE>(
         kCpuSystemAgentVoltageAdaptiveSlot,
-        AdaptiveVoltage(0x030D0022, "CPU System Agent Voltage(Adaptive)")),
-    VisibleItem<C_GROUP3_CPU_INTERNAL_VOLTAGE>(kCpuL2VoltageAdaptiveSlot,
-                                               AdaptiveVoltage(0x030D0023, "CPU L2 Voltage(Adaptive)")),
+        AdaptiveVoltage(kCpuSystemAgentVoltageAdaptiveId, "CPU System Agent Voltage(Adaptive)")),
+    VisibleItem<C_GROUP3_CPU_INTERNAL_VOLTAGE>(
+        kCpuL2VoltageAdaptiveSlot, AdaptiveVoltage(kCpuL2VoltageAdaptiveId, "CPU L2 Voltage(Adaptive)")),
     VisibleItem<VOLTAGE, kByte, kCoreVoltageSetting, kCoreModeRegister1, kCoreModeRegister2,
-                kCoreVidRegister>(kCpuCoreVoltageSlot, RegulatorVoltage(0x03020012, "CPU Core Voltage")),
+                kCoreRailRegisters.vid20>(kCpuCoreVoltageSlot,
+                                          RegulatorVoltage(kCpuCoreVoltageId, "CPU Core Voltage")),
     VisibleItem<C_MISC_VOLTAGE, kWord, kDramVoltageSetting, kRailControllerWriteAddress, kDramRailRegister>(
         kDramVoltageRailSlot, RailVoltage(0x03020015, "DRAM Voltage", 40, 0xFE0186A0, 500, 161)),
     VisibleItem<C_MISC_VOLTAGE, kWord, kCpuInputVoltageSetting, kRailControllerWriteAddress,
                 kCpuInputRailRegister>(
         kCpuInputVoltageSlot, RailVoltage(0x03020034, "CPU Input Voltage", 30, 0xFE0249F0, 1000, 61)),
     VisibleItem<C_GPIO_VOLTAGE, kWord, kCpuSmallRailSetting, kCpuSmallRailPad>(
-        kCpuSmallRailSlot, RailVoltage(0x03020035, "CPU 1.8V Small Rail", 0, 0xFE02BF20, 10000, 2)),
+        kCpuSmallRailSlot,
+        RailVoltage(0x03020035, "CPU 1.8V Small Rail", 0, kRailMinimum1800Millivolts, 10000, 2)),
     VisibleItem<C_MISC_VOLTAGE, kWord, kPllTerminationSetting, kRailControllerWriteAddress,
                 kPllTerminationRailRegister>(
         kPllTerminationVoltageSlot,
@@ -211,10 +205,10 @@ constexpr Step kOverclockingSteps[] = {
         RailVoltage(0x03020038, "PCH 1.05V Primary Voltage", 0, 0xFE019A28, 10000, 2)),
     VisibleItem<C_GPIO_VOLTAGE, kWord, kPch18PrimarySetting, kPch18PrimaryPad>(
         kPch18PrimaryVoltageSlot,
-        RailVoltage(0x03020039, "PCH 1.8V Primary Voltage", 0, 0xFE02BF20, 10000, 2)),
+        RailVoltage(0x03020039, "PCH 1.8V Primary Voltage", 0, kRailMinimum1800Millivolts, 10000, 2)),
     VisibleItem<VOLTAGE, kByte, kGraphicsVoltageSetting, kGraphicsModeRegister1, kGraphicsModeRegister2,
-                kGraphicsVidRegister>(kCpuGraphicsVoltageSlot,
-                                      RegulatorVoltage(0x03020061, "CPU Graphics Voltage")),
+                kGraphicsRailRegisters.vid20>(
+        kCpuGraphicsVoltageSlot, RegulatorVoltage(kCpuGraphicsVoltageId, "CPU Graphics Voltage")),
 };
 
 }  // namespace

@@ -7,30 +7,15 @@
 #include "items/groups/item_slots.h"
 #include "items/platform/board_variant_cache.h"
 #include "items/platform/pci_config.h"
+#include "items/platform/rail_controller_registers.h"
 #include "items/platform/smbus.h"
+#include "items/platform/voltage_regulator_registers.h"
 
 namespace {
-
-constexpr ITEM_ID kCoreVoltageId = 0x03020012;
-constexpr ITEM_ID kGraphicsVoltageId = 0x03020061;
-
-constexpr std::uint8_t kRegulatorAt20 = 0x20;
 
 // Voltage mode bytes under which the core item is not offered.
 constexpr std::int32_t kVoltageModeNone = 0;
 constexpr std::int32_t kVoltageModeAdaptiveOnly = 3;
-
-// Mode register bits at 0x20: the first register reports fixed VID mode
-// in bit 6 and makes the extension registers count VID codes with bit 4;
-// the second enables the extension with bit 5. At 0x21 the first register
-// reads 1 in fixed mode.
-constexpr std::uint8_t kFixedModeBit20 = 0x40;
-constexpr std::uint8_t kExtensionIsVid20 = 0x10;
-constexpr std::uint8_t kExtensionEnable20 = 0x20;
-constexpr std::uint8_t kFixedModeValue21 = 0x01;
-// VID control and status bit 0 at 0x21.
-constexpr std::uint8_t kVidControlLatch21 = 0x01;
-constexpr std::uint8_t kVidStatusClear21 = 0xFE;
 
 // Fixed mode: index i stands for VID code 71 + i, 600 + 5i mV.
 constexpr std::int32_t kLowestVid = 71;
@@ -41,8 +26,6 @@ constexpr std::int32_t kNoOffsetIndex = 127;
 constexpr std::int32_t kOffsetSignBoundary = 0x80;
 constexpr std::int32_t kNegativeOffsetBias = 129;
 constexpr ITEM_INFO kOffsetRange{.default_value = 127, .minimum = 0xFFFD85, .step = 5, .count = 255};
-
-constexpr std::uint32_t kMaximumExtensions = 4;
 
 // The host's value is any 32 bits: the fixed mode's VID code is taken in 64
 // bits, and the offset byte wraps as the byte does, rather than either
@@ -56,46 +39,19 @@ std::uint32_t OffsetByte(std::int32_t value) {
 
 }  // namespace
 
-// One rail's registers in both regulator maps.
+// One rail: its item, its registers in both regulator maps, and the trace
+// of a read at 0x21.
 struct RegulatorRail {
   ITEM_ID id;
-  // At 0x20: the VID and offset registers, and the extension registers
-  // that take the VID codes above 0xFF or the offset (the first one reads).
-  std::uint8_t vid20;
-  std::uint8_t offset20;
-  std::uint8_t extensions20[kMaximumExtensions];
-  std::uint32_t extensionCount20;
-  // At 0x21.
-  std::uint8_t offset21;
-  std::uint8_t vidControl21;
-  std::uint8_t vid21;
-  std::uint8_t vidStatus21;
+  RegulatorRailRegisters registers;
   const char *readTrace21;
 };
 
 namespace {
 
 constexpr RegulatorRail kRails[] = {
-    {kCoreVoltageId,
-     0x14,
-     0x07,
-     {0x07, 0x08, 0x09, 0x0A},
-     4,
-     0x23,
-     0x24,
-     0x25,
-     0x26,
-     "VOLTAGE::GetItem dOutValue VCORE : 0x%x\n"},
-    {kGraphicsVoltageId,
-     0x32,
-     0x2B,
-     {0x2B, 0x2C},
-     2,
-     0x43,
-     0x44,
-     0x45,
-     0x46,
-     "VOLTAGE::GetItem VGT  : 0x%x\n"},
+    {kCpuCoreVoltageId, kCoreRailRegisters, "VOLTAGE::GetItem dOutValue VCORE : 0x%x\n"},
+    {kCpuGraphicsVoltageId, kGraphicsRailRegisters, "VOLTAGE::GetItem VGT  : 0x%x\n"},
 };
 
 const RegulatorRail *RailOf(ITEM_ID id) {
@@ -121,8 +77,8 @@ void MaskRegister(std::uint8_t address, std::uint8_t reg, std::uint8_t mask) {
 }
 
 void WriteEach(std::uint8_t address, const RegulatorRail &rail, std::uint32_t value) {
-  for (std::uint32_t index = 0; index < rail.extensionCount20; ++index) {
-    SmbusWriteByte(address, rail.extensions20[index], value);
+  for (std::uint32_t index = 0; index < rail.registers.extensionCount20; ++index) {
+    SmbusWriteByte(address, rail.registers.extensions20[index], value);
   }
 }
 
@@ -143,7 +99,7 @@ VOLTAGE::VOLTAGE(const ITEM_INFO &descriptor, std::int32_t width, std::int32_t o
       VolCmd(volCmd),
       DefaultIndex(0),
       ItemId(GetId()) {
-  if (ItemId == kCoreVoltageId) {
+  if (ItemId == kCpuCoreVoltageId) {
     const std::int32_t mode = InternalItemValue(kVoltageModeSlot);
     if (mode == kVoltageModeNone || mode == kVoltageModeAdaptiveOnly) {
       info_.flags |= ITEM_FLAG_HIDDEN;
@@ -154,7 +110,7 @@ VOLTAGE::VOLTAGE(const ITEM_INFO &descriptor, std::int32_t width, std::int32_t o
   IsIgdEnabled(&IgdEnabled);
   std::uint16_t vendor = 0;
   ReadIgdVendorId(&vendor);
-  if (vendor != kIntelVendorId && ItemId == kGraphicsVoltageId) {
+  if (vendor != kIntelVendorId && ItemId == kCpuGraphicsVoltageId) {
     info_.flags |= ITEM_FLAG_HIDDEN;
     return;
   }
@@ -168,14 +124,16 @@ VOLTAGE::VOLTAGE(const ITEM_INFO &descriptor, std::int32_t width, std::int32_t o
   info_.count = range.count;
   const RegulatorRail *rail = RailOf(ItemId);
   if (rail != nullptr) {
-    const bool at20 = address == kRegulatorAt20;
-    VolCmd = fixed ? (at20 ? rail->vid20 : rail->vid21) : (at20 ? rail->offset20 : rail->offset21);
+    const bool at20 = address == kRegulatorAddress20;
+    VolCmd = fixed ? (at20 ? rail->registers.vid20 : rail->registers.vid21)
+                   : (at20 ? rail->registers.offset20 : rail->registers.offset21);
   }
   DefaultIndex = GetDefaultValue();
 }
 
 bool VOLTAGE::IsFixedMode(std::uint8_t address) const {
-  return address == kRegulatorAt20 ? (ModeValue1 & kFixedModeBit20) != 0 : ModeValue1 == kFixedModeValue21;
+  return address == kRegulatorAddress20 ? (ModeValue1 & kFixedModeBit20) != 0
+                                        : ModeValue1 == kFixedModeValue21;
 }
 
 void VOLTAGE::GetItem(ITEM_STATUS *status) {
@@ -195,8 +153,8 @@ void VOLTAGE::GetItem(ITEM_STATUS *status) {
   std::int32_t value = 0;
   if (IsFixedMode(address)) {
     value = DefaultIndex + idx - kLowestVid;
-    if (address == kRegulatorAt20 && (ModeValue2 & kExtensionEnable20) != 0) {
-      const std::uint32_t extension = SmbusReadByte(address, rail->extensions20[0]);
+    if (address == kRegulatorAddress20 && (ModeValue2 & kExtensionEnable20) != 0) {
+      const std::uint32_t extension = SmbusReadByte(address, rail->registers.extensions20[0]);
       if (SmbusFailed(extension)) {
         status->status = STS_NOT_SUPPORT;
         return;
@@ -206,7 +164,7 @@ void VOLTAGE::GetItem(ITEM_STATUS *status) {
   } else {
     value = OffsetByteToIndex(idx);
   }
-  if (address != kRegulatorAt20) {
+  if (address != kRegulatorAddress20) {
     Trace(rail->readTrace21, value);
   }
   status->value = value;
@@ -216,7 +174,7 @@ void VOLTAGE::GetItem(ITEM_STATUS *status) {
 void VOLTAGE::SetItem(ITEM_STATUS *status) {
   const RegulatorRail *rail = RailOf(ItemId);
   if ((status->request & ITEM_REQ_APPLY) != 0 && rail != nullptr) {
-    if (VoltageRegulatorAddress() == kRegulatorAt20) {
+    if (VoltageRegulatorAddress() == kRegulatorAddress20) {
       SetAt20(*rail, status->value);
     } else {
       SetAt21(*rail, status->value);
@@ -226,7 +184,7 @@ void VOLTAGE::SetItem(ITEM_STATUS *status) {
 }
 
 void VOLTAGE::SetAt20(const RegulatorRail &rail, std::int32_t value) {
-  const std::uint8_t address = kRegulatorAt20;
+  const std::uint8_t address = kRegulatorAddress20;
   if (IsFixedMode(address)) {
     std::int64_t code = VidCode(value, DefaultIndex);
     SetRegisterBits(address, ModeCmd1, kExtensionIsVid20);
@@ -236,7 +194,7 @@ void VOLTAGE::SetAt20(const RegulatorRail &rail, std::int32_t value) {
       SetRegisterBits(address, ModeCmd2, kExtensionEnable20);
       code = kHighestVid;
     }
-    SmbusWriteByte(address, rail.vid20, static_cast<std::uint32_t>(code));
+    SmbusWriteByte(address, rail.registers.vid20, static_cast<std::uint32_t>(code));
     return;
   }
   const std::uint32_t offset = OffsetByte(value);
@@ -250,19 +208,20 @@ void VOLTAGE::SetAt21(const RegulatorRail &rail, std::int32_t value) {
   const std::uint8_t address = VoltageRegulatorAddress();
   if (IsFixedMode(address)) {
     const std::int64_t code = VidCode(value, DefaultIndex);
-    SmbusWriteByte(address, rail.vid21, static_cast<std::uint32_t>(code > kHighestVid ? kHighestVid : code));
-    MaskRegister(address, rail.vidStatus21, kVidStatusClear21);
-    const std::uint8_t control = LowByte(SmbusReadByte(address, rail.vidControl21));
-    SmbusWriteByte(address, rail.vidControl21,
+    SmbusWriteByte(address, rail.registers.vid21,
+                   static_cast<std::uint32_t>(code > kHighestVid ? kHighestVid : code));
+    MaskRegister(address, rail.registers.vidStatus21, kVidStatusClear21);
+    const std::uint8_t control = LowByte(SmbusReadByte(address, rail.registers.vidControl21));
+    SmbusWriteByte(address, rail.registers.vidControl21,
                    static_cast<std::uint8_t>((control & ~kVidControlLatch21) | kVidControlLatch21));
     Trace("VOLTAGE::SetItem nVolIndex\n");
     return;
   }
   const std::uint32_t offset = OffsetByte(value);
   Trace("VOLTAGE::SetItem Offset nVolIndex  : 0x%x VCORE_MODE_CMD1  : 0x%x VCORE_CMD1  : 0x%x\n", offset,
-        rail.vidControl21, rail.offset20);
-  SmbusWriteByte(address, rail.vidControl21, 0);
-  SmbusWriteByte(address, rail.offset21, offset);
+        rail.registers.vidControl21, rail.registers.offset20);
+  SmbusWriteByte(address, rail.registers.vidControl21, 0);
+  SmbusWriteByte(address, rail.registers.offset21, offset);
   Trace("VOLTAGE::SetItem Offset nVolIndex  : 0x%x\n", offset);
 }
 
@@ -274,8 +233,6 @@ C_MISC_VOLTAGE::C_MISC_VOLTAGE(const ITEM_INFO &descriptor, std::int32_t width, 
 
 namespace {
 
-constexpr std::uint8_t kStepsLower = 0x80;
-constexpr std::uint8_t kStepsMagnitude = 0x7F;
 constexpr std::int32_t kLargestStepsByte = 0xFF;
 
 // What a rail's store keeps: one more than the host's value, wrapping as
@@ -294,8 +251,8 @@ void C_MISC_VOLTAGE::GetItem(ITEM_STATUS *status) {
     return;
   }
   const std::uint8_t steps = LowByte(read);
-  if ((steps & kStepsLower) != 0) {
-    status->value = DefaultIndex - (steps & kStepsMagnitude);
+  if ((steps & kRailStepsLower) != 0) {
+    status->value = DefaultIndex - (steps & kRailStepsMagnitude);
   } else {
     status->value = DefaultIndex + steps;
   }
@@ -313,7 +270,7 @@ void C_MISC_VOLTAGE::SetItem(ITEM_STATUS *status) {
     // The distance from the default in 64 bits: a host's extreme value is
     // simply too far to write, rather than an overflow.
     const std::int64_t distance = std::int64_t{value} - DefaultIndex;
-    const std::int64_t steps = distance >= 0 ? distance : -distance | kStepsLower;
+    const std::int64_t steps = distance >= 0 ? distance : -distance | kRailStepsLower;
     if (steps <= kLargestStepsByte) {
       SmbusWriteByte(static_cast<std::uint8_t>(SmbAddress >> 1), VolCmd, static_cast<std::uint32_t>(steps));
     }

@@ -12,6 +12,9 @@
 #include "items/platform/gpio_pads.h"
 #include "items/settings/variable_item.h"
 
+constexpr ITEM_ID kCpuCoreVoltageId = 0x03020012;
+constexpr ITEM_ID kCpuGraphicsVoltageId = 0x03020061;
+
 struct RegulatorRail;
 
 // A regulator rail: fixed VID or offset mode, chosen from its mode

@@ -3,6 +3,7 @@
 #include "items/groups/internal_items.h"
 #include "items/groups/item_slots.h"
 #include "items/platform/msr_access.h"
+#include "items/platform/processor_msrs.h"
 
 namespace {
 

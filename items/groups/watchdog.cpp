@@ -5,23 +5,11 @@
 #include "items/groups/chains.h"
 #include "items/groups/item_slots.h"
 #include "items/platform/super_io.h"
+#include "items/platform/super_io_registers.h"
 
 namespace {
 
 constexpr std::uint8_t kWatchdogGroup = 0x11;
-
-// Logical device 0x0D, register 0xF0: bits 4..3 route the timer's output;
-// 01 lets it reset the board.
-constexpr std::uint8_t kWatchdogOutputDevice = 0x0D;
-constexpr std::uint8_t kWatchdogOutputReg = 0xF0;
-constexpr std::uint8_t kWatchdogOutputMask = 0x18;
-constexpr std::uint8_t kWatchdogOutputReset = 0x08;
-// Logical device 0x08: bit 4 of its activate register runs the timer;
-// register 0xF9 holds the count.
-constexpr std::uint8_t kWatchdogDevice = 0x08;
-constexpr std::uint8_t kWatchdogActivateReg = 0x30;
-constexpr std::uint8_t kWatchdogActive = 0x10;
-constexpr std::uint8_t kWatchdogCountReg = 0xF9;
 
 // Writing a count starts (or feeds) the timer; writing 0 stops it. Only the
 // value's low byte counts.
@@ -32,22 +20,22 @@ class C_WATCHDOG_ITEM : public C_ITEM {
     const auto count = static_cast<std::uint8_t>(status->value & kByteMask);
     const bool run = count != 0;
 
-    std::uint8_t output = ReadSioReg(kWatchdogOutputDevice, kWatchdogOutputReg);
-    output &= static_cast<std::uint8_t>(~kWatchdogOutputMask);
+    std::uint8_t output = ReadSioReg(kSioDevice0D, kSioWatchdogOutputRegister);
+    output &= static_cast<std::uint8_t>(~kSioWatchdogOutputMask);
     if (run) {
-      output |= kWatchdogOutputReset;
+      output |= kSioWatchdogOutputReset;
     }
-    WriteSioReg(kWatchdogOutputDevice, kWatchdogOutputReg, output);
+    WriteSioReg(kSioDevice0D, kSioWatchdogOutputRegister, output);
 
-    std::uint8_t activate = ReadSioReg(kWatchdogDevice, kWatchdogActivateReg);
+    std::uint8_t activate = ReadSioReg(kSioDevice08, kSioActivateRegister);
     if (run) {
-      activate |= kWatchdogActive;
+      activate |= kSioWatchdogActive;
     } else {
-      activate &= static_cast<std::uint8_t>(~kWatchdogActive);
+      activate &= static_cast<std::uint8_t>(~kSioWatchdogActive);
     }
-    WriteSioReg(kWatchdogDevice, kWatchdogActivateReg, activate);
+    WriteSioReg(kSioDevice08, kSioActivateRegister, activate);
 
-    WriteSioReg(kWatchdogDevice, kWatchdogCountReg, count);
+    WriteSioReg(kSioDevice08, kSioWatchdogCountRegister, count);
     status->status = STS_SUCCESS;
   }
 };

@@ -4,13 +4,11 @@
 
 #include "items/core/spin_guard.h"
 #include "items/platform/board_variant.h"
+#include "items/platform/voltage_regulator_registers.h"
 
 std::uint8_t BoardVariant = kUnknownBoardVariant;
 
 namespace {
-
-constexpr std::uint8_t kRegulatorAddressVariant0 = 0x20;
-constexpr std::uint8_t kRegulatorAddressOtherVariants = 0x21;
 
 std::atomic_flag g_boardVariantGuard = ATOMIC_FLAG_INIT;
 
@@ -31,5 +29,5 @@ std::uint8_t RereadBoardVariant() {
 }
 
 std::uint8_t VoltageRegulatorAddress() {
-  return KnownBoardVariant() == 0 ? kRegulatorAddressVariant0 : kRegulatorAddressOtherVariants;
+  return KnownBoardVariant() == 0 ? kRegulatorAddress20 : kRegulatorAddress21;
 }

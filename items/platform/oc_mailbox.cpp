@@ -6,10 +6,9 @@
 #include "items/core/spin_guard.h"
 #include "items/platform/busy_delay.h"
 #include "items/platform/platform_status.h"
+#include "items/platform/processor_msrs.h"
 
 namespace {
-
-constexpr std::uint32_t kOcMailboxMsr = 0x150;
 
 // The command word, the register's high half: command (completion code on
 // the way out), param1, param2, busy.
@@ -18,7 +17,7 @@ constexpr std::uint32_t kCompletionMask = 0xFF;
 constexpr unsigned kParam1Shift = 8;
 constexpr unsigned kParam2Shift = 16;
 
-// Commands.
+// Commands of the typed operations; the AVX ratio offset's are in the header.
 constexpr std::uint8_t kReadCapability = 0x01;
 constexpr std::uint8_t kReadVfSettings = 0x10;
 constexpr std::uint8_t kWriteVfSettings = 0x11;

@@ -19,6 +19,14 @@ constexpr std::uint8_t OC_DOMAIN_RING = 2;
 constexpr std::uint8_t OC_DOMAIN_SYSTEM_AGENT = 4;
 constexpr std::uint8_t OC_DOMAIN_L2 = 5;
 
+// The AVX ratio offset word, which callers read and write with
+// OcMailboxRead and OcMailboxWrite: its two commands, and the offset in
+// bits 9..5.
+constexpr std::uint32_t kReadAvxRatioOffset = 0x1A;
+constexpr std::uint32_t kWriteAvxRatioOffset = 0x1B;
+constexpr unsigned kAvxOffsetShift = 5;
+constexpr std::uint32_t kAvxOffsetMask = 0x1F;
+
 // Directions of the voltage conversions.
 constexpr std::uint8_t kMillivoltsToCode = 0;
 constexpr std::uint8_t kCodeToMillivolts = 1;

@@ -2,48 +2,21 @@
 
 #include "items/core/trace.h"
 #include "items/platform/port_io.h"
+#include "items/platform/super_io_registers.h"
 
 namespace {
 
-constexpr std::uint16_t kConfigIndexPort = 0x2E;
-constexpr std::uint16_t kConfigDataPort = 0x2F;
-constexpr std::uint8_t kEntryKey = 0x87;
-constexpr std::uint8_t kExitKey = 0xAA;
-constexpr std::uint8_t kDeviceSelectRegister = 0x07;
-constexpr std::uint8_t kActivateRegister = 0x30;
-
-constexpr std::uint16_t kHwmIndexPort = 0x295;
-constexpr std::uint16_t kHwmDataPort = 0x296;
-constexpr std::uint8_t kHwmBankRegister = 0x4E;
-constexpr std::uint8_t kHwmBankMask = 0x0F;
 constexpr std::uint8_t kHwmKeptBits = static_cast<std::uint8_t>(~kHwmBankMask);
 
-constexpr std::uint8_t kGpioModeDevice = 0x0F;
-constexpr std::uint8_t kPinsPerGroup = 10;  // a pin number's last decimal digit is its bit
 constexpr std::uint8_t kHighestBit = 7;
 constexpr std::uint8_t kHighestGroup = 9;
 constexpr std::uint8_t kDirectionInput = 1;
 constexpr std::uint8_t kDirectionOutput = 0;
 
-struct SioGpioGroup {
-  std::uint8_t modeReg;  // register of the GPIO mode device
-  std::uint8_t ldn;
-  std::uint8_t activateMask;
-  std::uint8_t dirReg;  // kDirectionInput or kDirectionOutput per bit
-  std::uint8_t dataReg;
-};
-
-constexpr SioGpioGroup SioGpioGroupTable[] = {
-    {0xE9, 0x08, 0x02, 0xE0, 0xE1}, {0xE0, 0x08, 0x80, 0xF0, 0xF1}, {0xE1, 0x09, 0x01, 0xE0, 0xE1},
-    {0xE2, 0x09, 0x02, 0xE4, 0xE5}, {0xE3, 0x09, 0x04, 0xF0, 0xF1}, {0xE4, 0x09, 0x08, 0xF4, 0xF5},
-    {0xE5, 0x07, 0x01, 0xF4, 0xF5}, {0xE6, 0x07, 0x02, 0xE0, 0xE1}, {0xE7, 0x07, 0x04, 0xE4, 0xE5},
-    {0xEA, 0x07, 0x08, 0xE8, 0xE9},
-};
-
 void SelectRegister(std::uint8_t ldn, std::uint8_t reg) {
   EnterSioConfig();
   SelectSioDevice(ldn);
-  WritePortByte(kConfigIndexPort, reg);
+  WritePortByte(kSioConfigIndexPort, reg);
 }
 
 void UpdateSioRegBit(std::uint8_t ldn, std::uint8_t reg, std::uint8_t bit, std::uint8_t value) {
@@ -53,8 +26,8 @@ void UpdateSioRegBit(std::uint8_t ldn, std::uint8_t reg, std::uint8_t bit, std::
 
 // Splits a pin into its group and bit; false (and the range trace) for an invalid pin.
 bool SplitPin(std::uint8_t pin, std::uint8_t *group, std::uint8_t *bit) {
-  *group = pin / kPinsPerGroup;
-  *bit = pin % kPinsPerGroup;
+  *group = pin / kSioPinsPerGroup;
+  *bit = pin % kSioPinsPerGroup;
   if (*bit > kHighestBit || *group > kHighestGroup) {
     Trace("Pin Number over 7 or Pin Group over 9.\n");
     return false;
@@ -65,39 +38,39 @@ bool SplitPin(std::uint8_t pin, std::uint8_t *group, std::uint8_t *bit) {
 }  // namespace
 
 void EnterSioConfig() {
-  WritePortByte(kConfigIndexPort, kEntryKey);
-  WritePortByte(kConfigIndexPort, kEntryKey);
+  WritePortByte(kSioConfigIndexPort, kSioEntryKey);
+  WritePortByte(kSioConfigIndexPort, kSioEntryKey);
 }
 
-void ExitSioConfig() { WritePortByte(kConfigIndexPort, kExitKey); }
+void ExitSioConfig() { WritePortByte(kSioConfigIndexPort, kSioExitKey); }
 
 void SelectSioDevice(std::uint8_t ldn) {
-  WritePortByte(kConfigIndexPort, kDeviceSelectRegister);
-  WritePortByte(kConfigDataPort, ldn);
+  WritePortByte(kSioConfigIndexPort, kSioDeviceSelectRegister);
+  WritePortByte(kSioConfigDataPort, ldn);
 }
 
 std::uint8_t ReadSioReg(std::uint8_t ldn, std::uint8_t reg) {
   SelectRegister(ldn, reg);
-  const std::uint8_t value = ReadPortByte(kConfigDataPort);
+  const std::uint8_t value = ReadPortByte(kSioConfigDataPort);
   ExitSioConfig();
   return value;
 }
 
 void WriteSioReg(std::uint8_t ldn, std::uint8_t reg, std::uint8_t value) {
   SelectRegister(ldn, reg);
-  WritePortByte(kConfigDataPort, value);
+  WritePortByte(kSioConfigDataPort, value);
   ExitSioConfig();
 }
 
 void SetSioRegBits(std::uint8_t ldn, std::uint8_t reg, std::uint8_t mask) {
   SelectRegister(ldn, reg);
-  WritePortByte(kConfigDataPort, ReadPortByte(kConfigDataPort) | mask);
+  WritePortByte(kSioConfigDataPort, ReadPortByte(kSioConfigDataPort) | mask);
   ExitSioConfig();
 }
 
 void ClearSioRegBits(std::uint8_t ldn, std::uint8_t reg, std::uint8_t mask) {
   SelectRegister(ldn, reg);
-  WritePortByte(kConfigDataPort, static_cast<std::uint8_t>(ReadPortByte(kConfigDataPort) & ~mask));
+  WritePortByte(kSioConfigDataPort, static_cast<std::uint8_t>(ReadPortByte(kSioConfigDataPort) & ~mask));
   ExitSioConfig();
 }
 
@@ -132,9 +105,9 @@ void OemLib::ConfigSioGpio(std::uint8_t pin, std::uint8_t InOut, std::uint8_t Le
     return;
   }
   const SioGpioGroup &row = SioGpioGroupTable[group];
-  const std::uint8_t mode = ReadSioReg(kGpioModeDevice, row.modeReg);
-  WriteSioReg(kGpioModeDevice, row.modeReg, static_cast<std::uint8_t>(mode & ~(1u << bit)));
-  WriteSioReg(row.ldn, kActivateRegister, ReadSioReg(row.ldn, kActivateRegister) | row.activateMask);
+  const std::uint8_t mode = ReadSioReg(kSioGpioModeDevice, row.modeReg);
+  WriteSioReg(kSioGpioModeDevice, row.modeReg, static_cast<std::uint8_t>(mode & ~(1u << bit)));
+  WriteSioReg(row.ldn, kSioActivateRegister, ReadSioReg(row.ldn, kSioActivateRegister) | row.activateMask);
   if (InOut != 0) {
     UpdateSioRegBit(row.ldn, row.dirReg, bit, kDirectionInput);
     return;

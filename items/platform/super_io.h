@@ -26,6 +26,9 @@ struct SioGpioGroupRegs {
 // The group (0 to 9) is not checked: callers take it from their own pin tables.
 SioGpioGroupRegs GetSioGpioGroupRegs(std::uint8_t group);
 
+// A pin number's last decimal digit is its bit.
+constexpr std::uint8_t kSioPinsPerGroup = 10;
+
 namespace OemLib {
 // A pin is group * 10 + bit, with group 0..9 and bit 0..7. InOut non-zero
 // makes it an input; an output is driven at Level (0 or 1).

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "flash_library.h"
+#include "sim/board/board.h"
+#include "tests/flash_library.h"
 
 namespace flash_test {
 namespace {
@@ -19,7 +20,7 @@ class FlashExportsTest : public testing::Test {
  protected:
   void SetUp() override {
     sim::reset_board();
-    library_.emplace();
+    library_.emplace(TAVRIN_FLASH64_PATH);
   }
   const FlashLibrary &library() const { return *library_; }
 

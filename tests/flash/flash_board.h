@@ -11,13 +11,13 @@
 #include <optional>
 #include <vector>
 
-#include "flash_library.h"
 #include "sim/board/board.h"
 #include "sim/devices/flash/flash_device.h"
 #include "sim/firmware/capsule_service.h"
 #include "sim/firmware/firmware_image.h"
 #include "sim/firmware/flash_service.h"
 #include "sim/firmware/variable_service.h"
+#include "tests/flash_library.h"
 #include "tools/flash/capsule_image.h"
 
 namespace flash_test {
@@ -88,7 +88,7 @@ class FlashBoardTest : public testing::Test {
   void Start(const sim::Scenario &scenario) {
     library_.reset();
     sim::reset_board(scenario);
-    library_.emplace();
+    library_.emplace(TAVRIN_FLASH64_PATH);
     library().caller_id() = kClassOneCaller;
     ProgressRecorder::reports().clear();
     ProgressRecorder::block_count() = &library().block_count();

@@ -5,7 +5,7 @@
 
 #include "contract/abi.h"
 #include "flash/flash_access.h"
-#include "flash/library_state.h"
+#include "flash/flash_pass.h"
 #include "flash/variable_service.h"
 
 namespace {
@@ -13,24 +13,26 @@ namespace {
 constexpr unsigned char kProbeGuid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr std::uint32_t kProbeAttributes = 7;
 
+// The pass the probe's flash requests run in, given when flash access opens.
+flash::FlashPass g_pass;
+
 }  // namespace
 
 extern "C" {
 
 TAVRIN_EXPORT std::uint32_t probe_flash_access_open(std::uint32_t mode, std::uint64_t callback) {
-  flash::state.mode = mode;
-  flash::state.callback = callback;
+  g_pass = {mode, callback};
   return flash::flash_access_open();
 }
 
 TAVRIN_EXPORT void probe_flash_access_close() { flash::flash_access_close(); }
 
-TAVRIN_EXPORT void probe_begin() { flash::flash_begin(); }
-TAVRIN_EXPORT void probe_end() { flash::flash_end(); }
+TAVRIN_EXPORT void probe_begin() { flash::flash_begin(g_pass); }
+TAVRIN_EXPORT void probe_end() { flash::flash_end(g_pass); }
 
 TAVRIN_EXPORT int probe_program_range(std::uint32_t offset, const unsigned char *source,
                                       std::uint32_t length) {
-  return flash::flash_program_range(offset, source, length, false);
+  return flash::flash_program_range(g_pass, offset, source, length, false);
 }
 
 // Opens the variable service when asked, sets the variable, closes it.

@@ -39,6 +39,19 @@ TEST_F(ReadBackTest, AfterACheckItSendsNeitherBeginNorEnd) {
   EXPECT_EQ(PortBytes(0x70), std::vector<std::uint8_t>{0x78});
 }
 
+// The last call's callback as well: an update that ends early leaves its
+// pass for the read-back's begin and end reports.
+TEST_F(ReadBackTest, AfterAnUpdateItReportsBeginAndEndToTheUpdatesCallback) {
+  EXPECT_EQ(Update(0, ProgressRecorder::callback()), 0x80001002u);
+  ProgressRecorder::reports().clear();
+  board().log().clear();
+  EXPECT_EQ(library().get_image(buffer.data(), &size), 0u);
+  std::vector<std::uint8_t> reported;
+  for (const Progress &report : ProgressRecorder::reports()) reported.push_back(report.request);
+  EXPECT_EQ(reported, (std::vector<std::uint8_t>{0x20, 0x24}));
+  EXPECT_EQ(SmiValues(), (std::vector<std::uint8_t>{0x20, 0x24}));
+}
+
 TEST_F(ReadBackTest, AFirmwareWithACapsuleServiceRefusesIt) {
   Start(sim::Scenario{});
   EXPECT_EQ(library().get_image(buffer.data(), &size), 0x80001004u);

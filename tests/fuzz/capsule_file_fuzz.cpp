@@ -26,7 +26,7 @@
 
 #include "sim/board/board.h"
 #include "sim/firmware/firmware_image.h"
-#include "tests/fuzz/flash_calls.h"
+#include "tests/flash_library.h"
 #include "tests/fuzz/input_reader.h"
 #include "tests/fuzz/library_snapshot.h"
 #include "tools/flash/capsule_image.h"
@@ -122,7 +122,7 @@ struct Harness {
   std::ostringstream discarded;
   // The tool loads the library beside itself; this handle keeps it loaded
   // between inputs, so that its snapshot stays valid.
-  fuzz::FlashCalls library{TAVRIN_FLASH64_PATH};
+  flash_test::FlashLibrary library{TAVRIN_FLASH64_PATH};
   fuzz::LibrarySnapshot snapshot{"libTavrinFlash64.so"};
   CapsuleFile file{file_directory() / ("capsule-file-fuzz-" + std::to_string(getpid()) + ".bin")};
 };

@@ -18,8 +18,8 @@
 #include "sim/board/board.h"
 #include "sim/devices/flash/flash_device.h"
 #include "sim/firmware/firmware_image.h"
+#include "tests/flash_library.h"
 #include "tests/fuzz/board_checks.h"
-#include "tests/fuzz/flash_calls.h"
 #include "tests/fuzz/input_reader.h"
 #include "tests/fuzz/library_snapshot.h"
 #include "tests/fuzz/patched_bytes.h"
@@ -27,8 +27,17 @@
 
 namespace {
 
+// A progress callback that reads each record to its end, as a tool would,
+// and does nothing with it: the record is the library's.
+void take_progress(void *record) {
+  volatile std::uint8_t last = static_cast<const std::uint8_t *>(record)[16];
+  static_cast<void>(last);
+}
+
+std::uint64_t progress_callback() { return reinterpret_cast<std::uint64_t>(&take_progress); }
+
 struct Harness {
-  fuzz::FlashCalls library{TAVRIN_FLASH64_PATH};
+  flash_test::FlashLibrary library{TAVRIN_FLASH64_PATH};
   fuzz::LibrarySnapshot snapshot{"libTavrinFlash64.so"};
   std::unique_ptr<sim::GuardedPages> capsule_pages =
       sim::GuardedPages::anonymous(tavrin_flash::kCapsuleImageSize);
@@ -74,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   while (!in.empty()) patch(in, h, board);
 
   h.library.caller_id() = caller;
-  const std::uint64_t callback = (calls & 4) != 0 ? fuzz::FlashCalls::progress_callback() : 0;
+  const std::uint64_t callback = (calls & 4) != 0 ? progress_callback() : 0;
   if ((calls & 1) != 0) h.library.check(h.capsule.data(), callback, flags);
   if ((calls & 2) != 0) h.library.update(h.capsule.data(), callback, flags);
   h.capsule.undo();

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "tools/display_scale.h"
+#include "tools/catalogue/display_scale.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "host/item_text.h"
 #include "sim/board/board.h"
 #include "sim/devices/super_io/fan_headers.h"
-#include "tools/fan_bank_sources.h"
-#include "tools/fan_sources.h"
+#include "tools/board/fan_bank_sources.h"
+#include "tools/board/fan_sources.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "tools/item_argument.h"
-#include "tools/value_argument.h"
+#include "tools/options/item_argument.h"
+#include "tools/options/value_argument.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/command.h"
-#include "tools/sensor_report.h"
-#include "tools/sensor_text.h"
-#include "tools/watch_option.h"
+#include "tools/catalogue/sensor_report.h"
+#include "tools/catalogue/sensor_text.h"
+#include "tools/commands/command.h"
+#include "tools/options/watch_option.h"
 
 namespace {
 

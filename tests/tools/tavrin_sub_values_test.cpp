@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tool_run.h"
-#include "tools/sub_values.h"
+#include "tools/options/sub_values.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/command.h"
-#include "tools/item_text.h"
-#include "tools/table.h"
+#include "tools/catalogue/item_text.h"
+#include "tools/commands/command.h"
+#include "tools/text/table.h"
 
 namespace {
 

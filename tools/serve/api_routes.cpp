@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "tools/serve/page_assets.h"
-#include "tools/whole_number.h"
+#include "tools/text/whole_number.h"
 
 namespace tool::serve {
 

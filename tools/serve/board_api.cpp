@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "host/item_text.h"
-#include "tools/command.h"
-#include "tools/core_ratios.h"
-#include "tools/display_scale.h"
-#include "tools/item_text.h"
-#include "tools/sensor_report.h"
-#include "tools/sensor_text.h"
-#include "tools/sub_values.h"
-#include "tools/value_argument.h"
-#include "tools/whole_number.h"
+#include "tools/board/core_ratios.h"
+#include "tools/catalogue/display_scale.h"
+#include "tools/catalogue/item_text.h"
+#include "tools/catalogue/sensor_report.h"
+#include "tools/catalogue/sensor_text.h"
+#include "tools/commands/command.h"
+#include "tools/options/sub_values.h"
+#include "tools/options/value_argument.h"
+#include "tools/text/whole_number.h"
 
 namespace tool::serve {
 

@@ -12,15 +12,15 @@
 #include <string>
 #include <thread>
 
-#include "tools/board_command_options.h"
-#include "tools/board_session.h"
+#include "tools/board/board_session.h"
+#include "tools/board/watch_loop.h"
 #include "tools/cli/board_directory.h"
-#include "tools/command.h"
-#include "tools/library_option.h"
+#include "tools/commands/command.h"
+#include "tools/options/board_command_options.h"
+#include "tools/options/library_option.h"
 #include "tools/serve/api_routes.h"
 #include "tools/serve/request_checks.h"
-#include "tools/watch_loop.h"
-#include "tools/whole_number.h"
+#include "tools/text/whole_number.h"
 
 namespace tool {
 
@@ -46,6 +46,7 @@ constexpr std::string_view kExitHelp =
 constexpr const char *kPortOption = "--port";
 constexpr const char *kLoopback = "127.0.0.1";
 constexpr std::chrono::milliseconds kTickInterval{1000};
+constexpr std::chrono::milliseconds kListenerStartPoll{1};
 
 std::uint16_t parse_port(const std::string &text) {
   if (text.empty()) return 0;
@@ -79,6 +80,10 @@ int serve_board(const host::Catalogue &catalogue, const std::filesystem::path &b
   serve::add_routes(server, service, serve::RequestChecks(bound, token));
 
   std::thread listener([&server] { server.listen_after_bind(); });
+  // A stop before the listener runs would be lost, and the listener would
+  // then accept for ever: the loop starts once the server is accepting, which
+  // a bound socket reaches at once.
+  while (!server.is_running()) std::this_thread::sleep_for(kListenerStartPoll);
   // The address is printed once the first sample is taken, so a client that
   // starts with it finds the plots begun.
   loop.tick(kTickInterval, [&, announced = false]() mutable {

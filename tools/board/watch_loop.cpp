@@ -1,0 +1,77 @@
+#include "tools/board/watch_loop.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <ctime>
+#include <iostream>
+#include <sstream>
+#include <string_view>
+#include <system_error>
+
+#include "sim/board/board.h"
+
+namespace tool {
+
+namespace {
+
+constexpr std::string_view kHomeAndClear = "\033[H\033[2J";
+constexpr std::string_view kFrameSeparator = "\n";
+
+timespec timespec_of(std::chrono::milliseconds interval) {
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(interval);
+  auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(interval - seconds);
+  return {static_cast<std::time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
+}
+
+// Waits up to the interval; tells whether SIGINT arrived.
+bool interrupted_within(const sigset_t &interrupt, std::chrono::milliseconds interval) {
+  timespec timeout = timespec_of(interval);
+  return sigtimedwait(&interrupt, nullptr, &timeout) == SIGINT;
+}
+
+}  // namespace
+
+WatchLoop::WatchLoop() {
+  sigemptyset(&interrupt_);
+  sigaddset(&interrupt_, SIGINT);
+  if (int error = pthread_sigmask(SIG_BLOCK, &interrupt_, &previous_mask_); error != 0) {
+    throw std::system_error(error, std::generic_category(), "cannot hold SIGINT back");
+  }
+}
+
+WatchLoop::~WatchLoop() { pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr); }
+
+void WatchLoop::run(std::chrono::milliseconds interval, FrameLayout layout,
+                    const std::function<void(std::ostream &)> &print_frame) {
+  const bool screen = layout == FrameLayout::screen;
+  const bool terminal = screen && isatty(STDOUT_FILENO) != 0;
+  bool first = true;
+  tick(interval, [&] {
+    std::ostringstream frame;
+    print_frame(frame);
+    if (terminal) {
+      std::cout << kHomeAndClear;
+    } else if (screen && !first) {
+      std::cout << kFrameSeparator;
+    }
+    first = false;
+    std::cout << frame.str() << std::flush;
+    return static_cast<bool>(std::cout);
+  });
+}
+
+void WatchLoop::tick(std::chrono::milliseconds interval, const std::function<bool()> &each_tick) {
+  auto board_time = std::chrono::steady_clock::now();
+  for (bool first = true;; first = false) {
+    if (!first) {
+      auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                          board_time);
+      sim::board().clock().advance(static_cast<std::uint64_t>(passed.count()));
+      board_time += passed;
+    }
+    if (!each_tick() || interrupted_within(interrupt_, interval)) return;
+  }
+}
+
+}  // namespace tool

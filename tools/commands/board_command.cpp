@@ -1,0 +1,215 @@
+// tavrin board: what the virtual board in a board directory is. init puts
+// a shipped profile's board file into the directory, show prints what the
+// board is and what it has recorded, profiles lists the shipped profiles.
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/state/board_directory.h"
+#include "sim/state/board_file.h"
+#include "sim/state/board_file_keys.h"
+#include "sim/state/fault_record.h"
+#include "sim/state/file_io.h"
+#include "sim/state/located_json.h"
+#include "tools/board/board_profiles.h"
+#include "tools/cli/board_directory.h"
+#include "tools/commands/command.h"
+#include "tools/text/reset_text.h"
+
+namespace tool {
+
+namespace board_command {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: tavrin board init --profile NAME [--board DIR]\n"
+    "       tavrin board show [--json] [--board DIR]\n"
+    "       tavrin board profiles [--json]\n"
+    "What the virtual board is. A board directory may hold board.json, which\n"
+    "describes the board and how it misbehaves (its keys are documented in\n"
+    "board.schema.json beside the profiles); without it the board is as shipped.\n"
+    "\n"
+    "  init      write the profile's board.json into the board directory; a\n"
+    "            board.json already there is left as it is\n"
+    "  show      what the board is: its board file, the keys that differ from\n"
+    "            the board as shipped, the resets and the faults it recorded\n"
+    "  profiles  the shipped profiles, each with what it describes\n";
+
+constexpr std::string_view kExitHelp =
+    "Exit status: 0 on success, 1 when the board or the profile cannot be read or\n"
+    "written, 2 for a wrong command line.\n";
+
+constexpr std::string_view kSchemaKey = "$schema";
+
+struct BoardOptions {
+  bool json = false;
+  std::string board;
+  std::string profile;
+  std::vector<std::string> operands;
+};
+
+const BoardProfile &find_profile(const std::vector<BoardProfile> &profiles, const std::string &name) {
+  for (const BoardProfile &profile : profiles) {
+    if (profile.name == name) return profile;
+  }
+  throw UsageError("unknown profile '" + name + "' ('tavrin board profiles' lists them)");
+}
+
+// The profile's description; a profile that breaks the keys is an error naming it.
+sim::BoardDescription read_profile(const BoardProfile &profile, const std::string &text) {
+  try {
+    return sim::parse_board_description(text);
+  } catch (const sim::LineError &error) {
+    throw std::runtime_error(profile.file.string() + ":" + std::to_string(error.line()) + ": " +
+                             error.what());
+  }
+}
+
+int init(const BoardOptions &options) {
+  if (options.profile.empty()) throw UsageError("board init needs --profile NAME");
+  const std::vector<BoardProfile> profiles = board_profiles();
+  const BoardProfile &profile = find_profile(profiles, options.profile);
+  const std::optional<std::string> text = sim::read_file_if_present(profile.file);
+  if (!text) throw std::runtime_error(profile.file.string() + ": the profile is gone");
+  const sim::BoardDescription description = read_profile(profile, *text);
+
+  const std::filesystem::path directory = cli::board_directory(options.board);
+  const std::filesystem::path file = directory / sim::kBoardFileName;
+  if (std::filesystem::exists(std::filesystem::symlink_status(file)))
+    throw std::runtime_error(file.string() + ": a board file is there already; remove it to start anew");
+  // The copy names the schema where it is, not beside the profile.
+  nlohmann::ordered_json board = nlohmann::ordered_json::parse(*text);
+  board[kSchemaKey] = std::filesystem::absolute(board_schema_file()).string();
+  std::filesystem::create_directories(directory);
+  sim::replace_file(file, board.dump(2) + "\n");
+  std::cout << file.string() << ": " << profile.name << ", " << description.summary << '\n';
+  return kExitSuccess;
+}
+
+// The keys whose values differ from the board as shipped, with their values.
+nlohmann::ordered_json differences(const sim::BoardDescription &description) {
+  const sim::BoardDescription shipped;
+  nlohmann::ordered_json keys = nlohmann::ordered_json::object();
+  for (const sim::BoardFileKey &key : sim::board_file_keys()) {
+    if (key.kind == sim::KeyKind::kText) continue;
+    const nlohmann::json value = key.get(description);
+    if (value != key.get(shipped)) keys[key.pointer] = value;
+  }
+  return keys;
+}
+
+struct BoardReport {
+  std::filesystem::path directory;
+  bool has_file = false;
+  sim::BoardDescription description;
+  std::vector<sim::BoardReset> resets;
+  std::vector<sim::SeenFault> faults;
+};
+
+void print_report(const BoardReport &report) {
+  std::cout << "Board directory: " << report.directory.string() << '\n'
+            << "Board file: "
+            << (report.has_file ? (report.directory / sim::kBoardFileName).string() : std::string("none"))
+            << '\n'
+            << "Summary: " << report.description.summary << '\n'
+            << "Differs from the board as shipped:";
+  const nlohmann::ordered_json keys = differences(report.description);
+  if (keys.empty()) std::cout << " nothing";
+  std::cout << '\n';
+  for (const auto &[pointer, value] : keys.items())
+    std::cout << "  " << pointer << " = " << value.dump() << '\n';
+  std::cout << "Resets:" << (report.resets.empty() ? " none" : "") << '\n';
+  for (const sim::BoardReset &reset : report.resets) std::cout << "  " << reset_text(reset) << '\n';
+  std::cout << "Faults seen:" << (report.faults.empty() ? " none" : "") << '\n';
+  for (const sim::SeenFault &fault : report.faults)
+    std::cout << "  " << fault.source << ": " << fault.what << " (" << fault.count << "x)\n";
+}
+
+nlohmann::ordered_json report_json(const BoardReport &report) {
+  nlohmann::ordered_json resets = nlohmann::ordered_json::array();
+  for (const sim::BoardReset &reset : report.resets)
+    resets.push_back({{"cause", sim::reset_cause_text(reset.cause)}, {"time_ms", reset.time_ms}});
+  nlohmann::ordered_json faults = nlohmann::ordered_json::array();
+  for (const sim::SeenFault &fault : report.faults)
+    faults.push_back({{"source", fault.source}, {"what", fault.what}, {"count", fault.count}});
+  return {{"directory", report.directory.string()},
+          {"board_file", report.has_file
+                             ? nlohmann::ordered_json((report.directory / sim::kBoardFileName).string())
+                             : nlohmann::ordered_json()},
+          {"summary", report.description.summary},
+          {"differs", differences(report.description)},
+          {"resets", resets},
+          {"faults", faults}};
+}
+
+int show(const BoardOptions &options) {
+  BoardReport report;
+  report.directory = cli::board_directory(options.board);
+  report.has_file = std::filesystem::exists(report.directory / sim::kBoardFileName);
+  report.description = sim::read_board_description(report.directory);
+  report.resets = sim::load_described_board(report.directory).resets();
+  report.faults = sim::read_fault_record(report.directory);
+  if (options.json) {
+    std::cout << report_json(report).dump(2) << '\n';
+  } else {
+    print_report(report);
+  }
+  return kExitSuccess;
+}
+
+int profiles(const BoardOptions &options) {
+  const std::vector<BoardProfile> found = board_profiles();
+  std::size_t width = 0;
+  for (const BoardProfile &profile : found) width = std::max(width, profile.name.size());
+  nlohmann::ordered_json listed = nlohmann::ordered_json::array();
+  for (const BoardProfile &profile : found) {
+    const std::optional<std::string> text = sim::read_file_if_present(profile.file);
+    const std::string summary = text ? read_profile(profile, *text).summary : "(gone)";
+    if (options.json) {
+      listed.push_back({{"name", profile.name}, {"summary", summary}, {"file", profile.file.string()}});
+    } else {
+      std::cout << profile.name << std::string(width - profile.name.size() + 2, ' ') << summary << '\n';
+    }
+  }
+  if (options.json) std::cout << listed.dump(2) << '\n';
+  return kExitSuccess;
+}
+
+int run(const BoardOptions &options) {
+  if (options.operands.empty()) throw UsageError("board needs init, show or profiles");
+  if (options.operands.size() > 1) throw UsageError("unexpected argument '" + options.operands[1] + "'");
+  const std::string &what = options.operands.front();
+  if (what == "init" && options.json) throw UsageError("board init prints no JSON");
+  if (what != "init" && !options.profile.empty()) throw UsageError("only board init takes --profile");
+  if (what == "init") return init(options);
+  if (what == "show") return show(options);
+  if (what == "profiles") return profiles(options);
+  throw UsageError("unknown board command '" + what + "'");
+}
+
+std::function<int()> define(CLI::App &command) {
+  auto options = std::make_shared<BoardOptions>();
+  command
+      .add_option("--profile", options->profile,
+                  "the shipped profile to start from (see 'tavrin board profiles')")
+      ->type_name("NAME");
+  command.add_flag(kJsonOption, options->json,
+                   "show: print one JSON object; profiles: one JSON array of {name, summary, file}");
+  cli::add_board_option(command, options->board);
+  command.add_option(kOperands, options->operands, "init, show or profiles");
+  return [options] { return run(*options); };
+}
+
+}  // namespace
+}  // namespace board_command
+
+extern const Command kBoardCommand{{"board", "what the virtual board is: init from a profile, show, profiles",
+                                    board_command::kHelp, board_command::kExitHelp},
+                                   board_command::define};
+
+}  // namespace tool

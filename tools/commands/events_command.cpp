@@ -1,0 +1,80 @@
+// tavrin events: the resets the virtual board raised itself (its watchdog
+// expiring unfed), as its board directory remembers them.
+#include <nlohmann/json.hpp>
+
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/board/board.h"
+#include "sim/state/board_file.h"
+#include "tools/cli/board_directory.h"
+#include "tools/commands/command.h"
+#include "tools/text/reset_text.h"
+
+namespace tool {
+
+namespace events_command {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: tavrin events [--json] [--board DIR]\n"
+    "Print the resets that the virtual board raised itself, oldest first, one a\n"
+    "line: the cause and the time of the board's clock in the run it happened in:\n"
+    "  watchdog reset at 59.000 s\n"
+    "The item library is not loaded and the board directory is not written.\n";
+
+constexpr std::string_view kExitHelp =
+    "Exit status: 0 when the record was printed (an empty one included), 1 when\n"
+    "the board cannot be loaded, 2 for a wrong command line.\n";
+
+void print_resets(std::ostream &out, const std::vector<sim::BoardReset> &resets) {
+  if (resets.empty()) {
+    out << "No resets recorded.\n";
+    return;
+  }
+  for (const sim::BoardReset &reset : resets) out << reset_text(reset) << '\n';
+}
+
+nlohmann::ordered_json resets_json(const std::vector<sim::BoardReset> &resets) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const sim::BoardReset &reset : resets)
+    list.push_back({{"cause", sim::reset_cause_text(reset.cause)}, {"time_ms", reset.time_ms}});
+  return {{"resets", list}};
+}
+
+struct Options {
+  bool json = false;
+  std::string board;
+};
+
+int run(const Options &options) {
+  const bool json = options.json;
+  const std::vector<sim::BoardReset> resets =
+      sim::load_described_board(cli::board_directory(options.board)).resets();
+  if (json) {
+    std::cout << resets_json(resets).dump(2) << '\n';
+  } else {
+    print_resets(std::cout, resets);
+  }
+  return kExitSuccess;
+}
+
+std::function<int()> define(CLI::App &command) {
+  auto options = std::make_shared<Options>();
+  command.add_flag(kJsonOption, options->json,
+                   "print one JSON object with the array \"resets\" of {cause, time_ms}");
+  cli::add_board_option(command, options->board);
+  return [options] { return run(*options); };
+}
+
+}  // namespace
+}  // namespace events_command
+
+extern const Command kEventsCommand{
+    {"events", "print the resets the board raised itself, such as its watchdog's", events_command::kHelp,
+     events_command::kExitHelp},
+    events_command::define};
+
+}  // namespace tool

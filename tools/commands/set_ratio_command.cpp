@@ -1,0 +1,109 @@
+// tavrin set-ratio: one core's turbo ratio, selected, staged and committed
+// in one load of the item library.
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/item_text.h"
+#include "tools/board/board_session.h"
+#include "tools/board/core_ratios.h"
+#include "tools/catalogue/item_text.h"
+#include "tools/cli/board_directory.h"
+#include "tools/commands/command.h"
+#include "tools/options/board_command_options.h"
+#include "tools/options/library_option.h"
+#include "tools/text/whole_number.h"
+
+namespace tool {
+
+namespace set_ratio_command {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: tavrin set-ratio CORE RATIO [--apply] [--save] [--board DIR] [--library PATH]\n"
+    "Load the item library on the virtual board and set one core's turbo ratio:\n"
+    "select the core, stage the ratio, select all cores and commit. Prints the\n"
+    "core, the ratio and the status the commit answered:\n"
+    "  P2  55  (status 1: success)\n"
+    "\n"
+    "CORE is P0 to P7 for a performance core or E0 to E7 for an efficient core.\n"
+    "RATIO is the turbo ratio itself, within the range that 'tavrin list' shows\n"
+    "for \"Performance Core Ratio\" or \"Efficient Core Ratio\".\n"
+    "\n"
+    "Give --apply, --save or both.\n";
+
+constexpr std::string_view kExitHelp =
+    "Exit status: 0 when the commit succeeded, 1 when a write did not, the\n"
+    "processor has no such core, the ratio is outside its range or the board's\n"
+    "state cannot be loaded or saved, 2 for a wrong command line.\n";
+
+struct RatioRequest {
+  CoreName core;
+  std::int32_t ratio;
+};
+
+RatioRequest parse_operands(const std::vector<std::string_view> &operands) {
+  if (operands.empty()) throw UsageError("missing the core and the ratio");
+  if (operands.size() == 1) throw UsageError("missing the ratio for '" + std::string(operands[0]) + "'");
+  if (operands.size() > 2) throw UsageError("unexpected argument '" + std::string(operands[2]) + "'");
+  const std::optional<CoreName> core = parse_core_name(operands[0]);
+  if (!core) throw UsageError("invalid core '" + std::string(operands[0]) + "': give P0 to P7 or E0 to E7");
+  const std::optional<std::uint8_t> ratio = whole_number<std::uint8_t>(operands[1], kDecimalBase);
+  if (!ratio) {
+    throw UsageError("invalid ratio '" + std::string(operands[1]) + "': give a whole number from 0 to 255");
+  }
+  return {*core, static_cast<std::int32_t>(*ratio)};
+}
+
+struct Options {
+  BoardCommandOptions common;
+  bool apply = false;
+  bool save = false;
+  std::vector<std::string> operands;
+};
+
+int run(const Options &options) {
+  const BoardCommandOptions &common = options.common;
+  const bool apply = options.apply;
+  const bool save = options.save;
+  const RatioRequest request = parse_operands(operand_views(options.operands));
+  if (!apply && !save) throw UsageError("give --apply, --save or both");
+
+  return on_saved_board(cli::board_directory(common.board), item_library_path(common.library),
+                         [&](const host::Catalogue &catalogue) {
+                           check_core_ratio(catalogue, request.core, request.ratio);
+                           std::int32_t status = STS_SUCCESS;
+                           if (save)
+                             status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_SAVE);
+                           if (apply && host::is_success(status)) {
+                             status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_APPLY);
+                           }
+                           std::cout << core_name_text(request.core) << "  " << request.ratio << "  ("
+                                     << status_words(status) << ")\n";
+                           return host::is_success(status) ? kExitSuccess : kExitFailure;
+                         });
+}
+
+std::function<int()> define(CLI::App &command) {
+  auto options = std::make_shared<Options>();
+  command.add_option(kOperands, options->operands);
+  command.add_flag("--apply", options->apply, "program the processor now (ITEM_REQ_APPLY)");
+  command.add_flag(
+      "--save", options->save,
+      "store the ratio in the firmware's overclocking settings, which it applies at the next boot "
+      "(ITEM_REQ_SAVE); with --apply, the ratio is saved first, then applied");
+  options->common.add_to(command);
+  return [options] { return run(*options); };
+}
+
+}  // namespace
+}  // namespace set_ratio_command
+
+extern const Command kSetRatioCommand{{"set-ratio", "set one core's turbo ratio, staged and committed",
+                                       set_ratio_command::kHelp, set_ratio_command::kExitHelp},
+                                      set_ratio_command::define};
+
+}  // namespace tool
