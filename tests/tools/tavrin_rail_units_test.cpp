@@ -30,7 +30,7 @@ TEST(TavrinRailUnitsTest, GetShowsTheQuantity) {
 }
 
 TEST(TavrinRailUnitsTest, SetTakesTheRawIndexOrAQuantityInTheUnit) {
-  for (const char *value : {"45", "1.225V", "1225mV", "1225.00 mV"}) {
+  for (const char *value : {"45", "1.225V", "1225mV", "1225.00 mV", "1225mv", "1.225v"}) {
     auto run = run_tavrin(with_item_library({"set", kDramVoltage, value}));
     EXPECT_EQ(run.exit_status, 0) << value << ": " << run.err;
     EXPECT_EQ(run.out,
@@ -40,10 +40,13 @@ TEST(TavrinRailUnitsTest, SetTakesTheRawIndexOrAQuantityInTheUnit) {
 }
 
 TEST(TavrinRailUnitsTest, AQuantityThatIsNoValueOfTheItemIsAUsageError) {
-  for (const char *value : {"1.2251V", "2V", "1.2MHz"}) {
+  for (const char *value : {"1.2251V", "2V", "1.2MHz", "900mV", "1802mV"}) {
     auto run = run_tavrin(with_item_library({"set", kDramVoltage, value}));
     EXPECT_EQ(run.exit_status, 2) << value;
-    EXPECT_NE(run.err.find("one of its values in its unit"), std::string::npos) << run.err;
+    EXPECT_NE(
+        run.err.find("nor one of its values in its unit (1000.00 mV to 1800.00 mV in steps of 5.00 mV)"),
+        std::string::npos)
+        << run.err;
   }
 }
 

@@ -32,6 +32,19 @@ TEST(TavrinSetTest, WritingAConstantIsNotImplementedAndFails) {
   }
 }
 
+TEST(TavrinSetTest, LabelsMatchInAnyLetterCaseAndAWrongOneListsThem) {
+  for (const char *label : {"Auto", "auto", "AUTO"}) {
+    auto run = run_tavrin(with_item_library({"set", "Fast Boot", label}));
+    EXPECT_EQ(run.exit_status, 0) << label << ": " << run.err;
+    EXPECT_TRUE(run.out.starts_with("10080003  Fast Boot  1 (Auto)")) << run.out;
+  }
+  auto wrong = run_tavrin(with_item_library({"set", "Fast Boot", "Sometimes"}));
+  EXPECT_EQ(wrong.exit_status, 2);
+  EXPECT_EQ(wrong.err,
+            "tavrin set: invalid value 'Sometimes' for 10080003: not a 32-bit integer, nor one of its labels "
+            "(Disabled, Auto)\nTry 'tavrin set --help'.\n");
+}
+
 TEST(TavrinSetTest, ValueThatIsNoNumberIsAUsageError) {
   const struct {
     std::string value;

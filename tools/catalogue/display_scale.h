@@ -38,7 +38,8 @@ std::string values_text(const ITEM_INFO &info);
 // The same for a raw value in the item's own counting.
 std::optional<std::string> raw_quantity_text(const ITEM_INFO &info, std::int64_t raw);
 // The value index a quantity spells: a decimal number and a unit the item
-// counts in ("1.05V", "1050mV", "1050.00 mV", "100MHz", "22x"). Nothing when
+// counts in, in any letter case ("1.05V", "1050mv", "1050.00 mV", "100MHz",
+// "22x"). Nothing when
 // the item has no unit, the unit is not its kind's, or the quantity is not
 // one of the item's values.
 std::optional<std::int32_t> parse_quantity(std::string_view operand, const ITEM_INFO &info);

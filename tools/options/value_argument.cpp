@@ -7,6 +7,7 @@
 #include "tools/catalogue/item_text.h"
 #include "tools/commands/command.h"
 #include "tools/options/value_ranges.h"
+#include "tools/text/name_match.h"
 #include "tools/text/whole_number.h"
 
 namespace tool {
@@ -31,14 +32,43 @@ std::string range_words(const ITEM_INFO &info, const ValueRange &range) {
   return words;
 }
 
+// "not a 32-bit integer, nor one of its values in its unit (1000.00 mV to
+// 1800.00 mV in steps of 5.00 mV), nor one of its labels (Disabled, Auto)".
+std::string not_a_value_words(const ITEM_INFO &info) {
+  std::string words = "not a 32-bit integer";
+  if (const auto lowest = quantity_text(info, 0)) {
+    words += ", nor one of its values in its unit (" + *lowest + " to " +
+             *quantity_text(info, info.count - 1) + " in steps of " +
+             raw_quantity_text(info, info.step).value_or(std::to_string(info.step)) + ")";
+  }
+  if (has_labels(info)) {
+    std::string labels;
+    for (std::int32_t value = 0; value < info.count; ++value) {
+      if (info.labels[value] != nullptr) labels.append(labels.empty() ? "" : ", ").append(info.labels[value]);
+    }
+    words += ", nor one of its labels (" + labels + ")";
+  }
+  return words;
+}
+
 }  // namespace
+
+std::int32_t value_of(std::string_view operand, const ITEM_INFO &info) {
+  const std::optional<std::int32_t> value = parse_value(operand, info);
+  if (!value) {
+    throw UsageError("invalid value '" + std::string(operand) + "' for " + host::id_text(info.id) + ": " +
+                     not_a_value_words(info));
+  }
+  check_value_range(info, *value);
+  return *value;
+}
 
 std::optional<std::int32_t> parse_value(std::string_view operand, const ITEM_INFO &info) {
   if (auto value = number(operand)) return value;
   if (auto value = parse_quantity(operand, info)) return value;
   if (!has_labels(info)) return std::nullopt;
   for (std::int32_t value = 0; value < info.count; ++value) {
-    if (info.labels[value] != nullptr && operand == info.labels[value]) return value;
+    if (info.labels[value] != nullptr && same_ignoring_case(operand, info.labels[value])) return value;
   }
   return std::nullopt;
 }

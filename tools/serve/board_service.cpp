@@ -17,6 +17,7 @@ namespace {
 // Five minutes of samples, one a second.
 constexpr std::size_t kHistorySamples = 300;
 constexpr int kUnavailable = 503;
+constexpr std::string_view kUploadedCapsule = "the uploaded capsule";
 
 Json flash_tool_json(const FlashToolRun &run) {
   return {{"exit_status", run.exit_status}, {"ok", run.exit_status == 0}, {"output", run.output}};
@@ -126,7 +127,12 @@ Json BoardService::check_capsule(const std::string &capsule) {
   const std::filesystem::path tool = flash_tool();
   const CapsuleFile file(capsule);
   std::scoped_lock lock(mutex_);
-  return flash_tool_json(run_flash_tool(tool, board_, {"check", file.path().string()}));
+  FlashToolRun run = run_flash_tool(tool, board_, {"check", file.path().string()});
+  // The page's user never saw the file the server kept the capsule in.
+  const std::string kept = file.path().string();
+  for (std::size_t at = run.output.find(kept); at != std::string::npos; at = run.output.find(kept, at))
+    run.output.replace(at, kept.size(), kUploadedCapsule);
+  return flash_tool_json(run);
 }
 
 }  // namespace tool::serve

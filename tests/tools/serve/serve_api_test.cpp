@@ -196,6 +196,9 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
       {"a body of another type", page, fast_boot, write, "text/plain", 415},
       {"a value outside the range", page, fast_boot, R"({"value": "2", "save": true})", kJsonType, 400},
       {"a value that is no label", page, fast_boot, R"({"value": "Sometimes"})", kJsonType, 400},
+      {"a key the write does not take", page, fast_boot, R"({"value": "Auto", "sav": true})", kJsonType, 400},
+      {"a key the ratio does not take", page, "/api/ratios", R"({"core": "P2", "ratio": 50, "saved": true})",
+       kJsonType, 400},
       {"a value below its byte", page, hot_plug, R"({"value": "-5", "save": true})", kJsonType, 400},
       {"a value above its byte", page, hot_plug, R"({"value": "300", "save": true})", kJsonType, 400},
       {"a read-only item", page, read_only, R"({"value": "1"})", kJsonType, 409},
@@ -231,6 +234,18 @@ TEST_F(ServeApi, ReadsFromElsewhereAreRefusedToo) {
   EXPECT_EQ(client_.Get("/")->status, kOk);
 }
 
+TEST_F(ServeApi, AHeadIsAReadAndOtherMethodsAreNotAllowed) {
+  EXPECT_EQ(client_.Head("/")->status, kOk);
+  EXPECT_EQ(client_.Head("/api/catalogue")->status, kOk);
+  for (const httplib::Result &result : {client_.Put("/api/items/0", served_.page_headers(), "{}", kJsonType),
+                                        client_.Delete("/api/items/0", served_.page_headers()),
+                                        client_.Patch("/api/ratios", "{}", kJsonType)}) {
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 405) << result->body;
+    EXPECT_EQ(result->get_header_value("Allow"), "GET, HEAD, POST");
+  }
+}
+
 TEST_F(ServeApi, FirmwareInfoAndCapsuleCheckGoThroughTheFlashTool) {
   const std::filesystem::path flash_tool = std::filesystem::path(FLASH_TOOL_DIR) / "tavrin-flash";
   if (!std::filesystem::exists(flash_tool))
@@ -262,6 +277,10 @@ TEST_F(ServeApi, FirmwareInfoAndCapsuleCheckGoThroughTheFlashTool) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, kOk) << result->body;
     EXPECT_EQ(Json::parse(result->body)["ok"], c.ok) << result->body;
+    if (!c.ok) {
+      const std::string output = Json::parse(result->body)["output"];
+      EXPECT_TRUE(output.starts_with("tavrin-flash check: the uploaded capsule: ")) << output;
+    }
   }
   const std::string oversized = std::to_string(std::filesystem::file_size(capsule) + 1);
   EXPECT_EQ(served_.status_of_announced_body("/api/firmware/check", oversized), "413");
