@@ -133,6 +133,19 @@ TEST_F(TavrinOnItsOwnBoard, ListAndGetShowEverySensorsReadingAndLimitsAsSensorsP
   EXPECT_EQ(checked, 12u);
 }
 
+// A compound item is listed as get prints it: its sub-values by name.
+TEST(TavrinListTest, ACompoundItemShowsItsSubValuesAsGetDoes) {
+  const auto list = run_tavrin(with_item_library({"list"}));
+  ASSERT_EQ(list.exit_status, 0) << list.err;
+  EXPECT_EQ(list.out.find("buffer too small"), std::string::npos) << list.out;
+  for (const char *id : {"030D0012", "030D0022", "030D0023", "040D002B"}) {
+    const std::string got = run_tavrin(with_item_library({"get", id})).out;
+    const std::size_t value = got.find("  ", got.find("  ") + 2) + 2;
+    const std::string text = got.substr(value, got.rfind("  (status") - value);
+    EXPECT_NE(list.out.find("  " + text + "  "), std::string::npos) << id << " shows no " << text;
+  }
+}
+
 TEST(TavrinListTest, FindsTheItemLibraryBesideTheTool) {
   auto beside = run_tavrin({"list"});
   ASSERT_EQ(beside.exit_status, 0) << beside.err;

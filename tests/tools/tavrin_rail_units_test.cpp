@@ -17,10 +17,22 @@ constexpr const char *kDramVoltage = "03020015";
 TEST(TavrinRailUnitsTest, ListShowsTheValueAndTheRangeInTheRailsUnit) {
   auto run = run_tavrin(with_item_library({"list"}));
   ASSERT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_NE(run.out.find("40 (1200.00 mV)   min 1000.00 mV, step 5.00 mV, count 161"), std::string::npos)
-      << run.out;
-  EXPECT_NE(run.out.find("127 (0 mV)        min -635 mV, step 5 mV, count 255"), std::string::npos)
-      << "the graphics voltage in offset mode counts plain millivolts";
+  const struct {
+    std::string id;
+    std::string value;
+    std::string range;
+  } rows[] = {
+      {"03020015", "  40 (1200.00 mV)  ", "  min 1000.00 mV, step 5.00 mV, count 161"},
+      // The graphics voltage in offset mode counts plain millivolts.
+      {"03020061", "  127 (0 mV)  ", "  min -635 mV, step 5 mV, count 255"},
+  };
+  for (const auto &row : rows) {
+    const std::size_t start = run.out.find("\n" + row.id + "  ");
+    ASSERT_NE(start, std::string::npos) << row.id;
+    const std::string line = run.out.substr(start + 1, run.out.find('\n', start + 1) - start - 1);
+    EXPECT_NE(line.find(row.value), std::string::npos) << line;
+    EXPECT_TRUE(line.ends_with(row.range)) << line;
+  }
 }
 
 TEST(TavrinRailUnitsTest, GetShowsTheQuantity) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "tools/commands/command.h"
 #include "tools/options/board_command_options.h"
 #include "tools/options/library_option.h"
+#include "tools/options/sub_values.h"
 #include "tools/text/table.h"
 
 namespace tool {
@@ -41,12 +43,18 @@ constexpr std::string_view kWordSeparator = ",";
 struct Listing {
   ITEM_INFO info;
   ITEM_STATUS status;
+  std::optional<std::vector<SubValue>> sub_values;  // a compound item's
 };
 
+// Each item read as get reads it, with a buffer for a compound item's table.
 std::vector<Listing> read_catalogue(const host::Catalogue &catalogue) {
   std::vector<Listing> listing;
+  std::vector<std::uint32_t> buffer(kItemBufferEntries);
   for (std::size_t position = 0; position < catalogue.size(); ++position) {
-    listing.push_back({catalogue.describe(position), catalogue.read(position)});
+    const ITEM_STATUS status = catalogue.read(position, buffer);
+    listing.push_back(
+        {catalogue.describe(position), status,
+         host::is_success(status.status) ? sub_value_table(buffer, status.data_size) : std::nullopt});
   }
   return listing;
 }
@@ -58,8 +66,10 @@ std::string joined(const std::vector<std::string> &words, std::string_view separ
   return text;
 }
 
-std::string value_text(const ITEM_INFO &info, const ITEM_STATUS &status) {
+std::string value_text(const Listing &listing) {
+  const auto &[info, status, sub_values] = listing;
   if (!host::is_success(status.status)) return host::status_text(status.status);
+  if (sub_values) return sub_values_text(*sub_values);
   std::string text = std::to_string(status.value);
   if (const auto quantity = value_quantity_text(info, status.value))
     text.append(" (").append(*quantity).append(")");
@@ -68,10 +78,11 @@ std::string value_text(const ITEM_INFO &info, const ITEM_STATUS &status) {
 
 void print_listing_table(const std::vector<Listing> &listing) {
   std::vector<TableRow> rows;
-  for (const auto &[info, status] : listing) {
+  for (const Listing &item : listing) {
+    const ITEM_INFO &info = item.info;
     rows.push_back({host::id_text(info.id), info.name != nullptr ? info.name : std::string(kNothing),
-                    kind_name(info.id), joined(flag_words(info.flags), kWordSeparator),
-                    value_text(info, status), values_text(info)});
+                    kind_name(info.id), joined(flag_words(info.flags), kWordSeparator), value_text(item),
+                    values_text(info)});
   }
   print_table(std::cout, {"ITEM_ID", "NAME", "KIND", "FLAGS", "VALUE", "RANGE"}, rows);
 }
@@ -103,7 +114,7 @@ nlohmann::ordered_json item_json(const ITEM_INFO &info, const ITEM_STATUS &statu
 
 void print_listing_json(const std::vector<Listing> &listing) {
   nlohmann::ordered_json items = nlohmann::ordered_json::array();
-  for (const auto &[info, status] : listing) items.push_back(item_json(info, status));
+  for (const Listing &item : listing) items.push_back(item_json(item.info, item.status));
   std::cout << items.dump(2) << '\n';
 }
 
