@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "2: /faults/flash/failing_writes/1: 0 is out of range: 1 to 4294967295"},
         Refusal{"{\"board\": {\"smbus_base\": 1040}}", "1: /board/smbus_base: 1040 is not a multiple of 32"},
         Refusal{"{\"sensors\": {\"cpu_temperature\": 200}}",
-                "1: /sensors/cpu_temperature: 200 is out of range: -128 to 127"}));
+                "1: /sensors/cpu_temperature: 200 is out of range: -128 to 127"},
+        Refusal{"{\"sensors\": {\"cpu_fan\": 1000,\n \"cpu_fan\": 2000}}",
+                "2: the key \"cpu_fan\" is there twice"}));
 
 class BoardFileInDirectory : public testing::Test {
  protected:
