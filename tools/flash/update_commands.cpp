@@ -11,6 +11,7 @@
 #include "sim/base/hex.h"
 #include "sim/board/board.h"
 #include "sim/state/fault_record.h"
+#include "sim/state/flash_image_file.h"
 #include "tools/cli/command_line.h"
 #include "tools/flash/board_files.h"
 #include "tools/flash/board_identity.h"
@@ -34,17 +35,21 @@ std::uint16_t rom_offset(const std::vector<std::uint8_t> &capsule) {
   return static_cast<std::uint16_t>(capsule[kRomOffsetOffset] | capsule[kRomOffsetOffset + 1] << 8);
 }
 
+// Why the capsule's ROM image cannot be this board's, if it cannot; a
+// capsule whose header places the image elsewhere is the library's to refuse.
+std::optional<std::string> foreign_image(const std::vector<std::uint8_t> &capsule) {
+  if (rom_offset(capsule) + std::size_t{kRomImageSize} > capsule.size()) return std::nullopt;
+  const std::span<const std::uint8_t> rom(capsule.data() + rom_offset(capsule), kRomImageSize);
+  return image_mismatch(rom, find_board_identity(sim::board().devices().flash().contents()));
+}
+
 // The capsule file, refused when it is not exactly a capsule, or when its
 // ROM image cannot be this board's unless forced.
 std::vector<std::uint8_t> read_capsule(const Invocation &invocation) {
   std::vector<std::uint8_t> capsule = read_exact_file(invocation.input, kCapsuleImageSize, "a capsule");
-  // A capsule whose header places the image elsewhere is the library's to refuse.
-  if (invocation.force || rom_offset(capsule) + std::size_t{kRomImageSize} > capsule.size()) return capsule;
-  const std::span<const std::uint8_t> rom(capsule.data() + rom_offset(capsule), kRomImageSize);
-  if (std::optional<std::string> mismatch =
-          image_mismatch(rom, find_board_identity(sim::board().devices().flash().contents()))) {
+  if (invocation.force) return capsule;
+  if (std::optional<std::string> mismatch = foreign_image(capsule))
     throw std::runtime_error(invocation.input + ": " + *mismatch + "; give --force to flash it all the same");
-  }
   return capsule;
 }
 
@@ -80,6 +85,7 @@ int check_capsule(const Invocation &invocation) {
 
 int update_firmware(const Invocation &invocation) {
   std::vector<std::uint8_t> capsule = read_capsule(invocation);
+  const std::optional<std::string> foreign = foreign_image(capsule);
   const FlashLibrary library;
   library.caller_id() = invocation.caller_id;
   std::uint32_t status = library.check(capsule.data(), 0, invocation.flags);
@@ -94,6 +100,12 @@ int update_firmware(const Invocation &invocation) {
   }
   keep_board(invocation.board);
   std::cout << library.message() << '\n';
+  if (foreign) {
+    std::cerr << "tavrin-flash update: the board now runs the forced image (" << *foreign << ")"
+              << " and may refuse the next update; removing "
+              << (invocation.board / sim::kFlashImageFileName).string()
+              << " gives the board its own firmware back\n";
+  }
   return cli::kExitSuccess;
 }
 
