@@ -213,6 +213,19 @@ TEST_F(TavrinFlashToolTest, AnImageOfAnotherBoardIsCheckedWhenForced) {
       0);
 }
 
+TEST_F(TavrinFlashToolTest, AForcedForeignImageSaysHowToGetTheBoardsOwnFirmwareBack) {
+  const ToolRun run =
+      tool("update --force " + capsule_with(kRomInCapsule, std::string(0x1000000, '\0'), "zeros"));
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("the board now runs the forced image (the ROM image is all zeros) and may "
+                                 "refuse the next update; removing " +
+                                 (default_board() / "flash.bin").string() +
+                                 " gives the board its own firmware back\n"));
+  const ToolRun own = tool("update --board " + file("own-board").string() + " " + capsule());
+  EXPECT_EQ(own.exit_status, 0) << own.err;
+  EXPECT_THAT(own.err, testing::Not(HasSubstr("forced image")));
+}
+
 TEST_F(TavrinFlashToolTest, FailuresExitWithTheStatusAndItsCause) {
   struct Case {
     std::string arguments;
@@ -307,6 +320,7 @@ TEST_F(TavrinFlashToolTest, EveryCommandHasHelpAndWrongUsageSaysSo) {
   } wrong[] = {
       {"", "tavrin-flash: no command given\n"},
       {"flash", "tavrin-flash: unknown command 'flash'\n"},
+      {"chek", "tavrin-flash: unknown command 'chek'; did you mean 'check'?\n"},
       {"check", "tavrin-flash check: "},
       {"check --flags partial,bogus x", "tavrin-flash check: unknown mode 'bogus'\n"},
       {"info --caller-id 1", "tavrin-flash info: unknown option '--caller-id'\n"},

@@ -69,6 +69,13 @@ TEST(TavrinTrace, TheFileDashIsStandardOutputWrittenEitherWay) {
   }
 }
 
+TEST(TavrinTrace, ATraceFileThatCannotBeWrittenFailsTheCommandByName) {
+  const auto run = run_tavrin(with_item_library({"get", "Fast Boot", "--trace=/nonexistent/trace"}));
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(run.err.starts_with("tavrin get: /nonexistent/trace: ")) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
 TEST(TavrinTrace, AWrongTraceOptionIsAUsageError) {
   const auto run = run_tavrin(with_item_library({"get", "Fast Boot", "--trace="}));
   EXPECT_EQ(run.exit_status, 2);

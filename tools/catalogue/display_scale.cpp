@@ -6,7 +6,7 @@
 
 #include "tools/catalogue/item_text.h"
 #include "tools/catalogue/sensor_text.h"
-#include "tools/text/name_match.h"
+#include "tools/cli/name_match.h"
 
 namespace tool {
 
@@ -150,7 +150,7 @@ std::optional<std::int32_t> parse_quantity(std::string_view operand, const ITEM_
   if (!scale || info.step <= 0) return std::nullopt;
   for (const Unit &unit : scale->accepted) {
     if (operand.size() <= unit.name.size() ||
-        !same_ignoring_case(operand.substr(operand.size() - unit.name.size()), unit.name))
+        !cli::same_ignoring_case(operand.substr(operand.size() - unit.name.size()), unit.name))
       continue;
     std::string_view number = operand.substr(0, operand.size() - unit.name.size());
     while (!number.empty() && number.back() == ' ') number.remove_suffix(1);

@@ -148,7 +148,7 @@ int main(int argc, char **argv) {
     std::cerr << "tavrin-flash: " << error.what() << "\nTry 'tavrin-flash --help'.\n";
     return cli::kExitUsage;
   } catch (const std::system_error &error) {
-    std::cerr << "tavrin-flash: " << error.what() << '\n';
+    std::cerr << line.name_in(arguments) << ": " << error.what() << '\n';
     return cli::kExitFailure;
   }
 }

@@ -6,7 +6,7 @@
 #include "host/item_text.h"
 #include "tools/catalogue/item_text.h"
 #include "tools/cli/command_line.h"
-#include "tools/text/name_match.h"
+#include "tools/cli/name_match.h"
 #include "tools/text/whole_number.h"
 
 namespace tool {
@@ -48,14 +48,14 @@ std::size_t find_item(const host::Catalogue &catalogue, std::string_view operand
     const char *name = catalogue.describe(position).name;
     if (name == nullptr) continue;
     if (operand == name) exact.push_back(position);
-    if (same_ignoring_case(operand, name)) same_but_case.push_back(position);
+    if (cli::same_ignoring_case(operand, name)) same_but_case.push_back(position);
     names.emplace_back(name);
   }
   const std::vector<std::size_t> &named = exact.empty() ? same_but_case : exact;
   if (named.size() == 1) return named.front();
   if (named.size() > 1) throw UsageError(several_items_message(catalogue, operand, named));
   std::string message = "no item named \"" + std::string(operand) + "\"";
-  std::vector<std::string> closest = closest_names(operand, names);
+  std::vector<std::string> closest = cli::closest_names(operand, names);
   for (std::size_t i = 0; i < closest.size(); ++i)
     message += (i == 0 ? "; the closest: \"" : ", \"") + closest[i] + "\"";
   throw host::ItemNotFound(message);

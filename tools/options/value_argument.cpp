@@ -5,9 +5,9 @@
 #include "host/item_text.h"
 #include "tools/catalogue/display_scale.h"
 #include "tools/catalogue/item_text.h"
+#include "tools/cli/name_match.h"
 #include "tools/commands/command.h"
 #include "tools/options/value_ranges.h"
-#include "tools/text/name_match.h"
 #include "tools/text/whole_number.h"
 
 namespace tool {
@@ -68,7 +68,7 @@ std::optional<std::int32_t> parse_value(std::string_view operand, const ITEM_INF
   if (auto value = parse_quantity(operand, info)) return value;
   if (!has_labels(info)) return std::nullopt;
   for (std::int32_t value = 0; value < info.count; ++value) {
-    if (info.labels[value] != nullptr && same_ignoring_case(operand, info.labels[value])) return value;
+    if (info.labels[value] != nullptr && cli::same_ignoring_case(operand, info.labels[value])) return value;
   }
   return std::nullopt;
 }
