@@ -11,24 +11,19 @@
 #include <dlfcn.h>
 
 #include <cstdint>
-#include <variant>
 #include <vector>
 
-#include "contract/driver.h"
+#include "bench/item_reads.h"
 #include "host/catalogue.h"
 #include "host/item_library.h"
 #include "sim/board/board.h"
 
 namespace {
 
-constexpr std::size_t kReadsBetweenLogClears = 4096;
-// "CPU Fan", the reading: the fan control setting of group 0x04 shares its name.
-constexpr ITEM_ID kCpuFanReading = 0x06040013;
-constexpr const char *kStoredSetting = "Fast Boot";
-
-ITEM_ACCESS_FN read_callback(const host::Catalogue &catalogue, std::size_t position) {
-  return catalogue.callbacks(position).read;
-}
+using item_bench::kCpuFanReading;
+using item_bench::kReadsBetweenLogClears;
+using item_bench::kStoredSetting;
+using item_bench::read_callback;
 
 // Calls the entry point once per iteration, through a pointer the compiler
 // cannot see through. The board logs every access a read makes; its log is
@@ -74,7 +69,8 @@ BENCHMARK(VirtualCallBaseline);
 
 void ConstantItemRead(benchmark::State &state) {
   const LoadedLibrary loaded;
-  call_repeatedly(state, read_callback(loaded.catalogue(), loaded.catalogue().position_of("Item flag")));
+  call_repeatedly(
+      state, read_callback(loaded.catalogue(), loaded.catalogue().position_of(item_bench::kConstantItem)));
 }
 BENCHMARK(ConstantItemRead);
 
@@ -84,11 +80,7 @@ void CachedSettingRead(benchmark::State &state) {
   const LoadedLibrary loaded;
   const ITEM_ACCESS_FN read =
       read_callback(loaded.catalogue(), loaded.catalogue().position_of(kStoredSetting));
-  ITEM_STATUS record{};
-  read(&record);
-  loaded.board.log().clear();
-  read(&record);
-  if (!loaded.board.log().of<sim::SmiWrite>().empty() || !loaded.board.log().of<sim::PortWrite>().empty()) {
+  if (!item_bench::reads_from_cache(loaded.board, read)) {
     state.SkipWithError("the stored setting asked the firmware again");
     return;
   }
@@ -116,48 +108,13 @@ void MailboxItemRead(benchmark::State &state) {
 }
 BENCHMARK(MailboxItemRead);
 
-// One board access of a sensor read, replayed through the driver functions.
-using BoardAccess = std::variant<sim::PortRead, sim::PortWrite, sim::MemoryMap>;
-
-void replay(const sim::PortRead &access) {
-  std::uint32_t value = 0;
-  GetPortVal(access.port, &value, access.size);
-  benchmark::DoNotOptimize(value);
-}
-
-void replay(const sim::PortWrite &access) { SetPortVal(access.port, access.value, access.size); }
-
-void replay(const sim::MemoryMap &access) {
-  XELT_HANDLE handle = nullptr;
-  void *bytes = MapPhysToLin(static_cast<XELT_PHYS>(access.physical), access.length, &handle);
-  benchmark::DoNotOptimize(bytes);
-  UnmapPhysicalMemory(handle, bytes);
-}
-
-// The port accesses and mappings of one sensor read, in order, as the
-// board logged them.
-std::vector<BoardAccess> accesses_of_a_sensor_read(const LoadedLibrary &loaded) {
-  const ITEM_ACCESS_FN read =
-      read_callback(loaded.catalogue(), loaded.catalogue().position_of(kCpuFanReading));
-  loaded.board.log().clear();
-  ITEM_STATUS record{};
-  read(&record);
-  std::vector<BoardAccess> accesses;
-  for (const sim::Access &access : loaded.board.log().entries()) {
-    if (const auto *port_read = std::get_if<sim::PortRead>(&access)) accesses.emplace_back(*port_read);
-    if (const auto *port_write = std::get_if<sim::PortWrite>(&access)) accesses.emplace_back(*port_write);
-    if (const auto *mapping = std::get_if<sim::MemoryMap>(&access)) accesses.emplace_back(*mapping);
-  }
-  loaded.board.log().clear();
-  return accesses;
-}
-
 void SensorBoardAccesses(benchmark::State &state) {
   const LoadedLibrary loaded;
-  const std::vector<BoardAccess> accesses = accesses_of_a_sensor_read(loaded);
+  const std::vector<item_bench::BoardAccess> accesses = item_bench::accesses_of_a_read(
+      loaded.board, read_callback(loaded.catalogue(), loaded.catalogue().position_of(kCpuFanReading)));
   std::size_t since_cleared = 0;
   for (auto _ : state) {
-    for (const BoardAccess &access : accesses) std::visit([](const auto &each) { replay(each); }, access);
+    item_bench::replay(accesses);
     if (++since_cleared == kReadsBetweenLogClears) {
       state.PauseTiming();
       loaded.board.log().clear();

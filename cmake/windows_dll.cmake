@@ -10,10 +10,10 @@ function(tavrin_windows_dll target entry)
     target_link_options(${target} PRIVATE "LINKER:--high-entropy-va")
   endif()
   target_link_libraries(${target} PRIVATE kernel32 gcc)
-  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/common/windows_runtime.cpp)
-  # The library's own memset and memcpy stay loops: the compiler would make
-  # them calls to themselves.
-  target_compile_options(${target} PRIVATE -fno-tree-loop-distribute-patterns)
+  # The memory functions in place of the C runtime's, checked to call none of
+  # themselves (common/CMakeLists.txt).
+  target_link_libraries(${target} PRIVATE tavrin_windows_runtime)
+  add_dependencies(${target} tavrin_windows_runtime_check)
 endfunction()
 
 # The virtual board's driver library or the host as a Windows DLL: the .def

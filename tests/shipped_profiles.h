@@ -15,39 +15,32 @@
 
 namespace profile_test {
 
-struct ShippedProfile {
-  std::string name;
-  sim::BoardDescription description;
-};
-
-inline std::vector<ShippedProfile> shipped_profiles() {
-  std::vector<ShippedProfile> profiles;
-  for (const auto &entry :
-       std::filesystem::directory_iterator(std::filesystem::path(TAVRIN_SOURCE_DIR) / "boards")) {
-    const std::filesystem::path &file = entry.path();
-    if (file.extension() != ".json" || file.filename() == "board.schema.json") continue;
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    profiles.push_back({file.stem().string(), sim::parse_board_description(text.str())});
-  }
-  return profiles;
+inline std::filesystem::path profile_directory() {
+  return std::filesystem::path(TAVRIN_SOURCE_DIR) / "boards";
 }
 
+// The profiles' names, sorted: their files' names without ".json".
 inline std::vector<std::string> shipped_profile_names() {
   std::vector<std::string> names;
-  for (const ShippedProfile &profile : shipped_profiles()) names.push_back(profile.name);
+  for (const auto &entry : std::filesystem::directory_iterator(profile_directory())) {
+    const std::filesystem::path &file = entry.path();
+    if (file.extension() == ".json" && file.filename() != "board.schema.json")
+      names.push_back(file.stem().string());
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
 
 // The shipped profile of that name; the test fails without one.
 inline sim::BoardDescription shipped_profile(const std::string &name) {
-  for (const ShippedProfile &profile : shipped_profiles()) {
-    if (profile.name == name) return profile.description;
+  std::ifstream in(profile_directory() / (name + ".json"), std::ios::binary);
+  if (!in) {
+    ADD_FAILURE() << "no shipped profile " << name;
+    return {};
   }
-  ADD_FAILURE() << "no shipped profile " << name;
-  return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  return sim::parse_board_description(text.str());
 }
 
 }  // namespace profile_test

@@ -1,76 +1,19 @@
 #include "bench/flash/board_time.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <cstdlib>
-
-#include "contract/driver.h"
-
 namespace flash_bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 bool counting = false;
-Clock::duration spent{};
-
-// The board's own definition of a driver function, the next one after ours.
-template <typename Function>
-Function board_function(const char *name) {
-  void *found = dlsym(RTLD_NEXT, name);
-  if (found == nullptr) {
-    std::fprintf(stderr, "the board has no %s\n", name);
-    std::abort();
-  }
-  return reinterpret_cast<Function>(found);
-}
-
-// Calls the board's function of that name, counting the time it takes.
-template <typename Function, typename... Arguments>
-auto timed(const char *name, Arguments... arguments) {
-  static const Function function = board_function<Function>(name);
-  if (!counting) return function(arguments...);
-  const Clock::time_point start = Clock::now();
-  const auto result = function(arguments...);
-  spent += Clock::now() - start;
-  return result;
-}
+std::uint64_t spent_ticks = 0;
 
 }  // namespace
 
 void count_board_time(bool on) { counting = on; }
 
-std::chrono::nanoseconds board_time() { return spent; }
+std::chrono::nanoseconds board_time() { return time_of_ticks(spent_ticks); }
+
+bool counting_board_time() { return counting; }
+
+void add_board_ticks(std::uint64_t count) { spent_ticks += count; }
 
 }  // namespace flash_bench
-
-using flash_bench::timed;
-
-extern "C" {
-
-int TAVRIN_STDCALL SetPortVal(std::uint16_t port, std::uint32_t value, std::uint8_t size) {
-  return timed<decltype(&SetPortVal)>("SetPortVal", port, value, size);
-}
-
-int TAVRIN_STDCALL SetPortValReg(std::uint16_t port, std::uint32_t value, std::uint8_t size,
-                                 const std::uint32_t registers[7]) {
-  return timed<decltype(&SetPortValReg)>("SetPortValReg", port, value, size, registers);
-}
-
-void *TAVRIN_STDCALL MapPhysToLin(XELT_PHYS physical, std::uint32_t length, XELT_HANDLE *handle) {
-  return timed<decltype(&MapPhysToLin)>("MapPhysToLin", physical, length, handle);
-}
-
-int TAVRIN_STDCALL UnmapPhysicalMemory(XELT_HANDLE handle, void *linear) {
-  return timed<decltype(&UnmapPhysicalMemory)>("UnmapPhysicalMemory", handle, linear);
-}
-
-XELT_PHYS TAVRIN_STDCALL AllocatePhysMemory(std::uint32_t size, XELT_HANDLE *handle) {
-  return timed<decltype(&AllocatePhysMemory)>("AllocatePhysMemory", size, handle);
-}
-
-int TAVRIN_STDCALL FreePhysMemory(XELT_HANDLE handle) {
-  return timed<decltype(&FreePhysMemory)>("FreePhysMemory", handle);
-}
-}

@@ -1,9 +1,11 @@
 // Prints the benchmarks' table from the JSON files that the benchmark
-// programs wrote (--benchmark_out): each measure beside its baseline from
-// the same run, as medians of the repetitions, with their ratio and the
-// budget it is held to.
+// programs wrote (--benchmark_out, and the Windows runner's files of the
+// same shape): each measure beside its baseline from the same run, as
+// medians of the repetitions, with their ratio and the budget it is held
+// to, for the Linux libraries and, when given, for the DLLs under Wine,
+// with the DLL's own work against the Linux library's.
 //
-//   bench_table FILE...
+//   bench_table LINUX_FILE... [--dll DLL_FILE...]
 //
 // Exits 1 when a benchmark is missing or failed, 0 otherwise (a budget
 // that is not met is shown, not an error).
@@ -18,30 +20,47 @@
 
 namespace {
 
+// How a row's DLL figure is held against the Linux library's.
+enum class OwnWork {
+  kMeasure,         // the measure is the library's own work
+  kBeyondBaseline,  // the measure less its baseline is (the baseline is the board's part)
+  kNotCompared,     // the measure includes the board's work, which other rows leave out
+};
+
 struct Row {
   const char *measure;
   const char *measure_benchmark;
   const char *baseline;
   const char *baseline_benchmark;  // null: reported, held to no budget
   double budget;
+  OwnWork own_work;
+  bool measured_on_dll = true;
 };
+
+// The DLL's own work, against the Linux library's, on every row that compares it.
+constexpr double kDllOwnWorkBudget = 1.1;
 
 constexpr Row kRows[] = {
     {"constant item read through the host callback", "ConstantItemRead",
      "an indirect call into an entry point making one virtual call, in another shared library",
-     "VirtualCallBaseline", 1.5},
+     "VirtualCallBaseline", 1.5, OwnWork::kMeasure},
     {"cached stored-setting read through the host callback", "CachedSettingRead", "the same baseline",
-     "VirtualCallBaseline", 2.0},
+     "VirtualCallBaseline", 2.0, OwnWork::kMeasure},
     {"sensor read through the host callback", "SensorRead",
-     "the same port accesses and mappings on the board, without the library", "SensorBoardAccesses", 1.2},
+     "the same port accesses and mappings on the board, without the library", "SensorBoardAccesses", 1.2,
+     OwnWork::kBeyondBaseline},
     {"validation pass of a capsule, library's own work", "ValidationPassOwnWork/manual_time",
-     "a 16 MB memcpy", "Memcpy16MiB", 1.0},
+     "a 16 MB memcpy", "Memcpy16MiB", 1.0, OwnWork::kMeasure},
     {"validation pass, whole, on the board", "ValidationPass",
-     "a staged copy: 64 KB chunks into a staging buffer, then into a 16 MB store", "StagedCopy", 1.1},
+     "a staged copy: 64 KB chunks into a staging buffer, then into a 16 MB store", "StagedCopy", 1.1,
+     OwnWork::kNotCompared},
     {"update over an identical image", "UpdateOverIdenticalImage",
      "memcmp of the compared regions plus the update's erases and block programs on the board",
-     "CompareAndProgramBaseline", 1.4},
-    {"library load (the whole catalogue)", "LibraryLoad", "", nullptr, 0},
+     "CompareAndProgramBaseline", 1.4, OwnWork::kNotCompared},
+    {"update over an identical image, library's own work", "UpdateOverIdenticalImageOwnWork/manual_time", "",
+     nullptr, 0, OwnWork::kMeasure},
+    // Under Wine the load waits on the system's real clock.
+    {"library load (the whole catalogue)", "LibraryLoad", "", nullptr, 0, OwnWork::kNotCompared, false},
 };
 
 constexpr const char *kMedian = "median";
@@ -71,27 +90,36 @@ std::string duration_text(double nanoseconds) {
 
 // The median of every benchmark in the files, by name; a failed benchmark
 // is named in errors.
-std::map<std::string, Median> read_medians(int count, char **paths, std::string &errors) {
-  std::map<std::string, Median> medians;
-  for (int i = 0; i < count; ++i) {
-    std::ifstream file(paths[i]);
-    if (!file) {
-      errors += std::string(paths[i]) + ": cannot be read\n";
-      continue;
-    }
-    const nlohmann::json results = nlohmann::json::parse(file);
-    for (const nlohmann::json &entry : results.at("benchmarks")) {
-      if (entry.value("error_occurred", false)) {
-        errors += entry.value("name", "?") + ": " + entry.value("error_message", "") + "\n";
-      }
-      if (entry.value("aggregate_name", "") != kMedian) continue;
-      const double nanoseconds =
-          entry.at("real_time").get<double>() * nanoseconds_per(entry.at("time_unit").get<std::string>());
-      medians[entry.at("run_name").get<std::string>()] = {nanoseconds, entry};
-    }
+void read_medians(const char *path, std::map<std::string, Median> &medians, std::string &errors) {
+  std::ifstream file(path);
+  if (!file) {
+    errors += std::string(path) + ": cannot be read\n";
+    return;
   }
-  return medians;
+  const nlohmann::json results = nlohmann::json::parse(file);
+  for (const nlohmann::json &entry : results.at("benchmarks")) {
+    if (entry.value("error_occurred", false)) {
+      errors += entry.value("name", "?") + ": " + entry.value("error_message", "") + "\n";
+    }
+    if (entry.value("aggregate_name", "") != kMedian) continue;
+    const double nanoseconds =
+        entry.at("real_time").get<double>() * nanoseconds_per(entry.at("time_unit").get<std::string>());
+    medians[entry.at("run_name").get<std::string>()] = {nanoseconds, entry};
+  }
 }
+
+using Medians = std::map<std::string, Median>;
+
+// One build's medians, by benchmark name.
+struct Build {
+  Medians medians;
+  bool present = false;
+
+  const Median *find(const char *benchmark) const {
+    const auto found = medians.find(benchmark);
+    return found == medians.end() ? nullptr : &found->second;
+  }
+};
 
 std::string budget_text(double ratio, double budget) {
   char text[64];
@@ -103,36 +131,98 @@ std::string budget_text(double ratio, double budget) {
   return text;
 }
 
+std::string ratio_text(double ratio, double budget) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%.2f (%s)", ratio, budget_text(ratio, budget).c_str());
+  return text;
+}
+
+// A build's columns for a row: its time, its baseline's and their ratio;
+// the ratio, or a negative number when the row has no baseline.
+double print_build_columns(const Row &row, const Build &build, std::string &errors, const char *build_name) {
+  const Median *measure = build.find(row.measure_benchmark);
+  if (measure == nullptr) {
+    errors += std::string(build_name) + ": " + row.measure_benchmark + ": no median\n";
+    std::printf(" | | | ");
+    return -1;
+  }
+  if (row.baseline_benchmark == nullptr) {
+    const double board_ms = measure->entry.value("board_ms", std::nan(""));
+    std::printf(" | %s | ", duration_text(measure->nanoseconds).c_str());
+    if (!std::isnan(board_ms)) std::printf("board-clock time of its waits: %.0f ms", board_ms);
+    std::printf(" | ");
+    return -1;
+  }
+  const Median *baseline = build.find(row.baseline_benchmark);
+  if (baseline == nullptr) {
+    errors += std::string(build_name) + ": " + row.baseline_benchmark + ": no median\n";
+    std::printf(" | %s | | ", duration_text(measure->nanoseconds).c_str());
+    return -1;
+  }
+  const double ratio = measure->nanoseconds / baseline->nanoseconds;
+  std::printf(" | %s | %s | %s", duration_text(measure->nanoseconds).c_str(),
+              duration_text(baseline->nanoseconds).c_str(), ratio_text(ratio, row.budget).c_str());
+  return ratio;
+}
+
+// The library's own work on a row, in nanoseconds, or a negative number.
+double own_work(const Row &row, const Build &build) {
+  const Median *measure = build.find(row.measure_benchmark);
+  if (measure == nullptr) return -1;
+  if (row.own_work == OwnWork::kMeasure) return measure->nanoseconds;
+  const Median *baseline = row.baseline_benchmark ? build.find(row.baseline_benchmark) : nullptr;
+  if (row.own_work == OwnWork::kBeyondBaseline && baseline != nullptr) {
+    return measure->nanoseconds - baseline->nanoseconds;
+  }
+  return -1;
+}
+
+void print_row(const Row &row, const Build &linux_build, const Build &dll_build, std::string &errors) {
+  std::printf("| %s | %s", row.measure, row.baseline_benchmark ? row.baseline : "reported");
+  print_build_columns(row, linux_build, errors, "Linux");
+  if (!dll_build.present) {
+    std::printf(" |\n");
+    return;
+  }
+  if (!row.measured_on_dll) {
+    std::printf(" | not measured | | | |\n");
+    return;
+  }
+  print_build_columns(row, dll_build, errors, "DLL");
+  const double linux_own = own_work(row, linux_build);
+  const double dll_own = own_work(row, dll_build);
+  if (linux_own > 0 && dll_own >= 0) {
+    std::printf(" | %s |\n", ratio_text(dll_own / linux_own, kDllOwnWorkBudget).c_str());
+  } else {
+    std::printf(" | |\n");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   std::string errors;
-  const std::map<std::string, Median> medians = read_medians(argc - 1, argv + 1, errors);
-  std::printf(
-      "| Measure | Time | Baseline (same run) | Time | Ratio | Budget |\n|---|---|---|---|---|---|\n");
-  for (const Row &row : kRows) {
-    const auto measure = medians.find(row.measure_benchmark);
-    if (measure == medians.end()) {
-      errors += std::string(row.measure_benchmark) + ": no median\n";
+  Build linux_build;
+  Build dll_build;
+  Build *reading = &linux_build;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--dll") {
+      reading = &dll_build;
       continue;
     }
-    const Median &taken = measure->second;
-    if (row.baseline_benchmark == nullptr) {
-      const double board_ms = taken.entry.value("board_ms", std::nan(""));
-      std::printf("| %s | %s | reported, with the board-clock time of its waits: %.0f ms | | | report |\n",
-                  row.measure, duration_text(taken.nanoseconds).c_str(), board_ms);
-      continue;
-    }
-    const auto baseline = medians.find(row.baseline_benchmark);
-    if (baseline == medians.end()) {
-      errors += std::string(row.baseline_benchmark) + ": no median\n";
-      continue;
-    }
-    const double ratio = taken.nanoseconds / baseline->second.nanoseconds;
-    std::printf("| %s | %s | %s | %s | %.2f | %s |\n", row.measure, duration_text(taken.nanoseconds).c_str(),
-                row.baseline, duration_text(baseline->second.nanoseconds).c_str(), ratio,
-                budget_text(ratio, row.budget).c_str());
+    read_medians(argv[i], reading->medians, errors);
+    reading->present = true;
   }
+  if (dll_build.present) {
+    std::printf(
+        "| Measure | Baseline (same run) | Linux | Baseline | Ratio (budget) | DLL under Wine | Baseline | "
+        "Ratio "
+        "(budget) | DLL's own work / Linux library's |\n|---|---|---|---|---|---|---|---|---|\n");
+  } else {
+    std::printf(
+        "| Measure | Baseline (same run) | Linux | Baseline | Ratio (budget) |\n|---|---|---|---|---|\n");
+  }
+  for (const Row &row : kRows) print_row(row, linux_build, dll_build, errors);
   std::fflush(stdout);
   if (!errors.empty()) {
     std::cerr << errors;

@@ -220,6 +220,8 @@ void C_TURBO_RATIO_ITEM::SetItem(ITEM_STATUS *status) {
   if ((status->request & ITEM_REQ_APPLY) != 0) {
     if (core == kCommitAllCores) {
       if (TakeSavePending()) {
+        // The pending saved ratios go to their settings, not to the hardware.
+        status->request = ITEM_REQ_SAVE;
         CommitSaved(status);
       } else if (!CommitToHardware(status)) {
         return;
@@ -250,14 +252,14 @@ void C_TURBO_RATIO_ITEM::Stage(std::uint8_t core, std::int32_t value, bool save)
   (save ? SaveRatios(KindOf(kind_)) : ApplyRatios(KindOf(kind_)))[core] = ratio;
 }
 
-// Each staged saved ratio goes to its settings byte through the caller's record.
+// Each staged saved ratio goes to its settings byte through the caller's
+// record, whose request carries ITEM_REQ_SAVE.
 void C_TURBO_RATIO_ITEM::CommitSaved(ITEM_STATUS *status) const {
   const CoreKind kind = KindOf(kind_);
   const StagedRatios saved = Snapshot(SaveRatios(kind));
   for (std::uint8_t core = 0; core < kCoreSlots; ++core) {
     if (saved.ratio[core] != 0) {
       status->value = saved.ratio[core];
-      status->request = ITEM_REQ_SAVE;
       ItemReference(SavedRatioSlot(kind, core))->SetItem(status);
     }
   }
@@ -429,7 +431,8 @@ void GT_RATIO_ITEM::GetItem(ITEM_STATUS *status) {
 // The ratio goes to the graphics domain and the ratio limit byte, and to
 // the settings byte when the host asks to save it.
 void GT_RATIO_ITEM::SetItem(ITEM_STATUS *status) {
-  const auto ratio = static_cast<std::uint8_t>(status->value + kGraphicsRatioBase);
+  const auto ratio =
+      static_cast<std::uint8_t>((static_cast<std::uint32_t>(status->value) + kGraphicsRatioBase) & kByteMask);
   VF_ITEM item{};
   item.DomainId = OC_DOMAIN_GRAPHICS;
   std::uint32_t completion = 0;

@@ -32,12 +32,15 @@ struct SourceCode {
 constexpr std::int32_t Id(ITEM_ID id) { return static_cast<std::int32_t>(id); }
 
 constexpr SourceCode kSourceCodes[] = {
-    {Id(kCpuTemperatureId), 0x1C},  {Id(kBoardTemperatureId), 0x01}, {Id(kCpuPackageTemperatureId), 0x10},
-    {Id(0x06030030), 0x07},         {Id(0x06030038), 0x03},          {Id(kGpuTemperatureId), kGpuSideCode},
-    {Id(0x0406002D), kGpuSideCode}, {Id(0x06030031), kGpuSideCode},  {Id(0x06030032), kGpuSideCode},
-    {Id(0x06030034), kGpuSideCode}, {Id(0x06030036), kGpuSideCode},  {Id(0x0603003A), kGpuSideCode},
-    {Id(0x0603003B), kGpuSideCode}, {Id(0x0603003C), kGpuSideCode},  {Id(0x0603003D), kGpuSideCode},
-    {Id(0x060300F3), kGpuSideCode}, {Id(0x060300F4), kGpuSideCode},  {Id(0x060300F5), kGpuSideCode},
+    {Id(kCpuTemperatureId), 0x1C},        {Id(kBoardTemperatureId), 0x01},
+    {Id(kCpuPackageTemperatureId), 0x10}, {Id(kChipsetTemperatureId), 0x07},
+    {Id(kRegulatorTemperatureId), 0x03},  {Id(kGpuTemperatureId), kGpuSideCode},
+    {Id(0x0406002D), kGpuSideCode},       {Id(0x06030031), kGpuSideCode},
+    {Id(0x06030032), kGpuSideCode},       {Id(0x06030034), kGpuSideCode},
+    {Id(0x06030036), kGpuSideCode},       {Id(0x0603003A), kGpuSideCode},
+    {Id(0x0603003B), kGpuSideCode},       {Id(0x0603003C), kGpuSideCode},
+    {Id(0x0603003D), kGpuSideCode},       {Id(0x060300F3), kGpuSideCode},
+    {Id(0x060300F4), kGpuSideCode},       {Id(0x060300F5), kGpuSideCode},
     {Id(0x060300F6), kGpuSideCode},
 };
 

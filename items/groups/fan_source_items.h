@@ -6,11 +6,10 @@
 
 #include <cstdint>
 
+#include "contract/item_ids.h"
 #include "items/core/item.h"
 
-constexpr ITEM_ID kMultiSourceSwitchId = 0x040D002B;
 constexpr ITEM_ID kFirstFanSourceListId = 0x04070080;
-constexpr ITEM_ID kGpuTemperatureId = 0x0406002C;
 
 constexpr std::uint8_t kFanSourceLists = 16;
 // A list entry that names no source, and the end of a list in a host buffer.

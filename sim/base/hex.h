@@ -1,8 +1,10 @@
-// Prints a number as 0x followed by upper-case hexadecimal digits.
+// Numbers as 0x followed by upper-case hexadecimal digits: in a stream
+// (Hex), or as text of at least a given number of digits (hex).
 #pragma once
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 namespace sim {
 
@@ -11,5 +13,8 @@ struct Hex {
 };
 
 std::ostream &operator<<(std::ostream &out, Hex number);
+
+// "0x" and the value, at least `digits` digits, zeros in front.
+std::string hex(std::uint64_t value, int digits = 2);
 
 }  // namespace sim

@@ -3,6 +3,11 @@
 #include "sim/base/byte_words.h"
 
 namespace sim {
+namespace {
+
+constexpr char16_t kFirstNonAscii = 0x80;
+
+}  // namespace
 
 std::u16string utf16_name(std::span<const std::uint8_t> bytes) {
   std::u16string name;
@@ -12,6 +17,12 @@ std::u16string utf16_name(std::span<const std::uint8_t> bytes) {
     name.push_back(unit);
   }
   return name;
+}
+
+std::string ascii_text(std::u16string_view name) {
+  std::string text;
+  for (const char16_t unit : name) text += unit < kFirstNonAscii ? static_cast<char>(unit) : '?';
+  return text;
 }
 
 }  // namespace sim

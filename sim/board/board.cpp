@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "sim/board/device_settings.h"
 #include "sim/cpu/hybrid_desktop_processor.h"
 #include "sim/cpu/processor.h"
 
@@ -38,8 +39,10 @@ Board::Board(const Scenario &scenario)
   load_processor_msrs(msrs_, log_, scenario.processor);
   msrs_.attach(kOcMailboxMsr, oc_mailbox_);
   if (scenario.firmware) {
-    devices_ = std::make_unique<BoardDevices>(*this, scenario);
-    firmware_ = std::make_unique<Firmware>(*this, devices_->flash(), scenario);
+    const BoardCore parts = core();
+    devices_ = std::make_unique<BoardDevices>(parts, scenario, [this] { reset(ResetCause::kWatchdog); });
+    firmware_ = std::make_unique<Firmware>(parts, firmware_table_service_, devices_->flash(),
+                                           firmware_settings(scenario));
   }
 }
 

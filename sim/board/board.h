@@ -17,6 +17,7 @@
 #include "sim/board/board_devices.h"
 #include "sim/board/scenario.h"
 #include "sim/core/access_log.h"
+#include "sim/core/board_core.h"
 #include "sim/core/board_reset.h"
 #include "sim/core/clock.h"
 #include "sim/core/debug_channel.h"
@@ -50,6 +51,8 @@ class Board {
   Clock &clock() { return clock_; }
   DebugChannel &debug() { return debug_; }
   FirmwareTableService &firmware_table_service() { return firmware_table_service_; }
+  // The parts its devices are built on.
+  BoardCore core() { return {mutex_, log_, memory_, clock_, ports_}; }
   // The board's devices and its firmware; a board built without them
   // throws std::logic_error.
   BoardDevices &devices();

@@ -1,17 +1,21 @@
 // The board's devices as they are when the board starts: the chipset (its
-// PCI window, GPIO pads and graphics registers), CMOS RAM, the SMBus host
-// controller with the voltage regulator and the rail controller on its bus,
-// the Super I/O chip with its hardware monitor, the fan headers it controls,
-// the sensor window with the readings behind it, and the flash chip holding the reference image. Each
+// PCI window and GPIO pads), the processor's graphics ratio registers that
+// the firmware maps, CMOS RAM, the SMBus host controller with the voltage
+// regulator and the rail controller on its bus, the Super I/O chip with its
+// hardware monitor, the fan headers it controls, the sensor window with the
+// readings behind it, and the flash chip holding the reference image. Each
 // device claims its ports or its range of the board's memory.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "sim/board/scenario.h"
 #include "sim/chipset/chipset.h"
 #include "sim/chipset/cmos.h"
 #include "sim/chipset/smbus_controller.h"
+#include "sim/core/board_core.h"
+#include "sim/cpu/graphics_ratio_registers.h"
 #include "sim/devices/flash/flash_device.h"
 #include "sim/devices/sensor_window/sensor_window_model.h"
 #include "sim/devices/super_io/fan_headers.h"
@@ -20,13 +24,13 @@
 
 namespace sim {
 
-class Board;
-
 class BoardDevices {
  public:
-  BoardDevices(Board &board, const Scenario &scenario);
+  // The Super I/O chip's watchdog calls watchdog_expired when it runs out.
+  BoardDevices(const BoardCore &core, const Scenario &scenario, std::function<void()> watchdog_expired);
 
   Chipset &chipset() { return chipset_; }
+  GraphicsRatioRegisters &graphics_ratios() { return *graphics_ratios_; }
   Cmos &cmos() { return *cmos_; }
   SmbusController &smbus() { return *smbus_; }
   SuperIo &super_io() { return *super_io_; }
@@ -40,6 +44,7 @@ class BoardDevices {
 
  private:
   Chipset chipset_;
+  std::shared_ptr<GraphicsRatioRegisters> graphics_ratios_;
   std::shared_ptr<Cmos> cmos_;
   std::shared_ptr<SmbusController> smbus_;
   std::shared_ptr<SuperIo> super_io_;

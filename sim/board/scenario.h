@@ -4,52 +4,21 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/chipset/chipset_settings.h"
+#include "sim/core/memory.h"
 #include "sim/cpu/overclocking_mailbox_settings.h"
 #include "sim/cpu/processor_description.h"
 #include "sim/devices/smbus/regulator_settings.h"
 #include "sim/devices/super_io/fan_header_settings.h"
+#include "sim/firmware/firmware_settings.h"
 
 namespace sim {
-
-struct PhysicalRange {
-  std::uint64_t base = 0;
-  std::uint64_t size = 0;
-};
 
 // The first megabyte: conventional memory and the BIOS area, where the
 // ACPI root pointer is searched for.
 constexpr PhysicalRange kLowMemory{0x00000000, 0x00100000};
 // Where AllocatePhysMemory takes its pages from.
 constexpr PhysicalRange kAllocationPool{0x20000000, 0x01000000};
-
-// The ACPI tables as shipped, or one of the ways other firmware lays them
-// out that a library's table search must cope with.
-enum class AcpiVariation {
-  kAsShipped,
-  kNoRootPointer,         // no "RSD PTR" anywhere in the BIOS area
-  kRootPointerAtAreaEnd,  // the root pointer's last byte is the area's last byte
-  kUnmappableRsdtEntry,   // an entry before the FADT's points at nothing
-  kFadtOtherSignature,    // the FADT is signed "FACQ" and found through its DSDT
-  kFadtDsdtUnmappable,    // the FADT's DSDT address points at nothing
-  kSeveralMailboxNames,   // a second "RAMB" follows the first, with another address
-  kNoMailboxName,         // the DSDT has no "RAMB"
-  kMailboxNameAtDsdtEnd,  // the only "RAMB" ends the DSDT; its value lies past the table
-};
-
-// The codes on the board-variant strap pads that the firmware's board
-// entries know; codes 2 to 7 name no variant.
-constexpr std::uint8_t kVariant0StrapCode = 0;
-constexpr std::uint8_t kVariant1StrapCode = 1;
-constexpr std::uint8_t kHighestStrapCode = 7;
-
-constexpr std::uint16_t kSmbusBaseAsShipped = 0xEFA0;
-constexpr std::uint16_t kIntelGraphicsVendor = 0x8086;
-
-// How the firmware's variable handler fills the value word of a get.
-enum class VariableAnswer {
-  kZeroExtended,       // the field, zero-extended to 32 bits
-  kGarbageAboveWidth,  // the field, with the bytes above its width left 0xFF
-};
 
 struct Scenario {
   std::vector<PhysicalRange> ram{kLowMemory};

@@ -10,7 +10,7 @@ constexpr std::uint32_t kDisplayClass = 0x03000000;     // display, VGA compatib
 constexpr std::uint32_t kSmbusClass = 0x0C050000;       // serial bus, SMBus
 constexpr std::uint16_t kSmbusBaseAlignment = 0x20;
 
-void bring_up_pci(PciConfigWindow &pci, const Scenario &scenario) {
+void bring_up_pci(PciConfigWindow &pci, const ChipsetSettings &settings) {
   const auto identify = [&pci](PciFunction function, std::uint32_t class_code) {
     pci.add_function(function);
     pci.set_register(function, kVendorIdRegister, 2, kChipsetVendor);
@@ -18,15 +18,15 @@ void bring_up_pci(PciConfigWindow &pci, const Scenario &scenario) {
   };
   identify(kHostBridge, kHostBridgeClass);
   pci.set_register(kHostBridge, kGraphicsControlRegister, 4,
-                   scenario.integrated_graphics ? 0 : kGraphicsDisabled);
+                   settings.integrated_graphics ? 0 : kGraphicsDisabled);
   pci.set_register(kHostBridge, kDeviceEnableRegister, 4,
-                   kHostBridgeEnabled | (scenario.integrated_graphics ? kGraphicsDeviceEnabled : 0));
-  if (scenario.integrated_graphics) {
+                   kHostBridgeEnabled | (settings.integrated_graphics ? kGraphicsDeviceEnabled : 0));
+  if (settings.integrated_graphics) {
     identify(kIntegratedGraphics, kDisplayClass);
-    pci.set_register(kIntegratedGraphics, kVendorIdRegister, 2, scenario.graphics_vendor);
+    pci.set_register(kIntegratedGraphics, kVendorIdRegister, 2, settings.graphics_vendor);
   }
   identify(kSmbusController, kSmbusClass);
-  pci.set_register(kSmbusController, kSmbusBaseRegister, 4, scenario.smbus_base | kIoSpaceIndicator);
+  pci.set_register(kSmbusController, kSmbusBaseRegister, 4, settings.smbus_base | kIoSpaceIndicator);
 }
 
 // The code's highest bit goes to the first strap pad.
@@ -39,19 +39,15 @@ void set_straps(GpioPads &pads, std::uint8_t code) {
 
 }  // namespace
 
-Chipset::Chipset(BoardMutex &mutex, AccessLog &log, Memory &memory, const Scenario &scenario)
-    : pci_(std::make_shared<PciConfigWindow>(mutex)),
-      gpio_pads_(std::make_shared<GpioPads>(mutex)),
-      graphics_ratios_(std::make_shared<GraphicsRatioRegisters>(mutex, log, scenario.graphics_ratio_limit,
-                                                                scenario.graphics_ratio_capability)) {
-  if (scenario.strap_code > kHighestStrapCode) throw std::invalid_argument("strap codes go from 0 to 7");
-  if (scenario.smbus_base % kSmbusBaseAlignment != 0)
+Chipset::Chipset(BoardMutex &mutex, Memory &memory, const ChipsetSettings &settings)
+    : pci_(std::make_shared<PciConfigWindow>(mutex)), gpio_pads_(std::make_shared<GpioPads>(mutex)) {
+  if (settings.strap_code > kHighestStrapCode) throw std::invalid_argument("strap codes go from 0 to 7");
+  if (settings.smbus_base % kSmbusBaseAlignment != 0)
     throw std::invalid_argument("the SMBus base is 32-byte aligned");
-  bring_up_pci(*pci_, scenario);
-  set_straps(*gpio_pads_, scenario.strap_code);
+  bring_up_pci(*pci_, settings);
+  set_straps(*gpio_pads_, settings.strap_code);
   memory.add_mmio(kPciConfigWindow.base, kPciConfigWindow.size, pci_);
   memory.add_mmio(kSidebandWindow.base, kSidebandWindow.size, gpio_pads_);
-  memory.add_mmio(kGraphicsRegisterPage.base, kGraphicsRegisterPage.size, graphics_ratios_);
 }
 
 }  // namespace sim

@@ -1,7 +1,6 @@
 // The chipset as the firmware leaves it at start: the PCI configuration
 // window with the host bridge, the integrated graphics and the SMBus
-// controller; the GPIO pads with the board-variant straps; and the page of
-// the processor's graphics ratio registers, which the firmware maps there.
+// controller; and the GPIO pads with the board-variant straps.
 #pragma once
 
 #include <array>
@@ -9,11 +8,10 @@
 #include <memory>
 
 #include "sim/base/board_mutex.h"
-#include "sim/board/scenario.h"
+#include "sim/chipset/chipset_settings.h"
 #include "sim/chipset/gpio_pads.h"
 #include "sim/chipset/pci_window.h"
 #include "sim/core/memory.h"
-#include "sim/cpu/graphics_ratio_registers.h"
 
 namespace sim {
 
@@ -40,16 +38,14 @@ class Chipset {
  public:
   // A strap code above 7 or an SMBus base that is not 32-byte aligned
   // throws std::invalid_argument.
-  Chipset(BoardMutex &mutex, AccessLog &log, Memory &memory, const Scenario &scenario);
+  Chipset(BoardMutex &mutex, Memory &memory, const ChipsetSettings &settings);
 
   PciConfigWindow &pci() { return *pci_; }
   GpioPads &gpio_pads() { return *gpio_pads_; }
-  GraphicsRatioRegisters &graphics_ratios() { return *graphics_ratios_; }
 
  private:
   std::shared_ptr<PciConfigWindow> pci_;
   std::shared_ptr<GpioPads> gpio_pads_;
-  std::shared_ptr<GraphicsRatioRegisters> graphics_ratios_;
 };
 
 }  // namespace sim

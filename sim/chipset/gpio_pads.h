@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "sim/base/board_mutex.h"
-#include "sim/board/scenario.h"
 #include "sim/core/memory.h"
 
 namespace sim {

@@ -11,7 +11,6 @@
 #include <span>
 
 #include "sim/base/board_mutex.h"
-#include "sim/board/scenario.h"
 #include "sim/core/memory.h"
 
 namespace sim {

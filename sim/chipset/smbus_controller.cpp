@@ -3,10 +3,50 @@
 #include <stdexcept>
 #include <utility>
 
+#include "sim/base/byte_words.h"
+#include "sim/base/hex.h"
+
 namespace sim {
 
-SmbusController::SmbusController(BoardMutex &mutex, Clock &clock, std::uint16_t base)
-    : mutex_(mutex), clock_(clock), base_(base) {}
+namespace {
+
+std::string protocol_name(std::uint8_t protocol) {
+  switch (protocol) {
+    case kSmbusByteProtocol:
+      return "byte";
+    case kSmbusByteDataProtocol:
+      return "byte data";
+    case kSmbusWordDataProtocol:
+      return "word data";
+    case kSmbusBlockProtocol:
+      return "block";
+    default:
+      return "quick";
+  }
+}
+
+std::string result_text(std::uint8_t result) {
+  switch (result) {
+    case kSmbusInterrupt:
+      return "ok";
+    case kSmbusDeviceError:
+      return "device error";
+    case kSmbusBusError:
+      return "bus error";
+    default:
+      return "failed";
+  }
+}
+
+bool carries_data(std::uint8_t protocol) {
+  return protocol == kSmbusByteProtocol || protocol == kSmbusByteDataProtocol ||
+         protocol == kSmbusWordDataProtocol;
+}
+
+}  // namespace
+
+SmbusController::SmbusController(BoardMutex &mutex, AccessLog &log, Clock &clock, std::uint16_t base)
+    : mutex_(mutex), log_(log), clock_(clock), base_(base) {}
 
 std::uint32_t SmbusController::read(std::uint16_t port, std::uint8_t) {
   BoardLock lock(mutex_);
@@ -79,16 +119,17 @@ void SmbusController::write_status(std::uint8_t bits) {
 void SmbusController::start() {
   if (status_ & kSmbusBusy) return;
   status_ |= kSmbusBusy;
-  if (hanging_) return;
-  if (bus_error_) return end_transfer(kSmbusBusError);
   const std::uint8_t address = slave_address_ >> 1;
   const bool reading = (slave_address_ & 1) != 0;
+  const std::uint8_t protocol = control_ & kSmbusProtocolMask;
+  running_ = Transfer{.address = address, .reading = reading, .protocol = protocol, .command = command_};
+  if (hanging_) return;
+  if (bus_error_) return end_transfer(kSmbusBusError);
   if (silent_.contains(address)) return;
   auto found = devices_.find(address);
   if (found == devices_.end() || naking_.contains(address)) return end_transfer(kSmbusDeviceError);
-  const std::uint8_t protocol = control_ & kSmbusProtocolMask;
-  if (protocol == kSmbusBlockProtocol) return start_block(found->second, reading);
-  end_transfer(run_short(found->second, reading, protocol) ? kSmbusInterrupt : kSmbusDeviceError);
+  if (protocol == kSmbusBlockProtocol) return start_block(found->second.registers, reading);
+  end_transfer(run_short(found->second.registers, reading, protocol) ? kSmbusInterrupt : kSmbusDeviceError);
 }
 
 bool SmbusController::run_short(SmbusRegisterFile &device, bool reading, std::uint8_t protocol) {
@@ -151,7 +192,7 @@ void SmbusController::next_block_byte() {
     block_data_ = block.bytes[block.moved];
   } else {
     devices_.at(block.address)
-        .write_byte(static_cast<std::uint8_t>(block.command + block.moved), block_data_);
+        .registers.write_byte(static_cast<std::uint8_t>(block.command + block.moved), block_data_);
   }
   ++block.moved;
   status_ |= kSmbusByteDone;
@@ -160,6 +201,22 @@ void SmbusController::next_block_byte() {
 void SmbusController::end_transfer(std::uint8_t result) {
   status_ = static_cast<std::uint8_t>((status_ & ~kSmbusBusy) | result);
   block_.reset();
+  log_.add(DeviceEvent{"smbus", transfer_text(*running_, result)});
+  running_.reset();
+}
+
+// A read's value is its answer, when it had one; a write's what it sent.
+std::string SmbusController::transfer_text(const Transfer &transfer, std::uint8_t result) const {
+  const auto device = devices_.find(transfer.address);
+  std::string text = "transaction " + std::string(transfer.reading ? "read " : "write ") +
+                     protocol_name(transfer.protocol) + " address " + hex(transfer.address) +
+                     (device == devices_.end() ? "" : " (" + device->second.name + ")") + " register " +
+                     hex(transfer.command);
+  if (carries_data(transfer.protocol) && (result == kSmbusInterrupt || !transfer.reading)) {
+    text += transfer.protocol == kSmbusWordDataProtocol ? " value " + hex(data0_ | data1_ << kBitsPerByte, 4)
+                                                        : " value " + hex(data0_);
+  }
+  return text + ": " + result_text(result);
 }
 
 void SmbusController::fail_next_block_after(std::size_t bytes) {
@@ -167,16 +224,16 @@ void SmbusController::fail_next_block_after(std::size_t bytes) {
   block_fails_after_ = bytes;
 }
 
-void SmbusController::add_device(std::uint8_t address, SmbusRegisterFile device) {
+void SmbusController::add_device(std::uint8_t address, std::string name, SmbusRegisterFile device) {
   BoardLock lock(mutex_);
-  devices_.insert_or_assign(address, std::move(device));
+  devices_.insert_or_assign(address, BusDevice{std::move(name), std::move(device)});
 }
 
 SmbusRegisterFile &SmbusController::device(std::uint8_t address) {
   BoardLock lock(mutex_);
   auto found = devices_.find(address);
   if (found == devices_.end()) throw std::out_of_range("no SMBus device at that address");
-  return found->second;
+  return found->second.registers;
 }
 
 std::uint8_t SmbusController::status() const {

@@ -10,20 +10,23 @@
 // byte bit stops a read; the transfer then ends with the interrupt bit.
 // An address nobody answers ends in device error. Fault knobs make a
 // device NAK, the bus fail, another agent hold the semaphore, or a
-// transfer (every one, or those to one device) never end.
+// transfer (every one, or those to one device) never end. Each transfer
+// that ends is logged as a DeviceEvent with its device, register, value
+// and result.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "sim/base/board_mutex.h"
+#include "sim/chipset/smbus_register_file.h"
+#include "sim/core/access_log.h"
 #include "sim/core/clock.h"
 #include "sim/core/ports.h"
-#include "sim/devices/smbus/regulator_settings.h"
-#include "sim/devices/smbus/smbus_devices.h"
 
 namespace sim {
 
@@ -59,14 +62,14 @@ constexpr std::uint8_t kSmbusStart = 0x40;
 
 class SmbusController : public PortDevice {
  public:
-  SmbusController(BoardMutex &mutex, Clock &clock, std::uint16_t base);
+  SmbusController(BoardMutex &mutex, AccessLog &log, Clock &clock, std::uint16_t base);
 
   std::uint32_t read(std::uint16_t port, std::uint8_t size) override;
   void write(std::uint16_t port, std::uint32_t value, std::uint8_t size) override;
 
   std::uint16_t base() const { return base_; }
-  // Puts a device on the bus at a 7-bit address.
-  void add_device(std::uint8_t address, SmbusRegisterFile device);
+  // Puts a device on the bus at a 7-bit address, under the name the log gives it.
+  void add_device(std::uint8_t address, std::string name, SmbusRegisterFile device);
   // The device at the address; std::out_of_range when there is none.
   SmbusRegisterFile &device(std::uint8_t address);
   std::uint8_t status() const;
@@ -88,6 +91,19 @@ class SmbusController : public PortDevice {
   void set_answer(std::uint8_t address, SmbusDeviceAnswer answer);
 
  private:
+  // A transfer between its start and its end, as it was started.
+  struct Transfer {
+    std::uint8_t address = 0;
+    bool reading = false;
+    std::uint8_t protocol = 0;
+    std::uint8_t command = 0;
+  };
+  // A device on the bus.
+  struct BusDevice {
+    std::string name;
+    SmbusRegisterFile registers;
+  };
+
   // A block transfer between its start and its end.
   struct Block {
     bool read = false;
@@ -105,11 +121,15 @@ class SmbusController : public PortDevice {
   void start_block(SmbusRegisterFile &device, bool reading);
   void next_block_byte();
   void end_transfer(std::uint8_t result);
+  // The line the log keeps of a transfer that ended with the result.
+  std::string transfer_text(const Transfer &transfer, std::uint8_t result) const;
 
   BoardMutex &mutex_;
+  AccessLog &log_;
   Clock &clock_;
   std::uint16_t base_;
-  std::map<std::uint8_t, SmbusRegisterFile> devices_;
+  std::map<std::uint8_t, BusDevice> devices_;
+  std::optional<Transfer> running_;
   std::uint8_t status_ = 0;
   std::uint8_t control_ = 0;
   std::uint8_t command_ = 0;

@@ -108,6 +108,10 @@ std::ostream &operator<<(std::ostream &out, const ProgressCall &access) {
   return out << "ProgressCall{callback " << Hex{access.callback} << '}';
 }
 
+std::ostream &operator<<(std::ostream &out, const DeviceEvent &access) {
+  return out << "DeviceEvent{" << access.device << ": " << access.text << '}';
+}
+
 std::ostream &operator<<(std::ostream &out, const Fault &access) {
   return out << "Fault{" << access.what << '}';
 }

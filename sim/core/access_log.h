@@ -11,7 +11,6 @@
 #include "sim/base/board_mutex.h"
 #include "sim/core/board_reset.h"
 #include "sim/core/ports.h"
-#include "sim/cpu/cpuid.h"
 
 namespace sim {
 
@@ -49,6 +48,15 @@ struct MsrWrite {
   std::uint32_t index = 0;
   std::uint64_t value = 0;
   bool operator==(const MsrWrite &) const = default;
+};
+
+// The registers a CPUID instruction answers in.
+struct CpuidResult {
+  std::uint32_t eax = 0;
+  std::uint32_t ebx = 0;
+  std::uint32_t ecx = 0;
+  std::uint32_t edx = 0;
+  bool operator==(const CpuidResult &) const = default;
 };
 
 struct CpuidRead {
@@ -99,15 +107,25 @@ struct ProgressCall {
   bool operator==(const ProgressCall &) const = default;
 };
 
+// What a device decided on an access or on its own (configuration mode
+// entered, a transfer ended), in its own terms: the device as a bus
+// analyser names it, and the decision. A device logs it when it decides,
+// so after the write that caused it and before the read that returns it.
+struct DeviceEvent {
+  std::string device;
+  std::string text;
+  bool operator==(const DeviceEvent &) const = default;
+};
+
 // A request the board refused because the caller got it wrong.
 struct Fault {
   std::string what;
   bool operator==(const Fault &) const = default;
 };
 
-using Access =
-    std::variant<PortRead, PortWrite, SmiWrite, MsrRead, MsrWrite, CpuidRead, MemoryMap, MemoryUnmap,
-                 MemoryAllocate, MemoryFree, SleepCall, DebugLine, ProgressCall, Fault, BoardReset>;
+using Access = std::variant<PortRead, PortWrite, SmiWrite, MsrRead, MsrWrite, CpuidRead, MemoryMap,
+                            MemoryUnmap, MemoryAllocate, MemoryFree, SleepCall, DebugLine, ProgressCall,
+                            DeviceEvent, Fault, BoardReset>;
 
 std::ostream &operator<<(std::ostream &out, const PortRead &access);
 std::ostream &operator<<(std::ostream &out, const PortWrite &access);
@@ -122,6 +140,7 @@ std::ostream &operator<<(std::ostream &out, const MemoryFree &access);
 std::ostream &operator<<(std::ostream &out, const SleepCall &access);
 std::ostream &operator<<(std::ostream &out, const DebugLine &access);
 std::ostream &operator<<(std::ostream &out, const ProgressCall &access);
+std::ostream &operator<<(std::ostream &out, const DeviceEvent &access);
 std::ostream &operator<<(std::ostream &out, const Fault &access);
 std::ostream &operator<<(std::ostream &out, const Access &access);
 

@@ -38,6 +38,12 @@
 
 namespace sim {
 
+// A range of physical addresses: a RAM region, a device's window.
+struct PhysicalRange {
+  std::uint64_t base = 0;
+  std::uint64_t size = 0;
+};
+
 // A device in the physical address space. Offsets count from the start of
 // the device's range.
 class MmioDevice {

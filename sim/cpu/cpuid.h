@@ -6,16 +6,9 @@
 #include <utility>
 
 #include "sim/base/board_mutex.h"
+#include "sim/core/access_log.h"
 
 namespace sim {
-
-struct CpuidResult {
-  std::uint32_t eax = 0;
-  std::uint32_t ebx = 0;
-  std::uint32_t ecx = 0;
-  std::uint32_t edx = 0;
-  bool operator==(const CpuidResult &) const = default;
-};
 
 class CpuidTable {
  public:

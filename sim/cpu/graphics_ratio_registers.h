@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "sim/base/board_mutex.h"
-#include "sim/board/scenario.h"
 #include "sim/core/access_log.h"
 #include "sim/core/memory.h"
 

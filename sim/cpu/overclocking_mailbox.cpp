@@ -1,7 +1,9 @@
 #include "sim/cpu/overclocking_mailbox.h"
 
+#include <sstream>
 #include <stdexcept>
 
+#include "sim/base/hex.h"
 #include "sim/cpu/processor.h"
 
 namespace sim {
@@ -12,6 +14,27 @@ auto &find_domain(Domains &domains, std::uint8_t number) {
   auto found = domains.find(number);
   if (found == domains.end()) throw std::out_of_range("the processor has no such overclocking domain");
   return found->second;
+}
+
+constexpr std::uint32_t kOcVfTargetFields = kOcVfTargetMask << kOcVfTargetShift | kOcVfTargetMode;
+constexpr std::uint32_t kOcVfOffsetField = kOcVfOffsetMask << kOcVfOffsetShift;
+
+// Why the domain refuses the V/F record, or null when it takes it.
+const char *vf_record_refusal(const OcDomain &domain, std::uint32_t record) {
+  const std::uint32_t changed = record ^ domain.vf_record;
+  const std::uint32_t ratio = record & kOcVfRatioMask;
+  if ((changed & kOcVfRatioMask) != 0) {
+    if ((domain.capability & kOcRatioOcSupported) == 0)
+      return "a ratio on a domain without ratio overclocking";
+    if (ratio > (domain.capability & kOcMaxRatioLimitMask)) return "a ratio above the domain's limit";
+  }
+  if ((changed & kOcVfTargetFields) != 0 && (domain.capability & kOcVoltageTargetSupported) == 0) {
+    return "a voltage target on a domain without voltage targets";
+  }
+  if ((changed & kOcVfOffsetField) != 0 && (domain.capability & kOcVoltageOffsetSupported) == 0) {
+    return "a voltage offset on a domain without voltage offsets";
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -60,10 +83,11 @@ void OverclockingMailbox::end_command_if_due() {
 void OverclockingMailbox::end_command() {
   const auto command = static_cast<std::uint8_t>(value_ >> kOcCommandShift & kOcByteMask);
   const auto domain = static_cast<std::uint8_t>(value_ >> kOcDomainShift & kOcByteMask);
+  const auto param2 = static_cast<std::uint8_t>(value_ >> kOcParam2Shift & kOcByteMask);
   const auto data = static_cast<std::uint32_t>(value_ & kOcDataMask);
   const auto forced = forced_completions_.find(command);
-  const Outcome outcome =
-      forced != forced_completions_.end() ? Outcome{forced->second, data} : run(command, domain, data);
+  const Outcome outcome = forced != forced_completions_.end() ? Outcome{forced->second, data}
+                                                              : run(command, domain, param2, data);
   const std::uint64_t kept = value_ & ~kOcMailboxBusy & ~(kOcByteMask << kOcCommandShift) & ~kOcDataMask;
   value_ = kept | std::uint64_t{outcome.completion} << kOcCommandShift | outcome.data;
   running_ = false;
@@ -71,15 +95,30 @@ void OverclockingMailbox::end_command() {
 }
 
 OverclockingMailbox::Outcome OverclockingMailbox::run(std::uint8_t command, std::uint8_t domain,
-                                                      std::uint32_t data) {
+                                                      std::uint8_t param2, std::uint32_t data) {
   switch (command) {
     case kOcReadCapability:
     case kOcReadVfRecord:
     case kOcWriteVfRecord: {
       auto found = domains_.find(domain);
       if (found == domains_.end()) return {kOcCompletionUnsupportedDomain, data};
+      if (param2 != 0) return refuse(command, "a second parameter other than 0", data);
       return run_for_domain(command, found->second, data);
     }
+    case kOcReadGlobalConfig:
+    case kOcWriteGlobalConfig:
+    case kOcReadAvxRatioOffset:
+    case kOcWriteAvxRatioOffset:
+      if (domain != 0 || param2 != 0) return refuse(command, "parameters on a whole-processor command", data);
+      return run_for_processor(command, data);
+    default:
+      return {kOcCompletionUnknownCommand, data};
+  }
+}
+
+OverclockingMailbox::Outcome OverclockingMailbox::run_for_processor(std::uint8_t command,
+                                                                    std::uint32_t data) {
+  switch (command) {
     case kOcReadGlobalConfig:
       return {kOcCompletionSuccess, global_config_};
     case kOcWriteGlobalConfig:
@@ -87,11 +126,9 @@ OverclockingMailbox::Outcome OverclockingMailbox::run(std::uint8_t command, std:
       return {kOcCompletionSuccess, data};
     case kOcReadAvxRatioOffset:
       return {kOcCompletionSuccess, avx_ratio_offset_};
-    case kOcWriteAvxRatioOffset:
+    default:
       avx_ratio_offset_ = data;
       return {kOcCompletionSuccess, data};
-    default:
-      return {kOcCompletionUnknownCommand, data};
   }
 }
 
@@ -103,9 +140,18 @@ OverclockingMailbox::Outcome OverclockingMailbox::run_for_domain(std::uint8_t co
     case kOcReadVfRecord:
       return {kOcCompletionSuccess, domain.vf_record};
     default:
+      if (const char *refusal = vf_record_refusal(domain, data)) return refuse(command, refusal, data);
       domain.vf_record = data;
       return {kOcCompletionSuccess, data};
   }
+}
+
+OverclockingMailbox::Outcome OverclockingMailbox::refuse(std::uint8_t command, const char *why,
+                                                         std::uint32_t data) {
+  std::ostringstream what;
+  what << "overclocking mailbox command " << Hex{command} << " refused: " << why;
+  log_.add(Fault{what.str()});
+  return {kOcCompletionInvalidParameter, data};
 }
 
 std::uint64_t OverclockingMailbox::read_back() {

@@ -10,6 +10,12 @@
 // ratio-offset words are the whole processor's, whatever the domain says.
 // An unknown command, or a per-domain command for a domain the processor
 // does not have, ends with a non-zero completion code and changes nothing.
+// So does a command with a field the processor refuses, which is also
+// logged as a fault: a second parameter other than 0 (each domain has one
+// V/F record), a domain or second parameter on a whole-processor command,
+// and a V/F record the domain cannot take: a new ratio where the domain
+// offers no ratio overclocking or above its limit, a new voltage target or
+// offset the domain does not offer.
 // A write without the busy bit starts nothing; a write while a command is
 // busy is lost and logged as a fault. Fault knobs keep the mailbox busy,
 // make a command end with a chosen completion code, or make successive
@@ -49,6 +55,7 @@ constexpr std::uint8_t kOcWriteAvxRatioOffset = 0x1B;
 constexpr std::uint8_t kOcCompletionSuccess = 0x00;
 constexpr std::uint8_t kOcCompletionUnknownCommand = 0x01;
 constexpr std::uint8_t kOcCompletionUnsupportedDomain = 0x02;
+constexpr std::uint8_t kOcCompletionInvalidParameter = 0x03;
 
 // Which halves of the register change from one read of a finished command
 // to the next: the data word is XORed with the read's number since the
@@ -89,8 +96,11 @@ class OverclockingMailbox : public MsrDevice {
 
   void end_command_if_due();
   void end_command();
-  Outcome run(std::uint8_t command, std::uint8_t domain, std::uint32_t data);
+  Outcome run(std::uint8_t command, std::uint8_t domain, std::uint8_t param2, std::uint32_t data);
   Outcome run_for_domain(std::uint8_t command, OcDomain &domain, std::uint32_t data);
+  Outcome run_for_processor(std::uint8_t command, std::uint32_t data);
+  // Logs the refusal as a fault; the data word stays as written.
+  Outcome refuse(std::uint8_t command, const char *why, std::uint32_t data);
   std::uint64_t read_back();
 
   BoardMutex &mutex_;

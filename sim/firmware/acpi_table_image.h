@@ -11,9 +11,9 @@
 #include <map>
 #include <vector>
 
-#include "sim/board/scenario.h"
 #include "sim/core/firmware_table_service.h"
 #include "sim/core/memory.h"
+#include "sim/firmware/firmware_settings.h"
 
 namespace sim {
 

@@ -8,7 +8,6 @@
 namespace sim {
 namespace {
 
-constexpr std::uint8_t kPolicyCapsuleService = 1;
 constexpr std::uint32_t kMethodKind = 7;
 constexpr std::uint8_t kMethodTwo = 2;
 constexpr std::uint8_t kMethodFour = 4;
@@ -51,13 +50,16 @@ CapsuleService::~CapsuleService() {
   spare.buffer = std::move(buffer_);
 }
 
+std::uint64_t capsule_address(const SmiRegisters &registers) {
+  return std::uint64_t{registers[kCapsuleAddressHighRegister]} << 32 | registers[kCapsuleAddressLowRegister];
+}
+
 bool CapsuleService::handle(std::uint8_t command, const SmiRegisters &registers) {
   if (command < kSmiLoadCapsuleChunk || command > kSmiFlashMethod) return false;
   BoardLock lock(mutex_);
   if (!present_) return false;
   if (unanswered_) return true;
-  const std::uint64_t address =
-      std::uint64_t{registers[kCapsuleAddressHighRegister]} << 32 | registers[kCapsuleAddressLowRegister];
+  const std::uint64_t address = capsule_address(registers);
   switch (command) {
     case kSmiLoadCapsuleChunk:
       load_chunk(address);
@@ -97,7 +99,8 @@ void CapsuleService::load_chunk(std::uint64_t address) {
 
 void CapsuleService::report_policy(std::uint64_t address) {
   auto policy = memory_.bytes(address, sizeof(FlashPolicy), "flash policy");
-  if (policy) std::fill(policy->begin(), policy->end(), kPolicyCapsuleService);
+  if (policy)
+    std::copy(std::begin(policy_replies_.replies), std::end(policy_replies_.replies), policy->begin());
 }
 
 void CapsuleService::set_method(std::uint64_t address) {
@@ -139,6 +142,11 @@ void CapsuleService::set_unanswered(bool unanswered) {
 void CapsuleService::remove() {
   BoardLock lock(mutex_);
   present_ = false;
+}
+
+void CapsuleService::set_policy_replies(std::uint8_t first, std::uint8_t second) {
+  BoardLock lock(mutex_);
+  policy_replies_ = {{first, second}};
 }
 
 std::vector<std::uint8_t> CapsuleService::capsule() const {

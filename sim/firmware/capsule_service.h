@@ -29,6 +29,9 @@ constexpr std::uint8_t kSmiFlashMethod = 0x1F;
 constexpr std::size_t kCapsuleAddressLowRegister = 1;
 constexpr std::size_t kCapsuleAddressHighRegister = 2;
 
+// The record's address the SMI's registers hold.
+std::uint64_t capsule_address(const SmiRegisters &registers);
+
 // The most the capsule buffer holds: the capsule header and a 16 MB image.
 constexpr std::uint32_t kCapsuleBufferSize = 0x1001000;
 constexpr std::uint32_t kCapsuleChunkLimit = 0x10000;
@@ -86,6 +89,8 @@ class CapsuleService : public SmiService {
   // The firmware answers no capsule-service request from now on, as
   // firmware without the service.
   void remove();
+  // The two bytes the policy request answers with (both 1 as shipped).
+  void set_policy_replies(std::uint8_t first, std::uint8_t second);
 
   // What the firmware holds: the capsule received so far, whether it
   // arrived whole and in order, and the flash method it accepted.
@@ -104,6 +109,7 @@ class CapsuleService : public SmiService {
   bool refuse_methods_ = false;
   bool unanswered_ = false;
   bool present_ = true;
+  FlashPolicy policy_replies_{{1, 1}};
   // The firmware's capsule buffer, page-aligned as firmware memory is;
   // taken on the first chunk, from the last board's firmware when it had
   // one (only the bytes received since are ever read), and handed on to

@@ -5,7 +5,7 @@
 // detected on each fan (bytes 0 CPU, 1 SYS, 3 AUX1).
 #pragma once
 
-#include "sim/board/scenario.h"
+#include "sim/devices/super_io/fan_header_settings.h"
 #include "sim/firmware/nvram.h"
 
 namespace sim {

@@ -6,11 +6,13 @@
 
 #include <memory>
 
-#include "sim/board/scenario.h"
+#include "sim/core/board_core.h"
+#include "sim/core/firmware_table_service.h"
 #include "sim/devices/flash/flash_device.h"
 #include "sim/firmware/acpi_table_image.h"
 #include "sim/firmware/capsule_service.h"
 #include "sim/firmware/firmware_errors.h"
+#include "sim/firmware/firmware_settings.h"
 #include "sim/firmware/flash_service.h"
 #include "sim/firmware/global_lock_owner.h"
 #include "sim/firmware/nvram.h"
@@ -19,12 +21,13 @@
 
 namespace sim {
 
-class Board;
-
 class Firmware {
  public:
-  // The flashing services erase and program the board's flash chip.
-  Firmware(Board &board, FlashDevice &flash, const Scenario &scenario);
+  // The firmware claims its ports in the board's port space, keeps its
+  // tables in the board's memory and hands them to the firmware-table
+  // service; the flashing services erase and program the board's flash chip.
+  Firmware(const BoardCore &core, FirmwareTableService &tables, FlashDevice &flash,
+           const FirmwareSettings &settings);
 
   Nvram &nvram() { return nvram_; }
   const FirmwareErrors &errors() const { return errors_; }

@@ -33,7 +33,7 @@ void FlashService::run(std::uint8_t command, std::uint64_t address) {
       break;
     case kSmiFlashClearNv:
       ++nvram_clears_;
-      load_board_variables(nvram_, scenario_);
+      load_board_variables(nvram_, settings_);
       break;
     case kSmiFlashErase:
       status = erase(request);

@@ -60,8 +60,8 @@ struct RefusedFlashRequest {
 class FlashService : public SmiService {
  public:
   FlashService(BoardMutex &mutex, SharedMemory memory, FlashDevice &flash, Nvram &nvram,
-               FirmwareErrors &errors, const Scenario &scenario)
-      : mutex_(mutex), memory_(memory), flash_(flash), nvram_(nvram), errors_(errors), scenario_(scenario) {}
+               FirmwareErrors &errors, const FirmwareSettings &settings)
+      : mutex_(mutex), memory_(memory), flash_(flash), nvram_(nvram), errors_(errors), settings_(settings) {}
 
   bool handle(std::uint8_t command, const SmiRegisters &registers) override;
 
@@ -91,7 +91,7 @@ class FlashService : public SmiService {
   Nvram &nvram_;
   FirmwareErrors &errors_;
   // What a cleared NVRAM is filled from again.
-  Scenario scenario_;
+  FirmwareSettings settings_;
   RequestCounter erases_;
   RequestCounter writes_;
   bool session_open_ = false;

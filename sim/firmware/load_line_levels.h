@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "sim/devices/smbus/smbus_devices.h"
+#include "sim/chipset/smbus_register_file.h"
 #include "sim/firmware/nvram.h"
 
 namespace sim {

@@ -75,7 +75,7 @@ std::vector<FieldWrite> Nvram::field_writes() const {
   return field_writes_;
 }
 
-void load_board_variables(Nvram &nvram, const Scenario &scenario) {
+void load_board_variables(Nvram &nvram, const FirmwareSettings &settings) {
   const VariableName setup_variables[] = {
       kSetupVariable,
       {u"ZoviBreezoSetupData", kBoardSetupGuid},
@@ -92,9 +92,9 @@ void load_board_variables(Nvram &nvram, const Scenario &scenario) {
     }
     nvram.define(variable, std::move(bytes));
   }
-  nvram.define(kOverclockingApData, overclocking_ap_data(scenario.processor));
+  nvram.define(kOverclockingApData, overclocking_ap_data(settings.processor));
   nvram.define(kOverclockingSettings,
-               overclocking_settings(scenario.processor, scenario.graphics_ratio_limit));
+               overclocking_settings(settings.processor, settings.graphics_ratio_limit));
   nvram.define(kOsIndicationsVariable, std::vector<std::uint8_t>(kOsIndicationsSize, 0));
 }
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sim/base/board_mutex.h"
-#include "sim/board/scenario.h"
+#include "sim/firmware/firmware_settings.h"
 
 namespace sim {
 
@@ -99,11 +99,11 @@ inline const VariableName kSetupVariable{u"Setup", kBoardSetupGuid};
 inline const VariableName kOsIndicationsVariable{u"OsIndications", kGlobalVariableGuid};
 
 // Fills the store with the variables the board ships with; the
-// overclocking variables describe the scenario's processor. The power
+// overclocking variables describe the settings' processor. The power
 // settings ship with the power-save profile off: SpeedStep on, C-states and
 // the package C-state limit on auto (0xFF), "ASPM" auto (4), every other
 // link power setting (in "Setup" too) and hot-plug switch off. The RGB LEDs are on in S0 and off
 // in S5 ("SetupLedData" bytes 3 and 4: codes 2 and 1).
-void load_board_variables(Nvram &nvram, const Scenario &scenario);
+void load_board_variables(Nvram &nvram, const FirmwareSettings &settings);
 
 }  // namespace sim

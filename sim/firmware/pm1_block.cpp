@@ -8,7 +8,15 @@ namespace {
 constexpr std::uint16_t kStatusOffset = 0;
 constexpr std::uint16_t kEnableOffset = 2;
 
+constexpr std::uint8_t kStatusAndEnableSize = 4;
+
 }  // namespace
+
+std::string pm1_register_name(std::uint16_t offset, std::uint8_t size) {
+  if (offset == kReleaseSignalOffset) return "release signal";
+  if (offset == kStatusOffset && size == kStatusAndEnableSize) return "PM1 status and enable";
+  return offset < kEnableOffset ? "PM1 status" : "PM1 enable";
+}
 
 Pm1Block::Pm1Block(std::uint16_t base) : base_(base) {
   registers_[kEnableOffset] = static_cast<std::uint8_t>(kGlobalStatus);  // GBL_EN set by the firmware

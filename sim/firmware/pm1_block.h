@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "sim/core/ports.h"
 
@@ -16,6 +17,10 @@ constexpr std::uint16_t kPm1BlockLength = 4;
 constexpr std::uint16_t kReleaseSignalOffset = 0x30;
 constexpr std::uint8_t kReleaseSignal = 0x80;
 constexpr std::uint16_t kGlobalStatus = 0x20;  // GBL_STS in PM1 status, GBL_EN in PM1 enable
+
+// The register an access of `size` bytes at `offset` from the block's base
+// reaches, by name: a dword at the base reads status and enable together.
+std::string pm1_register_name(std::uint16_t offset, std::uint8_t size);
 
 class Pm1Block : public PortDevice {
  public:

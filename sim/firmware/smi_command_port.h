@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "sim/board/scenario.h"
 #include "sim/core/memory.h"
 #include "sim/core/ports.h"
 #include "sim/firmware/firmware_errors.h"
+#include "sim/firmware/firmware_settings.h"
 #include "sim/firmware/nvram.h"
 #include "sim/firmware/smi_service.h"
 

@@ -23,9 +23,7 @@ VariableName variable_of(const MailboxVariableRequest &request) {
 
 std::string describe(const VariableName &variable, std::uint32_t offset, std::uint32_t width) {
   std::ostringstream text;
-  text << '"';
-  for (char16_t character : variable.name) text << (character < 0x80 ? static_cast<char>(character) : '?');
-  text << "\" offset " << Hex{offset} << " width " << width;
+  text << '"' << ascii_text(variable.name) << "\" offset " << Hex{offset} << " width " << width;
   return text.str();
 }
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <span>
 
-#include "sim/board/scenario.h"
 #include "sim/firmware/firmware_errors.h"
+#include "sim/firmware/firmware_settings.h"
 #include "sim/firmware/nvram.h"
 
 namespace sim {

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "sim/board/device_settings.h"
 #include "sim/firmware/load_line_levels.h"
 #include "sim/firmware/overclocking_variables.h"
 #include "sim/state/board_state.h"
@@ -44,7 +45,7 @@ const LoadedState *loaded_from(const std::filesystem::path &directory) {
 VariableSizes shipped_sizes(const Scenario &scenario) {
   BoardMutex mutex;
   Nvram nvram(mutex);
-  load_board_variables(nvram, scenario);
+  load_board_variables(nvram, firmware_settings(scenario));
   VariableSizes sizes;
   for (const auto &[name, bytes] : nvram.variables()) sizes.emplace(name, bytes.size());
   return sizes;
@@ -92,17 +93,19 @@ Board &load_board(const std::filesystem::path &directory, const Scenario &scenar
   return board;
 }
 
-void save_board(const std::filesystem::path &directory) {
+namespace {
+
+// The current board's state, or none when it is what the board was loaded
+// from the directory with.
+std::optional<BoardState> changed_state(const std::filesystem::path &directory) {
   const LoadedState *record = loaded_from(directory);
-  if (record && record->state == capture_state(board())) return;
-  const BoardDirectoryLock lock(directory);
-  save_board(lock);
+  BoardState now = capture_state(board());
+  if (record && record->state == now) return std::nullopt;
+  return now;
 }
 
-void save_board(const BoardDirectoryLock &lock) {
+void write_state(const BoardDirectoryLock &lock, BoardState now) {
   const LoadedState *record = loaded_from(lock.directory());
-  BoardState now = capture_state(board());
-  if (record && record->state == now) return;
   const std::filesystem::path file = lock.directory() / kStateFileName;
   // Read back under the lock: a broken file throws and stays as it is, and
   // another program's changes since this board was loaded stay too.
@@ -114,6 +117,19 @@ void save_board(const BoardDirectoryLock &lock) {
   }
   replace_file(file, state_file_text(written));
   if (record) loaded()->state = std::move(now);
+}
+
+}  // namespace
+
+void save_board(const std::filesystem::path &directory) {
+  std::optional<BoardState> now = changed_state(directory);
+  if (!now) return;
+  const BoardDirectoryLock lock(directory);
+  write_state(lock, std::move(*now));
+}
+
+void save_board(const BoardDirectoryLock &lock) {
+  if (std::optional<BoardState> now = changed_state(lock.directory())) write_state(lock, std::move(*now));
 }
 
 }  // namespace sim

@@ -185,16 +185,21 @@ Board &load_described_board(const std::filesystem::path &directory) {
   return board;
 }
 
-void save_described_board(const std::filesystem::path &directory) {
+namespace {
+
+// Saves into the directory, taking its lock when needed (a path) or under
+// the lock the caller holds.
+template <typename PathOrLock>
+void save_described(const PathOrLock &place, const std::filesystem::path &directory) {
   read_fault_record(directory);  // a broken record stops the save before anything is written
-  save_board(directory);
-  record_faults(directory, board(), read_board_description(directory).scenario.firmware);
+  save_board(place);
+  record_faults(place, board(), read_board_description(directory).scenario.firmware);
 }
 
-void save_described_board(const BoardDirectoryLock &lock) {
-  read_fault_record(lock.directory());
-  save_board(lock);
-  record_faults(lock, board(), read_board_description(lock.directory()).scenario.firmware);
-}
+}  // namespace
+
+void save_described_board(const std::filesystem::path &directory) { save_described(directory, directory); }
+
+void save_described_board(const BoardDirectoryLock &lock) { save_described(lock, lock.directory()); }
 
 }  // namespace sim

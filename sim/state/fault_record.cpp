@@ -73,25 +73,23 @@ std::vector<std::pair<std::string_view, std::string>> faults_seen(Board &board, 
   return seen;
 }
 
-void add_to_record(const std::filesystem::path &directory,
+void add_to_record(const BoardDirectoryLock &lock,
                    const std::vector<std::pair<std::string_view, std::string>> &seen) {
-  std::vector<SeenFault> record = read_fault_record(directory);
+  std::vector<SeenFault> record = read_fault_record(lock.directory());
   for (const auto &[source, what] : seen) add(record, source, what);
-  replace_file(directory / kFaultRecordFileName, record_text(record));
+  replace_file(lock.directory() / kFaultRecordFileName, record_text(record));
 }
 
 }  // namespace
 
 void record_faults(const std::filesystem::path &directory, Board &board, bool with_firmware) {
   const auto seen = faults_seen(board, with_firmware);
-  if (seen.empty()) return;
-  const BoardDirectoryLock lock(directory);
-  add_to_record(directory, seen);
+  if (!seen.empty()) add_to_record(BoardDirectoryLock(directory), seen);
 }
 
 void record_faults(const BoardDirectoryLock &lock, Board &board, bool with_firmware) {
   const auto seen = faults_seen(board, with_firmware);
-  if (!seen.empty()) add_to_record(lock.directory(), seen);
+  if (!seen.empty()) add_to_record(lock, seen);
 }
 
 }  // namespace sim

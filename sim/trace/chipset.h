@@ -1,6 +1,5 @@
-// The trace of the chipset's ports: CMOS RAM behind its two index/data
-// pairs, the SMBus host controller's registers with each transaction they
-// run (address, register, value and result), and the PM1 event block with
+// The trace of the chipset's ports: the SMBus host controller's registers
+// (the controller logs each transfer itself), and the PM1 event block with
 // its release-signal register.
 #pragma once
 
@@ -11,7 +10,6 @@
 
 namespace sim {
 
-std::unique_ptr<PortTrace> cmos_trace();
 std::unique_ptr<PortTrace> smbus_trace(std::uint16_t base);
 std::unique_ptr<PortTrace> pm1_trace(std::uint16_t base);
 

@@ -1,5 +1,6 @@
 #include "sim/trace/decoder.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -14,12 +15,17 @@
 #include "sim/trace/chipset.h"
 #include "sim/trace/memory.h"
 #include "sim/trace/processor.h"
-#include "sim/trace/super_io.h"
+#include "sim/trace/sensor_window.h"
 
 namespace sim {
 namespace {
 
 constexpr std::uint16_t kPostCodePort = 0x80;
+
+// The ports whose devices log what they made of each access: the Super
+// I/O chip's configuration space and hardware monitor, and CMOS RAM.
+constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 3> kReportingDevicePorts{
+    {{kSioIndexPort, kSioDataPort}, {kHwmIndexPort, kHwmDataPort}, {kCmosLowIndexPort, kCmosHighDataPort}}};
 constexpr unsigned char kFirstPrintable = 0x20;
 
 // A debug line as the library wrote it, without its line ending, and with
@@ -46,10 +52,7 @@ Overloaded(Lambdas...) -> Overloaded<Lambdas...>;
 
 TraceDecoder::TraceDecoder(std::uint16_t smbus_base, RamReader ram, LockWordReader lock_word)
     : ram_(std::move(ram)), lock_word_(std::move(lock_word)), last_lock_word_(lock_word_()) {
-  ports_.push_back({kSioIndexPort, kSioDataPort, super_io_config_trace()});
-  ports_.push_back({kHwmIndexPort, kHwmDataPort, hardware_monitor_trace()});
   ports_.push_back({kSensorWindowBase, kSensorWindowLast, sensor_window_trace()});
-  ports_.push_back({kCmosLowIndexPort, kCmosHighDataPort, cmos_trace()});
   ports_.push_back(
       {smbus_base, static_cast<std::uint16_t>(smbus_base + kSmbusIoSize - 1), smbus_trace(smbus_base)});
   ports_.push_back({kPmBase, static_cast<std::uint16_t>(kPmBase + kReleaseSignalOffset), pm1_trace(kPmBase)});
@@ -85,6 +88,9 @@ TraceEvents TraceDecoder::decode(const Access &access) {
                  [&](const ProgressCall &call) {
                    add({"progress", "callback " + hex(call.callback, 8)});
                  },
+                 [&](const DeviceEvent &event) {
+                   add({event.device, event.text});
+                 },
                  [&](const Fault &fault) {
                    add({"fault", fault.what});
                  },
@@ -115,6 +121,9 @@ void TraceDecoder::lock_change(TraceEvents &events) {
 }
 
 void TraceDecoder::port(const PortAccess &access, TraceEvents &events) {
+  for (const auto &[first, last] : kReportingDevicePorts) {
+    if (access.port >= first && access.port <= last) return;
+  }
   for (PortRange &range : ports_) {
     if (access.port >= range.first && access.port <= range.last) {
       range.trace->describe(access, events);

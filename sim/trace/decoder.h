@@ -1,11 +1,13 @@
 // Decodes the board's access log as a bus analyser would: each access
 // becomes a line naming the device it reached and what it did there, in
-// that device's terms (trace_super_io.h, trace_chipset.h,
-// trace_processor.h, trace_firmware.h, trace_memory.h). The decoder
-// follows the devices' index registers and the SMBus controller's
-// transactions from one access to the next, so it sees the accesses in
-// order, as they happen; it also watches the global lock word and reports
-// each time the lock is taken or let go.
+// that device's terms (sensor_window.h, chipset.h, processor.h,
+// firmware.h, memory.h), and each event a device logged (what it decided:
+// the Super I/O chip's keys and registers, the SMBus transfers, the CMOS
+// and hardware-monitor registers reached) is a line as it stands; the
+// accesses those devices report on have no line of their own. The decoder
+// keeps no device's state. It watches the global lock word, which the
+// library changes through its own mapping, and reports each time the lock
+// is taken or let go.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/base/hex.h"
+
 namespace sim {
 
 struct TraceEvent {
@@ -15,9 +17,6 @@ struct TraceEvent {
 };
 
 using TraceEvents = std::vector<TraceEvent>;
-
-// "0x" and the value in upper-case hexadecimal, at least `digits` digits.
-std::string hex(std::uint64_t value, int digits = 2);
 
 // How a port access reached a device.
 struct PortAccess {

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "sim/base/byte_words.h"
+#include "sim/base/utf16_name.h"
 #include "sim/firmware/acpi_table_image.h"
 #include "sim/firmware/capsule_service.h"
 #include "sim/firmware/flash_service.h"
@@ -60,28 +60,15 @@ std::string variable_service_request(const RamReader &ram, std::uint64_t address
   return "variable service: command " + hex(header->command, 8) + " request at " + hex(header->request, 8);
 }
 
-// The UTF-16 name, low byte first, up to its first zero unit; non-ASCII units as '?'.
-std::string variable_name(const MailboxVariableRequest &request) {
-  std::string name;
-  for (std::size_t at = 0; at + 1 < sizeof(request.name); at += 2) {
-    const unsigned unit = request.name[at] | request.name[at + 1] << kBitsPerByte;
-    if (unit == 0) break;
-    name += unit < 0x80 ? static_cast<char>(unit) : '?';
-  }
-  return name;
-}
-
 }  // namespace
 
 TraceEvent describe_smi(const SmiWrite &access, const RamReader &ram) {
   const auto command = static_cast<std::uint8_t>(access.value & kSmiCommandMask);
-  const std::uint64_t capsule_address = std::uint64_t{access.registers[kCapsuleAddressHighRegister]} << 32 |
-                                        access.registers[kCapsuleAddressLowRegister];
   std::string text = "command " + hex(command) + " ";
   if (kFlashCommands.contains(command)) {
     text += flash_request(command, ram, access.registers[kFlashRequestRegister]);
   } else if (command >= kSmiLoadCapsuleChunk && command <= kSmiFlashMethod) {
-    text += capsule_request(command, ram, capsule_address);
+    text += capsule_request(command, ram, capsule_address(access.registers));
   } else if (command == kSmiVariableService) {
     text += variable_service_request(ram, access.registers[kVariableHeaderRegister]);
   } else {
@@ -99,8 +86,8 @@ TraceEvent describe_smi_command(std::uint8_t command, const RamReader &ram) {
   const char *kind = request->command == kGetVariableCommand   ? "get"
                      : request->command == kSetVariableCommand ? "set"
                                                                : "unknown command";
-  text += std::string("variable handler: ") + kind + " \"" + variable_name(*request) + "\" offset " +
-          std::to_string(request->offset) + " width " + std::to_string(request->width);
+  text += std::string("variable handler: ") + kind + " \"" + ascii_text(utf16_name(request->name)) +
+          "\" offset " + std::to_string(request->offset) + " width " + std::to_string(request->width);
   if (request->command == kSetVariableCommand) text += " value " + hex(request->value, 8);
   return {"smi", text};
 }

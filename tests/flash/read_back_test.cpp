@@ -53,11 +53,24 @@ TEST_F(ReadBackTest, AfterAnUpdateItReportsBeginAndEndToTheUpdatesCallback) {
 }
 
 TEST_F(ReadBackTest, AFirmwareWithACapsuleServiceRefusesIt) {
-  Start(sim::Scenario{});
-  EXPECT_EQ(library().get_image(buffer.data(), &size), 0x80001004u);
-  EXPECT_EQ(library().message(), "BIOS backup is not supported due to security policy.");
-  EXPECT_EQ(std::ranges::count(buffer, 0xA5), 0x1000000);
-  EXPECT_EQ(CountSmi(sim::kSmiFlashBegin), 0u);
+  // The policy names a capsule service only when both its bytes are non-zero.
+  const struct {
+    std::uint8_t first, second;
+    bool refused;
+  } cases[] = {{1, 1, true}, {0xFF, 0x80, true}, {1, 0, false}, {0, 1, false}, {0, 0, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "policy " << +c.first << ", " << +c.second);
+    Start(sim::Scenario{});
+    capsule_service().set_policy_replies(c.first, c.second);
+    std::ranges::fill(buffer, 0xA5);
+    EXPECT_EQ(library().get_image(buffer.data(), &size), c.refused ? 0x80001004u : 0u);
+    EXPECT_EQ(std::ranges::count(buffer, 0xA5),
+              c.refused ? 0x1000000 : std::ranges::count(flash_bytes(), 0xA5));
+    EXPECT_EQ(CountSmi(sim::kSmiFlashBegin), c.refused ? 0u : 1u);
+    if (c.refused) {
+      EXPECT_EQ(library().message(), "BIOS backup is not supported due to security policy.");
+    }
+  }
 }
 
 TEST_F(ReadBackTest, FlashAccessThatFailsToOpenIsADriverError) {

@@ -12,18 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "sim/firmware/firmware_image.h"
+#include "tools/flash/capsule_image.h"
+
 namespace flash_test {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 
-constexpr std::size_t kCapsuleSize = 0x1001000;
-constexpr std::size_t kRomInCapsule = 0x1000;
-constexpr std::size_t kRecordInCapsule = kRomInCapsule + 0xF80000;
-constexpr std::size_t kModelInRecord = 14;
-constexpr std::size_t kBrandInRecord = 74;
-constexpr std::size_t kProjectInRecord = 106;
+// The ROM image follows the capsule's header; the board identification
+// record sits where the board keeps it in the ROM.
+constexpr std::size_t kRomInCapsule = tavrin_flash::kCapsuleHeaderSize;
+constexpr std::size_t kRecordInCapsule = kRomInCapsule + sim::kBoardIdRecordOffset;
 
 struct ToolRun {
   int exit_status;
@@ -40,6 +41,55 @@ std::string file_text(const fs::path &file) {
 
 void write_file(const fs::path &file, const std::string &bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Runs tavrin-flash with the board directory `board` as its default, its
+// output to `out` (else to the folder's "out") and its errors to the
+// folder's "err"; what it printed is read from those two.
+ToolRun run_tool(const fs::path &board, const fs::path &folder, const std::string &arguments,
+                 const std::string &out = "") {
+  const fs::path out_file = folder / "out";
+  const fs::path err_file = folder / "err";
+  const std::string command = "TAVRIN_BOARD_DIR=" + board.string() + " " + TAVRIN_FLASH_PATH + " " +
+                              arguments + " >" + (out.empty() ? out_file.string() : out) + " 2>" +
+                              err_file.string();
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(out_file), file_text(err_file)};
+}
+
+// The board's reference image wrapped in a capsule by the tool, made once
+// for the tests of this process in a directory of its own, removed when
+// they end.
+class SharedCapsule {
+ public:
+  SharedCapsule()
+      : directory_(fs::temp_directory_path() / ("tavrin-flash-" + std::to_string(getpid()) + "-capsule")) {
+    fs::remove_all(directory_);
+    fs::create_directories(directory_);
+    const fs::path rom = directory_ / "rom";
+    EXPECT_EQ(run("make-image " + rom.string()).exit_status, 0);
+    EXPECT_EQ(run("make-capsule " + rom.string() + " " + file().string()).exit_status, 0);
+    bytes_ = file_text(file());
+  }
+  ~SharedCapsule() { fs::remove_all(directory_); }
+  SharedCapsule(const SharedCapsule &) = delete;
+  SharedCapsule &operator=(const SharedCapsule &) = delete;
+
+  fs::path file() const { return directory_ / "cap"; }
+  const std::string &bytes() const { return bytes_; }
+
+ private:
+  ToolRun run(const std::string &arguments) const {
+    return run_tool(directory_ / "board", directory_, arguments);
+  }
+
+  fs::path directory_;
+  std::string bytes_;
+};
+
+const SharedCapsule &shared_capsule() {
+  static const SharedCapsule capsule;
+  return capsule;
 }
 
 class TavrinFlashToolTest : public testing::Test {
@@ -59,25 +109,15 @@ class TavrinFlashToolTest : public testing::Test {
   fs::path default_board() const { return directory_ / "board"; }
 
   ToolRun tool(const std::string &arguments, const std::string &out = "") const {
-    const std::string command = "TAVRIN_BOARD_DIR=" + default_board().string() + " " + TAVRIN_FLASH_PATH +
-                                " " + arguments + " >" + (out.empty() ? file("out").string() : out) + " 2>" +
-                                file("err").string();
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(file("out")), file_text(file("err"))};
+    return run_tool(default_board(), directory_, arguments, out);
   }
 
-  // The board's reference image wrapped in a capsule, made on first use.
-  std::string capsule() const {
-    if (!fs::exists(file("cap"))) {
-      EXPECT_EQ(tool("make-image " + file("rom").string()).exit_status, 0);
-      EXPECT_EQ(tool("make-capsule " + file("rom").string() + " " + file("cap").string()).exit_status, 0);
-    }
-    return file("cap").string();
-  }
+  // The board's reference image wrapped in a capsule.
+  static std::string capsule() { return shared_capsule().file().string(); }
 
   // The capsule with `bytes` written over it at `offset`.
   std::string capsule_with(std::size_t offset, const std::string &bytes, const char *name) const {
-    std::string image = file_text(capsule());
+    std::string image = shared_capsule().bytes();
     image.replace(offset, bytes.size(), bytes);
     write_file(file(name), image);
     return file(name).string();
@@ -140,14 +180,14 @@ TEST_F(TavrinFlashToolTest, AnUpdateTheFirmwareDefersSaysThatNothingWasWritten) 
 }
 
 TEST_F(TavrinFlashToolTest, AFileThatIsNotExactlyACapsuleIsRefusedBeforeTheLibrary) {
-  const std::string whole = file_text(capsule());
+  const std::string &whole = shared_capsule().bytes();
   const struct {
     const char *name;
     std::string bytes;
     std::string found;
   } cases[] = {
       {"half", whole.substr(0, 0x800000), "8388608 found"},
-      {"short", whole.substr(0, kCapsuleSize - 1), "16781311 found"},
+      {"short", whole.substr(0, tavrin_flash::kCapsuleImageSize - 1), "16781311 found"},
       {"long", whole + '\0', "more found"},
       {"text", "plain text", "10 found"},
   };
@@ -194,22 +234,25 @@ TEST_P(ForeignImageTest, IsRefusedUnlessForced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Images, ForeignImageTest,
-    testing::Values(ForeignImage{kRecordInCapsule + kModelInRecord,
+    testing::Values(ForeignImage{kRecordInCapsule + sim::kBoardIdModelOffset,
                                  [] { return std::string("OTHER-BOARD", sizeof "OTHER-BOARD"); }, "model",
                                  "its model is 'OTHER-BOARD', this board's is 'VELLA-R550S-TX-M2'"},
-                    ForeignImage{kRecordInCapsule + kBrandInRecord, [] { return std::string("ACME"); },
-                                 "brand", "its brand is 'ACME', this board's is 'ZOVI'"},
-                    ForeignImage{kRecordInCapsule + kProjectInRecord, [] { return std::string("Q9999"); },
-                                 "project", "its project code is 'Q9999'"},
+                    ForeignImage{kRecordInCapsule + sim::kBoardIdBrandOffset,
+                                 [] { return std::string("ACME"); }, "brand",
+                                 "its brand is 'ACME', this board's is 'ZOVI'"},
+                    ForeignImage{kRecordInCapsule + sim::kBoardIdProjectOffset,
+                                 [] { return std::string("Q9999"); }, "project",
+                                 "its project code is 'Q9999'"},
                     ForeignImage{kRecordInCapsule, [] { return std::string(9, '\xFF'); }, "no_record",
                                  "the image has no board identification record"},
-                    ForeignImage{kRomInCapsule, [] { return std::string(0x1000000, '\0'); }, "zeros",
-                                 "the ROM image is all zeros"}),
+                    ForeignImage{kRomInCapsule, [] { return std::string(tavrin_flash::kRomImageSize, '\0'); },
+                                 "zeros", "the ROM image is all zeros"}),
     [](const testing::TestParamInfo<ForeignImage> &image) { return std::string(image.param.name); });
 
 TEST_F(TavrinFlashToolTest, AnImageOfAnotherBoardIsCheckedWhenForced) {
   EXPECT_EQ(
-      tool("check --force " + capsule_with(kRecordInCapsule + kBrandInRecord, "ACME", "forced")).exit_status,
+      tool("check --force " + capsule_with(kRecordInCapsule + sim::kBoardIdBrandOffset, "ACME", "forced"))
+          .exit_status,
       0);
 }
 

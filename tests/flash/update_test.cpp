@@ -127,6 +127,34 @@ TEST_F(UpdateTest, TheStoreKeepsTheRunningRecordsWithTheNewSicfLast) {
   EXPECT_EQ(Store(flash().contents().data()), merged);
 }
 
+TEST_F(UpdateTest, AnSicfRecordEndingWithTheStoreIsMerged) {
+  const struct {
+    const char *where;
+    std::vector<sim::StoreRecord> flash_records, image_records, merged;
+  } cases[] = {
+      {"a payload that fills the store",
+       {},
+       {{"SICF", Bytes(sim::kRecordStoreSize - 16, 0x02)}},
+       {{"SICF", Bytes(sim::kRecordStoreSize - 16, 0x02)}}},
+      {"merged beside a running record, filling the store",
+       {{"BBBB", Bytes(4, 0xB2)}},
+       {{"SICF", Bytes(sim::kRecordStoreSize - 28, 0x02)}},
+       {{"BBBB", Bytes(4, 0xB2)}, {"SICF", Bytes(sim::kRecordStoreSize - 28, 0x02)}}},
+      {"an empty record in the last 8 bytes",
+       {},
+       {{"AAAA", Bytes(sim::kRecordStoreSize - 24, 0xA1)}, {"SICF", {}}},
+       {{"SICF", {}}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.where);
+    Start(sim::Scenario{});
+    PutStore(flash().bytes().data(), c.flash_records);
+    PutStore(rom(), c.image_records);
+    ASSERT_EQ(Check(), 0u);
+    EXPECT_EQ(Store(rom()), sim::record_store(c.merged));
+  }
+}
+
 TEST_F(UpdateTest, StoreRecordsRunningPastTheStoreEndTheWalk) {
   // The running store's second record claims more bytes than the store has.
   PutStore(flash().bytes().data(), {{"AAAA", Bytes(4, 0xA1)}, {"LONG", Bytes(4, 0xEE)}});
@@ -190,18 +218,28 @@ TEST_F(UpdateTest, TheBoardSpecificBlockIsLeftWhenTheLengthsDifferOrItIsNotWante
 }
 
 TEST_F(UpdateTest, ABoardSpecificLengthBeyondTheRegionCopiesNothing) {
-  // Both blocks claim a payload that runs past the setup region into region 8.
+  // Both blocks sit 0x100 bytes before the setup region's end: a payload of
+  // 0xF8 bytes ends with the region, longer ones run into region 8.
   const std::uint32_t block = 0x6CFF00;
-  const std::uint32_t length = 0x10000;
-  for (std::uint8_t *image : {flash().bytes().data(), rom()}) {
-    std::fill_n(image + 0x690000, 0x40000, 0);
-    std::memcpy(image + block, "BSA_", 4);
-    std::memcpy(image + block + 4, &length, 4);
+  const struct {
+    std::uint32_t length;
+    bool copied;
+  } cases[] = {{0xF8, true}, {0xF9, false}, {0x10000, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.length);
+    Start(sim::Scenario{});
+    for (std::uint8_t *image : {flash().bytes().data(), rom()}) {
+      std::fill_n(image + 0x690000, 0x40000, 0);
+      std::memcpy(image + block, "BSA_", 4);
+      std::memcpy(image + block + 4, &c.length, 4);
+    }
+    std::fill_n(flash().bytes().data() + block + 8, 0xF8, 0x6B);
+    std::fill_n(flash().bytes().data() + 0x6D0000, 0x10000, 0x6B);
+    Bytes expected(rom(), rom() + 0x1000000);
+    if (c.copied) std::fill_n(expected.begin() + block + 8, 0xF8, 0x6B);
+    ASSERT_EQ(Check(), 0u);
+    EXPECT_TRUE(std::equal(expected.begin() + 0x690000, expected.begin() + 0x6E0000, rom() + 0x690000));
   }
-  std::fill_n(flash().bytes().data() + 0x6D0000, 0x10000, 0x6B);
-  const Bytes before(rom(), rom() + 0x1000000);
-  ASSERT_EQ(Check(), 0u);
-  EXPECT_TRUE(std::equal(before.begin() + 0x690000, before.begin() + 0x6E0000, rom() + 0x690000));
 }
 
 TEST_F(UpdateTest, AFailingWriteRunsTheSequenceToItsEndAndIsReported) {

@@ -166,6 +166,30 @@ TEST_F(ValidationTest, BoardChecksRunInTheirOrder) {
   }
 }
 
+TEST_F(ValidationTest, ABoardIdRecordCountsOnlyWhenItEndsInsideTheFlash) {
+  constexpr std::uint32_t kRecordExtent = 111;  // from the marker to the project code's end
+  const struct {
+    const char *where;
+    std::uint32_t offset;
+    std::uint32_t status;
+  } cases[] = {
+      {"ending with the flash", 0x1000000 - kRecordExtent, 0},
+      {"a byte past its end", 0x1000000 - kRecordExtent + 1, 0x80000010},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.where);
+    Start(sim::Scenario{});
+    const std::span<std::uint8_t> bytes = flash().bytes();
+    const std::vector<std::uint8_t> record(bytes.begin() + sim::kBoardIdRecordOffset,
+                                           bytes.begin() + sim::kBoardIdRecordOffset + kRecordExtent);
+    PatchBoardId(0, "$BOOTEFX$");
+    bytes[c.offset - 1] = '$';  // a marker's first byte just before, to be passed over
+    std::copy_n(record.begin(), std::min<std::size_t>(kRecordExtent, 0x1000000 - c.offset),
+                bytes.begin() + c.offset);
+    EXPECT_EQ(Check(), c.status);
+  }
+}
+
 TEST_F(ValidationTest, PartialModeNeedsEveryFirmwareVolume) {
   for (std::uint32_t volume : sim::kFirmwareVolumeOffsets) {
     SCOPED_TRACE(testing::Message() << std::hex << volume);

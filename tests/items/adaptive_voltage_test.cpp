@@ -142,6 +142,8 @@ TEST_F(AdaptiveVoltages, ReadsMapEachDomainsSettingsToSubValues) {
       {kSystemAgent, 0, false, 31, {30, 0, 0}},        // +30 mV
       {kL2, 973, false, -51, {949, 250, 0}},
       {kCoreAdaptive, 256, false, 0, {999, 0, 0}},  // a target of exactly 250 mV is none
+      {kCoreAdaptive, 257, false, 0, {999, 1, 0}},  // 251 mV
+      {kSystemAgent, 718, false, 0, {0, 1, 0}},     // 701 mV
       {kSystemAgent, 717, false, 0, {0, 0, 0}},     // 700 mV
   };
   for (const auto &c : cases) {
@@ -328,7 +330,9 @@ TEST_F(AdaptiveVoltages, TheVoltageModeAndTheEfficientCoresDecideWhatIsRegistere
     bool core;
     bool l2;
   } cases[] = {
-      {0, 8, true, true}, {1, 8, false, true}, {2, 8, false, true}, {3, 8, true, true}, {0, 0, true, false},
+      {0, 8, true, true},   {1, 8, false, true},  {2, 8, false, true},  {3, 8, true, true},
+      {255, 8, true, true}, {0, 0, true, false},  {1, 0, false, false}, {0, 1, true, true},
+      {0, 2, true, true},   {0, 255, true, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "voltage mode " << int{c.voltage_mode} << ", efficient cores "

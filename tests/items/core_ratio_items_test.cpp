@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "host/item_text.h"
@@ -23,6 +24,8 @@ constexpr ITEM_ID kEfficientRatio = 0x03060015;
 constexpr ITEM_ID kCacheRatio = 0x030600FD;
 constexpr ITEM_ID kAvxOffset = 0x03060F0A;
 constexpr std::int32_t kAllCores = 255;
+// Request bits the host may set beside ITEM_REQ_SAVE and ITEM_REQ_APPLY.
+constexpr std::uint32_t kOtherHostBits = 0x80000004;
 
 class RatioItems : public LoadedLibrary {
  protected:
@@ -109,6 +112,8 @@ TEST_F(RatioItems, DescriptorsFollowTheProcessor) {
       {"turbo disabled", sim::turbo_disabled_processor(), all, 8, 8, 30, 51, 8, 73},
       {"no graphics", sim::no_integrated_graphics(), without_graphics, 8, 8, 8, 73, 8, 73},
       {"6 + 4 cores", sim::unequal_core_counts(), all, 6, 4, 8, 73, 8, 73},
+      {"9 + 16 cores", sim::with_processor({.performance_cores = 9, .efficient_cores = 16}), all, 9, 16, 8,
+       73, 8, 73},
       // A minimum above the highest ratio still counts one ratio.
       {"minimum above the limit", sim::with_processor({.flex_ratio = 0x60}), all, 8, 8, 0x60, 1, 0x60, 1},
   };
@@ -178,10 +183,18 @@ TEST_F(RatioItems, TurboRatiosReadTheLimitsOfTheSelectedCore) {
   Write(kEfficientSelect, 7, 0);
   EXPECT_EQ(Read(kEfficientRatio).value, 42 - 8);
   EXPECT_EQ(Read(kDefaultRatio).value, 57 - 8) << "the firmware's default of performance core 2";
-  Write(kPerformanceSelect, 9, 0);
-  const ITEM_STATUS outOfRange = ReadOver(kPerformanceRatio, 77);
-  EXPECT_EQ(outOfRange.status, STS_SUCCESS);
-  EXPECT_EQ(outOfRange.value, 77);
+  Write(kPerformanceSelect, 7, 0);
+  EXPECT_EQ(Read(kPerformanceRatio).value, 55 - 8) << "the last core";
+  for (const std::int32_t selection : {8, 9, 254, 255}) {
+    SCOPED_TRACE(selection);
+    Write(kPerformanceSelect, selection, 0);
+    Write(kEfficientSelect, selection, 0);
+    for (const ITEM_ID ratio : {kPerformanceRatio, kEfficientRatio, kDefaultRatio}) {
+      const ITEM_STATUS outOfRange = ReadOver(ratio, 77);
+      EXPECT_EQ(outOfRange.status, STS_SUCCESS);
+      EXPECT_EQ(outOfRange.value, 77) << host::id_text(ratio);
+    }
+  }
   EXPECT_EQ(Write(kDefaultRatio, 1, ITEM_REQ_APPLY).status, STS_NOT_SET);
 }
 
@@ -224,7 +237,9 @@ TEST_F(RatioItems, SaveStagesThenStoresTheRatiosAndTheModeByte) {
     EXPECT_EQ(Setting(first + 3), shipped) << "staged only";
     sim::board().log().clear();
     Write(select, kAllCores, 0);
-    EXPECT_EQ(Write(ratio, 0, ITEM_REQ_SAVE).status, STS_SUCCESS);
+    const ITEM_STATUS commit = Write(ratio, 0, ITEM_REQ_SAVE | kOtherHostBits);
+    EXPECT_EQ(commit.status, STS_SUCCESS);
+    EXPECT_EQ(commit.request, ITEM_REQ_SAVE | kOtherHostBits) << "the host's record keeps its request";
     EXPECT_EQ(Setting(first + 3), 20);
     EXPECT_EQ(Setting(mode), 2);
     EXPECT_EQ(MsrWrites(0x1AD) + MsrWrites(0x650), 0u);
@@ -268,12 +283,28 @@ TEST_F(RatioItems, SelectionsOutOfRangeStageNothing) {
 }
 
 TEST_F(RatioItems, PerformanceCommitLooksAtThePerformanceCoresOnly) {
-  LoadOn(sim::unequal_core_counts());
-  // Core 5 is a performance core that an efficient-core count of 4 would miss;
-  // core 6 lies beyond the 6 performance cores.
-  StageAndCommit(kPerformanceSelect, kPerformanceRatio, ITEM_REQ_APPLY, {{0, 40}, {5, 52}, {6, 62}});
-  EXPECT_EQ(CoreVfRatio(), 60u);
-  EXPECT_EQ((Msr(0x1AD) >> 48) & 0xFF, 70u) << "every staged limit is programmed";
+  struct Case {
+    const char *name;
+    sim::Scenario scenario;
+    std::int32_t staged_value;
+    std::uint32_t vf_ratio;
+  };
+  // Core 5 is a performance core that an efficient-core count of 4 would
+  // miss; core 6 lies beyond 6 performance cores and is the last of 8; the
+  // staging holds 8 cores, however many the processor has.
+  const Case cases[] = {
+      {"6 + 4 cores", sim::unequal_core_counts(), 52, 60},
+      {"8 + 8 cores", {}, 62, 70},
+      {"9 + 8 cores", sim::with_processor({.performance_cores = 9}), 62, 70},
+      {"16 + 16 cores", sim::with_processor({.performance_cores = 16, .efficient_cores = 16}), 62, 70},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadOn(c.scenario);
+    StageAndCommit(kPerformanceSelect, kPerformanceRatio, ITEM_REQ_APPLY, {{0, 40}, {5, 52}, {6, 62}});
+    EXPECT_EQ(CoreVfRatio(), c.vf_ratio);
+    EXPECT_EQ((Msr(0x1AD) >> 48) & 0xFF, 70u) << "every staged limit is programmed";
+  }
 }
 
 TEST_F(RatioItems, ACommitTheCoreDomainRefusesAnswersNotSupported) {
@@ -299,6 +330,26 @@ TEST_F(RatioItems, CacheRatioWritesBothRingLimitsAndTheRingDomain) {
   EXPECT_EQ(Msr(0x620) & 0x7F7F, 0x2D2Du);
   EXPECT_EQ(sim::board().oc_mailbox().vf_record(sim::kOcDomainRing) & 0xFF, 45u);
   EXPECT_EQ(Read(kCacheRatio).value, 37);
+}
+
+TEST_F(RatioItems, CacheRatioLeavesTheCompletionCodesUnexamined) {
+  for (const std::uint8_t refused : {0x10, 0x11}) {
+    SCOPED_TRACE(refused);
+    sim::board().oc_mailbox().force_completion(refused, 0x05);
+    EXPECT_EQ(Write(kCacheRatio, 30, 0).status, STS_SUCCESS);
+    EXPECT_EQ(Msr(0x620) & 0x7F7F, 0x2626u);
+    sim::board().oc_mailbox().force_completion(refused, 0);
+  }
+  sim::board().oc_mailbox().set_stuck_busy(true);
+  EXPECT_EQ(Write(kCacheRatio, 30, 0).status, STS_NOT_SUPPORT) << "a transaction that never ends";
+}
+
+TEST_F(RatioItems, CacheRatioCountsUpToTheRingLimitOnAProcessorNotFullyUnlocked) {
+  sim::Scenario scenario = sim::with_processor({.min_ring_ratio = 20, .fully_unlocked = false});
+  scenario.oc_mailbox.domains[sim::kOcDomainRing].capability =
+      sim::oc_capability(0x50, sim::kOcRatioOcSupported);
+  LoadOn(scenario);
+  EXPECT_EQ(catalogue().describe(At(kCacheRatio)).count, 50 - 8 + 1) << "MSR 0x620 bits 6..0, not 14..8";
 }
 
 TEST_F(RatioItems, GraphicsRatioFallsBackToTheLimitAndCapabilityBytes) {
@@ -331,10 +382,20 @@ TEST_F(RatioItems, GraphicsRatioWriteReachesDomainLimitAndSettingWhenSaved) {
     const ITEM_STATUS written = Write(kGraphicsRatio, 0x1C + static_cast<std::int32_t>(request), request);
     const std::uint8_t ratio = static_cast<std::uint8_t>(0x1D + request);
     EXPECT_EQ(written.status, STS_SUCCESS);
+    EXPECT_EQ(written.request, request | ITEM_REQ_APPLY);
     EXPECT_EQ(written.value, ratio - 1);
     EXPECT_EQ(sim::board().oc_mailbox().vf_record(sim::kOcDomainGraphics) & 0xFF, ratio);
-    EXPECT_EQ(sim::board().devices().chipset().graphics_ratios().limit(), ratio);
+    EXPECT_EQ(sim::board().devices().graphics_ratios().limit(), ratio);
     EXPECT_EQ(Setting(sim::kOcGraphicsRatio), request == ITEM_REQ_SAVE ? ratio : 0x16);
+  }
+  // The ratio is the value plus one in its low byte, also at the host's extreme words.
+  for (const auto &[value, ratio] :
+       {std::pair{std::numeric_limits<std::int32_t>::max(), 0},
+        std::pair{std::numeric_limits<std::int32_t>::min(), 1}, std::pair{-1, 0}}) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(Write(kGraphicsRatio, value, ITEM_REQ_APPLY).value, ratio - 1);
+    EXPECT_EQ(sim::board().oc_mailbox().vf_record(sim::kOcDomainGraphics) & 0xFF,
+              static_cast<std::uint32_t>(ratio));
   }
 }
 

@@ -2,6 +2,7 @@
 // the host, on the fan banks of the board's hardware monitor.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "items/groups/fan_source_items.h"
@@ -135,6 +136,37 @@ TEST_F(MultiSource, WritesThatNameNoFanOrNoSourceChangeNothing) {
   }
   EXPECT_EQ(ReadList(1), std::vector<std::uint32_t>{kEnd});
   EXPECT_EQ(ReadList(0), std::vector<std::uint32_t>{kEnd});
+}
+
+TEST_F(MultiSource, ListsHoldFifteenSourcesOfFansOneToFifteen) {
+  struct Case {
+    const char *what;
+    std::uint32_t fan;
+    std::size_t entries;  // the fan and its sources, before any terminator
+    bool terminated;
+    const char *counted;  // the entries the write counts
+    std::size_t listed;   // the sources the fan's list then holds
+  };
+  const Case cases[] = {
+      {"fan 15", 15, 2, true, "00000002", 1},
+      {"15 sources", 3, 16, true, "00000010", 15},
+      {"16 sources are refused", 3, 17, true, "00000011", 0},
+      {"255 entries without a terminator", 3, 255, false, "000000FF", 0},
+      {"256: at most 255 are counted", 3, 256, false, "000000FF", 0},
+      {"258: not read as 2 entries", 3, 258, false, "000000FF", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Reload();
+    std::vector<std::uint32_t> entries(c.entries, kCpu);
+    entries[0] = c.fan;
+    if (c.terminated) entries.push_back(kEnd);
+    EXPECT_EQ(WriteList(entries).status, STS_SUCCESS);
+    EXPECT_TRUE(Traced(std::string("bSourceCnt = ") + c.counted + ".\r\n"));
+    std::vector<std::uint32_t> list(c.listed, kCpu);
+    list.push_back(kEnd);
+    EXPECT_EQ(ReadList(static_cast<std::int32_t>(c.fan)), list);
+  }
 }
 
 TEST_F(MultiSource, FansWithoutABankKeepTheirListAndLeaveTheHardwareAlone) {

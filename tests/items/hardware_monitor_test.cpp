@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ConversionCase{"CPU Core Voltage", sim::kCoreVoltageOffset, {100}, 888},
                     ConversionCase{"CPU Core Voltage", sim::kCoreVoltageOffset, {150}, 1332},
                     ConversionCase{"CPU Core Voltage", sim::kCoreVoltageOffset, {255}, 2264},
+                    // 1009 x 1768 / 909 leaves exactly half of 909 over, which rounds up.
+                    ConversionCase{"CPU Core Voltage", sim::kCoreVoltageOffset, {221}, 1963},
                     ConversionCase{"+12V", sim::kPlus12VoltOffset, {125}, 12000},
                     ConversionCase{"+12V", sim::kPlus12VoltOffset, {126}, 12096},
                     ConversionCase{"+5V", sim::kPlus5VoltOffset, {127}, 5080},

@@ -230,24 +230,51 @@ TEST_F(OcMailbox, TypedReadsUnpackTheProcessorsWords) {
   EXPECT_EQ(config.ConfigBit3, 1);
 }
 
-TEST_F(OcMailbox, AVfRecordWrittenIsPackedAndReadsBackTheSame) {
-  const PlatformProbe &oc = Load();
-  VF_ITEM item{};
-  item.DomainId = OC_DOMAIN_RING;
-  item.VfSettings = {.MaxOcRatio = 0x35, .VoltageTargetMode = 1, .VoltageTarget = 1250, .VoltageOffset = -50};
-  std::uint32_t completion = kUntouched;
-  EXPECT_EQ(oc.WriteVfItem(item, &completion), 0u);
-  EXPECT_EQ(completion, 0u);
-  EXPECT_EQ(mailbox().vf_record(sim::kOcDomainRing), sim::oc_vf_record(0x35, 1280, true, -51));
-  EXPECT_EQ(sim::board().log().of<sim::MsrWrite>().at(0).value >> 32, 0x80000211u)
-      << "command 0x11 for the ring";
+struct VfRecordCase {
+  std::uint8_t domain;
+  std::uint8_t param2;
+  std::uint32_t write_word, read_word;  // the command words sent, busy bit and all
+  std::uint32_t completion;
+};
 
-  VF_ITEM back{};
-  back.DomainId = OC_DOMAIN_RING;
-  EXPECT_EQ(oc.ReadVfItem(&back, &completion), 0u);
-  EXPECT_EQ(completion, 0u);
-  EXPECT_EQ(std::memcmp(&back, &item, sizeof item), 0);
-  EXPECT_EQ(mailbox().vf_record(sim::kOcDomainCore), 0x3Au) << "the core is not touched";
+TEST_F(OcMailbox, AVfRecordWrittenIsPackedAndReadsBackTheSame) {
+  const VfRecordCase cases[] = {
+      {OC_DOMAIN_CORE, 0, 0x80000011, 0x80000010, 0},
+      {OC_DOMAIN_GRAPHICS, 0, 0x80000111, 0x80000110, 0},
+      {OC_DOMAIN_RING, 0, 0x80000211, 0x80000210, 0},
+      // The second parameter goes as given; the processor has one V/F record a domain.
+      {OC_DOMAIN_RING, 1, 0x80010211, 0x80010210, sim::kOcCompletionInvalidParameter},
+  };
+  const PlatformProbe &oc = Load();
+  for (const VfRecordCase &c : cases) {
+    SCOPED_TRACE(testing::Message() << "domain " << +c.domain << ", second parameter " << +c.param2);
+    sim::board().log().clear();
+    VF_ITEM item{};
+    item.DomainId = c.domain;
+    item.Param2 = c.param2;
+    item.VfSettings = {
+        .MaxOcRatio = 0x35, .VoltageTargetMode = 1, .VoltageTarget = 1250, .VoltageOffset = -50};
+    const std::uint32_t before = mailbox().vf_record(c.domain);
+    std::uint32_t completion = kUntouched;
+    EXPECT_EQ(oc.WriteVfItem(item, &completion), 0u);
+    EXPECT_EQ(completion, c.completion);
+    EXPECT_EQ(mailbox().vf_record(c.domain),
+              c.completion == 0 ? sim::oc_vf_record(0x35, 1280, true, -51) : before);
+
+    VF_ITEM back{};
+    back.DomainId = c.domain;
+    back.Param2 = c.param2;
+    completion = kUntouched;
+    EXPECT_EQ(oc.ReadVfItem(&back, &completion), 0u);
+    EXPECT_EQ(completion, c.completion);
+    if (c.completion == 0) {
+      EXPECT_EQ(std::memcmp(&back, &item, sizeof item), 0);
+    }
+    const std::vector<sim::MsrWrite> writes = sim::board().log().of<sim::MsrWrite>();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].value >> 32, c.write_word);
+    EXPECT_EQ(writes[1].value >> 32, c.read_word);
+  }
 }
 
 struct GlobalConfigCase {

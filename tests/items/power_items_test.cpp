@@ -3,6 +3,7 @@
 // board's setup variables.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "sim/board/scenarios.h"
@@ -36,14 +37,19 @@ TEST_F(PowerItems, PowerSaveWritesItsSixteenSettingsInOrderAndReadsBack) {
     std::vector<sim::FieldWrite> writes;
     std::int32_t reads;
   };
+  const std::vector<sim::FieldWrite> on = {Byte(kCpuSetup, 10, 1),           Byte(kCpuSetup, 21, 1),
+                                           Byte(kCpuSetup, 76, 6),           Byte(sim::kSetupVariable, 81, 1),
+                                           Byte(sim::kSetupVariable, 82, 1), Byte(kPchSetup, 1304, 2),
+                                           Byte(kPchSetup, 284, 2),          Byte(kSaSetup, 174, 2),
+                                           Byte(kSaSetup, 173, 2),           Byte(kSaSetup, 891, 3),
+                                           Byte(kPchSetup, 83, 0),           Byte(kPchSetup, 84, 0),
+                                           Byte(kPchSetup, 85, 0),           Byte(kPchSetup, 86, 0),
+                                           Byte(kPchSetup, 87, 0),           Byte(kPchSetup, 88, 0)};
+  // Any value but 0 is on, the host's extreme words too.
   const Case cases[] = {
-      {1,
-       {Byte(kCpuSetup, 10, 1), Byte(kCpuSetup, 21, 1), Byte(kCpuSetup, 76, 6),
-        Byte(sim::kSetupVariable, 81, 1), Byte(sim::kSetupVariable, 82, 1), Byte(kPchSetup, 1304, 2),
-        Byte(kPchSetup, 284, 2), Byte(kSaSetup, 174, 2), Byte(kSaSetup, 173, 2), Byte(kSaSetup, 891, 3),
-        Byte(kPchSetup, 83, 0), Byte(kPchSetup, 84, 0), Byte(kPchSetup, 85, 0), Byte(kPchSetup, 86, 0),
-        Byte(kPchSetup, 87, 0), Byte(kPchSetup, 88, 0)},
-       1},
+      {1, on, 1},
+      {std::numeric_limits<std::int32_t>::min(), on, 1},
+      {-1, on, 1},
       {0,
        {Byte(kCpuSetup, 10, 1), Byte(kCpuSetup, 21, 0xFF), Byte(kCpuSetup, 76, 0xFF),
         Byte(sim::kSetupVariable, 81, 1), Byte(sim::kSetupVariable, 82, 0), Byte(kPchSetup, 1304, 0),
@@ -61,6 +67,22 @@ TEST_F(PowerItems, PowerSaveWritesItsSixteenSettingsInOrderAndReadsBack) {
     const ITEM_STATUS read = catalogue().read(powerSave);
     EXPECT_EQ(read.status, STS_SUCCESS);
     EXPECT_EQ(read.value, c.reads);
+  }
+}
+
+TEST_F(PowerItems, PowerSaveReadsOnOnlyWhenBothProcessorSettingsHoldTheirOnCodes) {
+  const struct {
+    std::uint8_t c_states, package_limit;
+    std::int32_t reads;
+  } cases[] = {
+      {1, 6, 1}, {1, 0xFF, 0}, {0xFF, 6, 0}, {0, 0, 0}, {1, 5, 0}, {1, 7, 0}, {2, 6, 0}, {0, 6, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "C states " << +c.c_states << ", package limit " << +c.package_limit);
+    nvram().write_field(kCpuSetup, 21, 1, c.c_states);
+    nvram().write_field(kCpuSetup, 76, 1, c.package_limit);
+    Reload();
+    EXPECT_EQ(catalogue().read(Position("Set Power Save C-state")).value, c.reads);
   }
 }
 
@@ -88,6 +110,10 @@ TEST_F(PowerItems, TurboProfileStoresTheProfileAndWhetherItIsProfileZero) {
   };
   const Case cases[] = {
       {0x12, ITEM_REQ_SAVE, {Byte(kOcSettings, 48, 2), Byte(kOcSettings, 49, 0)}},
+      // The profile is the value's low four bits, and profile 0 is told from them.
+      {0x10, ITEM_REQ_SAVE, {Byte(kOcSettings, 48, 0), Byte(kOcSettings, 49, 1)}},
+      {-1, ITEM_REQ_SAVE, {Byte(kOcSettings, 48, 0xF), Byte(kOcSettings, 49, 0)}},
+      {1, ITEM_REQ_SAVE | 0x80000000, {Byte(kOcSettings, 48, 1), Byte(kOcSettings, 49, 0)}},
       {0, ITEM_REQ_SAVE | ITEM_REQ_APPLY, {Byte(kOcSettings, 48, 0), Byte(kOcSettings, 49, 1)}},
       {3, ITEM_REQ_APPLY, {}},
   };

@@ -105,6 +105,23 @@ TEST_F(RegulatorItems, AWriteProgramsTheRegulatorAndTheRailFollows) {
        {{0x1D, 0x50}, {0x1E, 0x00}, {0x14, 171}},
        1100,
        100},
+      // VID code 0xFF is the last the VID register takes alone, 0x100 the first with the extension.
+      {"0x20 core fixed at 0xFF",
+       0,
+       RegulatorMode::kFixed,
+       kCore,
+       184,
+       {{0x1E, 0x00}, {0x14, 0xFF}},
+       1520,
+       184},
+      {"0x20 core fixed at 0x100",
+       0,
+       RegulatorMode::kFixed,
+       kCore,
+       185,
+       {{0x1E, 0x20}, {0x14, 0xFF}, {0x07, 1}, {0x08, 1}, {0x09, 1}, {0x0A, 1}},
+       1525,
+       184},
       {"0x20 core fixed above 0xFF",
        0,
        RegulatorMode::kFixed,
@@ -146,6 +163,8 @@ TEST_F(RegulatorItems, AWriteProgramsTheRegulatorAndTheRailFollows) {
        1100,
        100},
       {"0x21 core fixed limited to 0xFF", 1, RegulatorMode::kFixed, kCore, 200, {{0x25, 0xFF}}, 1520, 184},
+      {"0x21 core fixed at 0xFF", 1, RegulatorMode::kFixed, kCore, 184, {{0x25, 0xFF}}, 1520, 184},
+      {"0x21 core fixed at 0x100", 1, RegulatorMode::kFixed, kCore, 185, {{0x25, 0xFF}}, 1520, 184},
       {"0x21 core offset", 1, RegulatorMode::kOffset, kCore, 120, {{0x24, 0x00}, {0x23, 0xF9}}, 1165, 120},
       {"0x21 graphics fixed",
        1,
@@ -327,16 +346,26 @@ TEST_F(RegulatorItems, RailControllerStepsAreSignAndMagnitude) {
 }
 
 TEST_F(RegulatorItems, ARailWriteBeyondARegisterByteIsSkipped) {
-  // Beyond the byte above the default (40), and the host's extreme words
-  // on both sides of it.
-  const std::int32_t values[] = {40 + 0x100, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::min() + 1,
-                                 std::numeric_limits<std::int32_t>::max()};
-  for (const std::int32_t value : values) {
-    SCOPED_TRACE(value);
-    device(sim::kRailControllerAddress).set_reg(0x03, 0x05);
-    EXPECT_EQ(Write(kDram, value).status, STS_SUCCESS);
-    EXPECT_EQ(device(sim::kRailControllerAddress).reg(0x03), 0x05);
+  // 0xFF steps from the default (40) on either side still fit the register
+  // byte, 0x100 do not; nor do the host's extreme words.
+  constexpr std::uint8_t kBefore = 0x05;
+  const struct {
+    std::int32_t value;
+    std::uint8_t byte;
+  } cases[] = {
+      {40 + 0xFF, 0xFF},
+      {40 + 0x100, kBefore},
+      {40 - 0xFF, 0xFF},
+      {40 - 0x100, kBefore},
+      {std::numeric_limits<std::int32_t>::min(), kBefore},
+      {std::numeric_limits<std::int32_t>::min() + 1, kBefore},
+      {std::numeric_limits<std::int32_t>::max(), kBefore},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.value);
+    device(sim::kRailControllerAddress).set_reg(0x03, kBefore);
+    EXPECT_EQ(Write(kDram, c.value).status, STS_SUCCESS);
+    EXPECT_EQ(device(sim::kRailControllerAddress).reg(0x03), c.byte);
   }
 }
 

@@ -49,6 +49,16 @@ class Smbus : public FreshPlatform {
     return count;
   }
 
+  // Reads of the two data registers (offsets 5 and 6), in order.
+  static std::vector<std::uint16_t> DataRegisterReads() {
+    std::vector<std::uint16_t> reads;
+    for (const sim::PortRead &read : sim::board().log().of<sim::PortRead>()) {
+      if (read.port == kBase + 5 || read.port == kBase + 6)
+        reads.push_back(static_cast<std::uint16_t>(read.port - kBase));
+    }
+    return reads;
+  }
+
   static std::size_t DelayReads() {
     std::size_t count = 0;
     for (const sim::PortRead &read : sim::board().log().of<sim::PortRead>()) {
@@ -70,6 +80,7 @@ TEST_F(Smbus, EachTransferWritesTheControllerInItsOrder) {
     std::function<std::uint32_t(const PlatformProbe &)> run;
     std::uint32_t result;
     std::vector<ControllerWrite> writes;
+    std::vector<std::uint16_t> data_reads;  // a read takes its bytes, no more
   };
   const Case cases[] = {
       {"read byte",
@@ -82,7 +93,8 @@ TEST_F(Smbus, EachTransferWritesTheControllerInItsOrder) {
         {0x02, 0x48},
         {0x00, 0xBF},
         {0x0D, 0x00},
-        {0x00, 0x40}}},
+        {0x00, 0x40}},
+       {5}},
       {"send byte",
        [](const PlatformProbe &smbus) {
          std::uint8_t data[32] = {};
@@ -98,7 +110,8 @@ TEST_F(Smbus, EachTransferWritesTheControllerInItsOrder) {
         {0x02, 0x44},
         {0x00, 0xBF},
         {0x0D, 0x00},
-        {0x00, 0x40}}},
+        {0x00, 0x40}},
+       {}},
       {"read word",
        [](const PlatformProbe &smbus) { return smbus.SmbusReadWord(kRegulator, 0x40); },
        0x1234,
@@ -109,7 +122,8 @@ TEST_F(Smbus, EachTransferWritesTheControllerInItsOrder) {
         {0x02, 0x4C},
         {0x00, 0xBF},
         {0x0D, 0x00},
-        {0x00, 0x40}}},
+        {0x00, 0x40}},
+       {5, 6}},
       {"write word",
        [](const PlatformProbe &smbus) { return smbus.SmbusWriteWord(kRegulator, 0x50, 0x15678); },
        0,
@@ -122,7 +136,8 @@ TEST_F(Smbus, EachTransferWritesTheControllerInItsOrder) {
         {0x02, 0x4C},
         {0x00, 0xBF},
         {0x0D, 0x00},
-        {0x00, 0x40}}},
+        {0x00, 0x40}},
+       {}},
   };
   const PlatformProbe &smbus = Load();
   for (const Case &c : cases) {
@@ -133,6 +148,7 @@ TEST_F(Smbus, EachTransferWritesTheControllerInItsOrder) {
     sim::board().log().clear();
     EXPECT_EQ(c.run(smbus), c.result);
     EXPECT_EQ(ControllerWrites(), c.writes);
+    EXPECT_EQ(DataRegisterReads(), c.data_reads);
     EXPECT_EQ(controller().status() & 0x40, 0) << "nobody holds the controller afterwards";
   }
 }

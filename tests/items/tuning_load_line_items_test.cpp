@@ -57,7 +57,15 @@ TEST_F(TuningPresets, RatioModeStoresWhatItIsGivenExcept255) {
     std::uint32_t request;
     std::uint32_t stored;
   };
-  const Case cases[] = {{1, ITEM_REQ_SAVE, 1}, {255, ITEM_REQ_SAVE, 7}, {3, ITEM_REQ_APPLY, 7}};
+  // Only 255 itself is left out: 254, 256 and the host's extreme words are stored as their byte.
+  const Case cases[] = {{1, ITEM_REQ_SAVE, 1},
+                        {255, ITEM_REQ_SAVE, 7},
+                        {3, ITEM_REQ_APPLY, 7},
+                        {254, ITEM_REQ_SAVE, 254},
+                        {256, ITEM_REQ_SAVE, 0},
+                        {-1, ITEM_REQ_SAVE, 0xFF},
+                        {0x7FFFFFFF, ITEM_REQ_SAVE, 0xFF},
+                        {static_cast<std::int32_t>(0x80000000), ITEM_REQ_SAVE, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.value);
     Store(sim::kOcPerformanceRatioMode, 7);
@@ -72,7 +80,7 @@ TEST_F(TuningPresets, TuningPresetReadsManualWhileTheVoltageModeIsNotAutomatic) 
     std::uint8_t stored;
     std::int32_t reads;
   };
-  const Case cases[] = {{0, 3, 3}, {0, 5, 5}, {2, 3, 1}, {1, 0, 1}};
+  const Case cases[] = {{0, 3, 3}, {0, 5, 5}, {2, 3, 1}, {1, 0, 1}, {255, 3, 1}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "voltage mode " << int{c.voltageMode} << " stored " << int{c.stored});
     Store(kVoltageModeOffset, c.voltageMode);

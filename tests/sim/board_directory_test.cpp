@@ -1,7 +1,6 @@
 // The board directory: the board's NVRAM variables and CMOS bytes saved to
 // its state file and loaded back into a fresh board, as across a reboot.
 #include <gtest/gtest.h>
-#include <unistd.h>
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -20,6 +19,7 @@
 #include "sim/state/board_directory.h"
 #include "sim/state/board_state.h"
 #include "tests/sim/file_contents.h"
+#include "tests/sim/test_directory.h"
 
 namespace {
 
@@ -47,22 +47,14 @@ sim::Firmware &firmware() { return sim::board().firmware(); }
 sim::BoardDevices &devices() { return sim::board().devices(); }
 
 // A directory of the test's own that holds nothing yet, and a board as shipped.
-class EmptyBoardDirectory : public testing::Test {
+class EmptyBoardDirectory : public TestDirectory {
  protected:
   void SetUp() override {
-    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    directory_ = std::filesystem::path(testing::TempDir()) /
-                 ("board-directory-" + std::to_string(getpid()) + "-" + test);
-    std::filesystem::remove_all(directory_);
+    TestDirectory::SetUp();
     sim::reset_board();
   }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
 
-  const std::filesystem::path &directory() const { return directory_; }
-  std::filesystem::path state_file() const { return directory_ / sim::kStateFileName; }
-
- private:
-  std::filesystem::path directory_;
+  std::filesystem::path state_file() const { return directory() / sim::kStateFileName; }
 };
 
 TEST_F(EmptyBoardDirectory, TheBoardsOwnResetsAreRemembered) {

@@ -2,7 +2,6 @@
 // how it refuses a file that breaks its keys, and that the schema in
 // boards/ documents exactly the keys the reader knows.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "sim/state/located_json.h"
 #include "tests/sim/board_schema.h"
 #include "tests/sim/file_contents.h"
+#include "tests/sim/test_directory.h"
 
 namespace {
 
@@ -110,21 +110,15 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"{\"sensors\": {\"cpu_fan\": 1000,\n \"cpu_fan\": 2000}}",
                 "2: the key \"cpu_fan\" is there twice"}));
 
-class BoardFileInDirectory : public testing::Test {
+class BoardFileInDirectory : public TestDirectory {
  protected:
   void SetUp() override {
-    const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    directory_ =
-        std::filesystem::path(testing::TempDir()) / ("board-file-" + std::to_string(getpid()) + "-" + test);
-    std::filesystem::remove_all(directory_);
-    std::filesystem::create_directories(directory_);
+    TestDirectory::SetUp();
+    std::filesystem::create_directories(directory());
   }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
 
-  std::filesystem::path board_file() const { return directory_ / sim::kBoardFileName; }
+  std::filesystem::path board_file() const { return directory() / sim::kBoardFileName; }
   void write(const std::string &text) const { std::ofstream(board_file(), std::ios::binary) << text; }
-
-  std::filesystem::path directory_;
 };
 
 TEST_F(BoardFileInDirectory, ABrokenFileStopsTheLoadWithItsPathAndIsLeftAsItIs) {
@@ -132,7 +126,7 @@ TEST_F(BoardFileInDirectory, ABrokenFileStopsTheLoadWithItsPathAndIsLeftAsItIs) 
   write(broken);
   sim::Board &before = sim::reset_board();
   try {
-    sim::load_described_board(directory_);
+    sim::load_described_board(directory());
     FAIL() << "loaded";
   } catch (const sim::BoardStateError &error) {
     EXPECT_EQ(std::string(error.what()),
@@ -143,14 +137,14 @@ TEST_F(BoardFileInDirectory, ABrokenFileStopsTheLoadWithItsPathAndIsLeftAsItIs) 
                   "\"several_mailbox_names\", \"no_mailbox_name\", \"mailbox_name_at_dsdt_end\"");
   }
   EXPECT_EQ(&sim::board(), &before);
-  sim::save_board(directory_);
+  sim::save_board(directory());
   EXPECT_EQ(contents(board_file()), broken);
 }
 
 TEST_F(BoardFileInDirectory, TheFilesKnobsAreSetOnTheLoadedBoard) {
   write(R"({"faults": {"global_lock": {"held_forever": true}, "watchdog": {"armed_seconds": 3}},
             "sensors": {"cpu_fan": 1234}})");
-  sim::Board &board = sim::load_described_board(directory_);
+  sim::Board &board = sim::load_described_board(directory());
   EXPECT_EQ(board.firmware().global_lock().word() & sim::kGlobalLockOwned, sim::kGlobalLockOwned);
   EXPECT_EQ(board.devices().sensors().byte(sim::kCpuFanOffset), 1234 >> 8);
   EXPECT_EQ(board.devices().sensors().byte(sim::kCpuFanOffset + 1), 1234 & 0xFF);

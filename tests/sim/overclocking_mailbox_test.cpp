@@ -15,8 +15,10 @@ using ::testing::ElementsAre;
 
 constexpr std::uint64_t kMailboxBusy = 1ull << 63;
 
-std::uint64_t request(std::uint8_t command, std::uint8_t domain, std::uint32_t data) {
-  return kMailboxBusy | std::uint64_t{domain} << 40 | std::uint64_t{command} << 32 | data;
+std::uint64_t request(std::uint8_t command, std::uint8_t domain, std::uint32_t data,
+                      std::uint8_t param2 = 0) {
+  return kMailboxBusy | std::uint64_t{param2} << 48 | std::uint64_t{domain} << 40 |
+         std::uint64_t{command} << 32 | data;
 }
 
 void write_mailbox(std::uint64_t value) {
@@ -34,8 +36,9 @@ std::uint8_t completion(std::uint64_t value) { return static_cast<std::uint8_t>(
 std::uint32_t data(std::uint64_t value) { return static_cast<std::uint32_t>(value); }
 
 // One command on a mailbox that ends it at once: the register after it.
-std::uint64_t run(std::uint8_t command, std::uint8_t domain, std::uint32_t data_word = 0) {
-  write_mailbox(request(command, domain, data_word));
+std::uint64_t run(std::uint8_t command, std::uint8_t domain, std::uint32_t data_word = 0,
+                  std::uint8_t param2 = 0) {
+  write_mailbox(request(command, domain, data_word, param2));
   return read_mailbox();
 }
 
@@ -84,7 +87,8 @@ TEST_F(OcMailboxTest, WriteCommandsStoreTheirWordForTheMatchingRead) {
       {sim::kOcWriteAvxRatioOffset, sim::kOcReadAvxRatioOffset, 0,
        [] { return mailbox().avx_ratio_offset(); }},
   };
-  constexpr std::uint32_t kWord = 0xF9A33328;
+  // Voltage fields only: the system agent offers no ratio overclocking.
+  constexpr std::uint32_t kWord = 0xF9A33300;
   for (const WriteCase &c : cases) {
     const std::uint64_t written = run(c.write, c.domain, kWord);
     EXPECT_EQ(completion(written), 0) << std::hex << +c.write;
@@ -133,6 +137,94 @@ TEST_F(OcMailboxTest, UnknownCommandsAndMissingDomainsAreRefusedAndChangeNothing
   EXPECT_EQ(mailbox().global_config(), 0u);
   EXPECT_EQ(mailbox().avx_ratio_offset(), 0u);
   EXPECT_THROW(mailbox().vf_record(sim::kOcDomainGraphics), std::out_of_range);
+}
+
+struct RefusedFieldCase {
+  const char *name;
+  std::uint8_t command, domain, param2;
+  std::uint32_t data;
+  const char *fault;
+};
+
+TEST_F(OcMailboxTest, FieldsTheProcessorRefusesChangeNothingAndAreLoggedAsFaults) {
+  sim::OcMailboxSettings settings;
+  settings.domains[sim::kOcDomainSystemAgent].capability =
+      sim::oc_capability(0, sim::kOcVoltageOffsetSupported);
+  settings.domains[sim::kOcDomainL2].capability = sim::oc_capability(0, sim::kOcVoltageTargetSupported);
+  sim::reset_board(sim::Scenario{.firmware = false, .oc_mailbox = settings});
+  const auto vf = [](std::uint8_t ratio, std::uint16_t target, bool mode, std::int16_t offset) {
+    return sim::oc_vf_record(ratio, target, mode, offset);
+  };
+  const RefusedFieldCase cases[] = {
+      {"V/F read, second parameter 1", sim::kOcReadVfRecord, sim::kOcDomainCore, 1, 0,
+       "command 0x10 refused: a second parameter other than 0"},
+      {"V/F read, second parameter 0xFF", sim::kOcReadVfRecord, sim::kOcDomainGraphics, 0xFF, 0,
+       "command 0x10 refused: a second parameter other than 0"},
+      {"V/F write, second parameter 1", sim::kOcWriteVfRecord, sim::kOcDomainRing, 1, vf(0x28, 0, false, 0),
+       "command 0x11 refused: a second parameter other than 0"},
+      {"capability, second parameter 2", sim::kOcReadCapability, sim::kOcDomainCore, 2, 0,
+       "command 0x1 refused: a second parameter other than 0"},
+      {"global configuration with a domain", sim::kOcWriteGlobalConfig, 1, 0, 0x4,
+       "command 0x15 refused: parameters on a whole-processor command"},
+      {"global configuration, second parameter", sim::kOcReadGlobalConfig, 0, 1, 0,
+       "command 0x14 refused: parameters on a whole-processor command"},
+      {"AVX offset with a domain", sim::kOcWriteAvxRatioOffset, 2, 0, 0x60,
+       "command 0x1B refused: parameters on a whole-processor command"},
+      {"AVX offset, second parameter", sim::kOcReadAvxRatioOffset, 0, 3, 0,
+       "command 0x1A refused: parameters on a whole-processor command"},
+      {"core ratio 0x51, the limit 0x50", sim::kOcWriteVfRecord, sim::kOcDomainCore, 0, vf(0x51, 0, false, 0),
+       "command 0x11 refused: a ratio above the domain's limit"},
+      {"ratio on the system agent", sim::kOcWriteVfRecord, sim::kOcDomainSystemAgent, 0, vf(1, 0, false, 0),
+       "command 0x11 refused: a ratio on a domain without ratio overclocking"},
+      {"voltage target without targets", sim::kOcWriteVfRecord, sim::kOcDomainSystemAgent, 0,
+       vf(0, 0x500, false, 0), "command 0x11 refused: a voltage target on a domain without voltage targets"},
+      {"target mode without targets", sim::kOcWriteVfRecord, sim::kOcDomainSystemAgent, 0, vf(0, 0, true, 0),
+       "command 0x11 refused: a voltage target on a domain without voltage targets"},
+      {"voltage offset without offsets", sim::kOcWriteVfRecord, sim::kOcDomainL2, 0, vf(0, 0, false, -1),
+       "command 0x11 refused: a voltage offset on a domain without voltage offsets"},
+  };
+  for (const RefusedFieldCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    board().log().clear();
+    const std::uint64_t answer = run(c.command, c.domain, c.data, c.param2);
+    EXPECT_EQ(completion(answer), sim::kOcCompletionInvalidParameter);
+    EXPECT_EQ(data(answer), c.data) << "the data word as written";
+    EXPECT_THAT(board().log().of<sim::Fault>(),
+                ElementsAre(sim::Fault{std::string("overclocking mailbox ") + c.fault}));
+  }
+  EXPECT_EQ(mailbox().vf_record(sim::kOcDomainCore), 0x3Au);
+  EXPECT_EQ(mailbox().vf_record(sim::kOcDomainRing), 0x32u);
+  EXPECT_EQ(mailbox().vf_record(sim::kOcDomainSystemAgent), 0u);
+  EXPECT_EQ(mailbox().vf_record(sim::kOcDomainL2), 0u);
+  EXPECT_EQ(mailbox().global_config(), 0u);
+  EXPECT_EQ(mailbox().avx_ratio_offset(), 0u);
+}
+
+TEST_F(OcMailboxTest, FieldsTheDomainOffersAreTaken) {
+  sim::OcMailboxSettings settings;
+  settings.domains[sim::kOcDomainSystemAgent].capability =
+      sim::oc_capability(0, sim::kOcVoltageOffsetSupported);
+  settings.domains[sim::kOcDomainL2].capability = sim::oc_capability(0, sim::kOcVoltageTargetSupported);
+  settings.domains[sim::kOcDomainGraphics].vf_record = sim::oc_vf_record(0x60, 0, false, 0);
+  sim::reset_board(sim::Scenario{.firmware = false, .oc_mailbox = settings});
+  const struct {
+    const char *name;
+    std::uint8_t domain;
+    std::uint32_t record;
+  } cases[] = {
+      {"core ratio 0x50, the limit", sim::kOcDomainCore, sim::oc_vf_record(0x50, 0x500, true, -20)},
+      {"core ratio 0", sim::kOcDomainCore, sim::oc_vf_record(0, 0, false, 0)},
+      {"a ratio above the limit kept as it was", sim::kOcDomainGraphics,
+       sim::oc_vf_record(0x60, 0x400, false, 5)},
+      {"offset only", sim::kOcDomainSystemAgent, sim::oc_vf_record(0, 0, false, -1)},
+      {"target only", sim::kOcDomainL2, sim::oc_vf_record(0, 0xFFF, true, 0)},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(completion(run(sim::kOcWriteVfRecord, c.domain, c.record)), 0);
+    EXPECT_EQ(mailbox().vf_record(c.domain), c.record);
+  }
+  EXPECT_THAT(board().log().of<sim::Fault>(), testing::IsEmpty());
 }
 
 TEST_F(OcMailboxTest, AWriteWithoutTheBusyBitStartsNothing) {

@@ -155,7 +155,7 @@ TEST_F(ProcessorTest, GraphicsRatioCapabilityIsReadOnly) {
   write_physical(0xFEDC5998, 1, 0x05);
   EXPECT_EQ(read_physical(0xFEDC5994, 1), 0x19u);
   EXPECT_EQ(read_physical(0xFEDC5998, 1), 0x16u);
-  EXPECT_EQ(board().devices().chipset().graphics_ratios().limit(), 0x19u);
+  EXPECT_EQ(board().devices().graphics_ratios().limit(), 0x19u);
   EXPECT_THAT(board().log().of<sim::Fault>(),
               Contains(sim::Fault{"write to the read-only graphics ratio capability"}));
 }

@@ -3,6 +3,8 @@
 // completion, data, release. And its devices and fault knobs.
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "board_test.h"
@@ -221,6 +223,74 @@ struct BoardSmbus {
   std::uint8_t regulator;
   std::uint8_t absent;
 };
+
+// Each transfer that ends is logged with its device, register, value and
+// result; one that never ends is not.
+struct TransferCase {
+  const char *name;
+  std::function<void(sim::SmbusController &, const Host &)> transfer;
+  std::vector<std::string> logged;
+};
+
+void PrintTo(const TransferCase &c, std::ostream *os) { *os << c.name; }
+
+const TransferCase kTransferCases[] = {
+    {"byte data read",
+     [](sim::SmbusController &c, const Host &h) {
+       c.device(kRails).set_reg(0x8A, 0x3C);
+       h.start(kRails, true, 0x8A, kByteData);
+     },
+     {"transaction read byte data address 0x10 (rail controller) register 0x8A value 0x3C: ok"}},
+    {"byte data write sends data 0 alone",
+     [](sim::SmbusController &, const Host &h) { h.start(kRails, false, 0x03, kByteData, 0x85, 0x77); },
+     {"transaction write byte data address 0x10 (rail controller) register 0x03 value 0x85: ok"}},
+    {"word data read",
+     [](sim::SmbusController &c, const Host &h) {
+       c.device(kRails).set_reg(0x20, 0x11);
+       c.device(kRails).set_reg(0x21, 0x22);
+       h.start(kRails, true, 0x20, kWordData);
+     },
+     {"transaction read word data address 0x10 (rail controller) register 0x20 value 0x2211: ok"}},
+    {"receive byte",
+     [](sim::SmbusController &, const Host &h) { h.start(kRails, true, 0x00, kByte); },
+     {"transaction read byte address 0x10 (rail controller) register 0x00 value 0x00: ok"}},
+    {"read from an address nobody answers has no value and no name",
+     [](sim::SmbusController &, const Host &h) { h.start(0x55, true, 0x07, kByteData); },
+     {"transaction read byte data address 0x55 register 0x07: device error"}},
+    {"write that ends in a bus error keeps its value",
+     [](sim::SmbusController &c, const Host &h) {
+       c.set_bus_error(true);
+       h.start(kRails, false, 0x03, kByteData, 0x85);
+     },
+     {"transaction write byte data address 0x10 (rail controller) register 0x03 value 0x85: bus error"}},
+    {"block read ends when its last byte is taken",
+     [](sim::SmbusController &, const Host &h) {
+       h.start(kRails, true, 0x70, kBlock);
+       h.out(kControl, kBlock | kLastByte);
+       h.out(kStatus, kByteDone);
+     },
+     {"transaction read block address 0x10 (rail controller) register 0x70: ok"}},
+    {"hung transfer",
+     [](sim::SmbusController &c, const Host &h) {
+       c.hang_transfers();
+       h.start(kRails, true, 0x00, kByteData);
+     },
+     {}},
+};
+
+class SmbusTransferLog : public SmbusTest, public testing::WithParamInterface<TransferCase> {};
+
+TEST_P(SmbusTransferLog, LogsEachTransferThatEnds) {
+  GetParam().transfer(controller(), host());
+  std::vector<std::string> logged;
+  for (const sim::DeviceEvent &event : board().log().of<sim::DeviceEvent>()) {
+    EXPECT_EQ(event.device, "smbus");
+    logged.push_back(event.text);
+  }
+  EXPECT_EQ(logged, GetParam().logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, SmbusTransferLog, testing::ValuesIn(kTransferCases));
 
 TEST(SmbusBoardTest, ControllerAtTheScenarioBaseAndRegulatorAtTheVariantsAddress) {
   const BoardSmbus boards[] = {

@@ -1,6 +1,7 @@
 // The trace decoder: sequences of accesses as a library makes them, and the
 // lines a bus analyser would show for them, with the state each device's
-// decoding carries from one access to the next.
+// decoding carries from one access to the next; and on a board, the lines
+// of the events its devices log.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/board/scenario.h"
+#include "contract/driver.h"
+#include "sim/board/board.h"
 #include "sim/chipset/smbus_controller.h"
 #include "sim/cpu/overclocking_mailbox.h"
 #include "sim/firmware/flash_service.h"
@@ -48,33 +50,27 @@ sim::SmiRegisters request_registers() {
 }
 
 const Sequence kSequences[] = {
-    {"super io watchdog count",
-     {out(0x2E, 0x87), out(0x2E, 0x87), out(0x2E, 0x07), out(0x2F, 0x08), out(0x2E, 0xF9), out(0x2F, 0x3C),
-      out(0x2E, 0xAA), in(0x2F, 0xFF)},
-     {"sio: entry key", "sio: entry key: configuration mode", "sio: index reg 0x07 (logical device select)",
-      "sio: write reg 0x07 (logical device select) <- 0x08", "sio: index ldn 0x08 reg 0xF9 (watchdog count)",
-      "sio: write ldn 0x08 reg 0xF9 (watchdog count) <- 0x3C", "sio: exit key: configuration mode left",
-      "sio: read 0xFF outside configuration mode (ignored)"}},
-    {"cmos index then data",
-     {out(0x70, 0x40), in(0x71, 0x5A), out(0x72, 0x80), out(0x73, 0x01)},
-     {"cmos: index 0x40", "cmos: read index 0x40 = 0x5A", "cmos: index 0x80 (high bank)",
-      "cmos: write high index 0x80 <- 0x01"}},
     {"smbus byte read",
-     {out(kSmbus + 4, 0x43), out(kSmbus + 3, 0x1D), out(kSmbus + 2, 0x48), in(kSmbus, 0x42),
-      in(kSmbus + 5, 0x14)},
+     {out(kSmbus + 4, 0x43), out(kSmbus + 3, 0x1D), out(kSmbus + 2, 0x48),
+      sim::DeviceEvent{"smbus",
+                       "transaction read byte data address 0x21 (voltage regulator) register 0x1D "
+                       "value 0x14: ok"},
+      in(kSmbus, 0x42), in(kSmbus + 5, 0x14)},
      {"smbus: write transmit slave address <- 0x43", "smbus: write host command <- 0x1D",
-      "smbus: write host control <- 0x48", "smbus: read host status = 0x42 (done, in use)",
-      "smbus: read host data 0 = 0x14",
-      "smbus: transaction read byte data address 0x21 (voltage regulator) register 0x1D value 0x14: ok"}},
+      "smbus: write host control <- 0x48",
+      "smbus: transaction read byte data address 0x21 (voltage regulator) register 0x1D value 0x14: ok",
+      "smbus: read host status = 0x42 (done, in use)", "smbus: read host data 0 = 0x14"}},
     {"smbus byte write to a device that does not answer",
      {out(kSmbus + 4, 0x40), out(kSmbus + 3, 0x07), out(kSmbus + 5, 0x33), out(kSmbus + 2, 0x48),
-      in(kSmbus, 0x41), in(kSmbus, 0x44)},
+      in(kSmbus, 0x41),
+      sim::DeviceEvent{"smbus",
+                       "transaction write byte data address 0x20 register 0x07 value 0x33: device error"},
+      in(kSmbus, 0x44)},
      {"smbus: write transmit slave address <- 0x40", "smbus: write host command <- 0x07",
       "smbus: write host data 0 <- 0x33", "smbus: write host control <- 0x48",
       "smbus: read host status = 0x41 (busy, in use)",
-      "smbus: read host status = 0x44 (device error, in use)",
-      "smbus: transaction write byte data address 0x20 (voltage regulator) register 0x07 value 0x33: device "
-      "error"}},
+      "smbus: transaction write byte data address 0x20 register 0x07 value 0x33: device error",
+      "smbus: read host status = 0x44 (device error, in use)"}},
     {"overclocking mailbox command and its end",
      {sim::MsrWrite{sim::kOcMailboxMsr, sim::kOcMailboxBusy | 0x0000011000000000ull},
       sim::MsrRead{sim::kOcMailboxMsr, sim::kOcMailboxBusy | 0x0000011000000000ull},
@@ -98,17 +94,89 @@ const Sequence kSequences[] = {
 
 class TraceDecoderSequence : public testing::TestWithParam<Sequence> {};
 
-TEST_P(TraceDecoderSequence, GivesTheLinesOfABusAnalyser) {
+std::vector<std::string> decoded(const std::vector<sim::Access> &accesses) {
   sim::TraceDecoder decoder(kSmbus, ram, [] { return std::optional<std::uint32_t>(0); });
   std::vector<std::string> lines;
-  for (const sim::Access &access : GetParam().accesses) {
+  for (const sim::Access &access : accesses) {
     for (const sim::TraceEvent &event : decoder.decode(access))
       lines.push_back(event.device + ": " + event.text);
   }
-  EXPECT_EQ(lines, GetParam().lines);
+  return lines;
+}
+
+TEST_P(TraceDecoderSequence, GivesTheLinesOfABusAnalyser) {
+  EXPECT_EQ(decoded(GetParam().accesses), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Accesses, TraceDecoderSequence, testing::ValuesIn(kSequences));
+
+// Port accesses made on the board through the driver, as a library makes
+// them: what the devices made of them is in the lines.
+struct PortStep {
+  bool write = false;
+  std::uint16_t port = 0;
+  std::uint8_t value = 0;
+};
+
+struct BoardSequence {
+  const char *name;
+  std::vector<PortStep> accesses;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const BoardSequence &sequence, std::ostream *os) { *os << sequence.name; }
+
+PortStep read_of(std::uint16_t port) { return {false, port, 0}; }
+PortStep write_of(std::uint16_t port, std::uint8_t value) { return {true, port, value}; }
+
+const BoardSequence kBoardSequences[] = {
+    {"super io watchdog count",
+     {write_of(0x2E, 0x87), write_of(0x2E, 0x87), write_of(0x2E, 0x07), write_of(0x2F, 0x08),
+      write_of(0x2E, 0xF9), write_of(0x2F, 0x3C), write_of(0x2E, 0xAA), read_of(0x2F)},
+     {"sio: entry key", "sio: entry key: configuration mode", "sio: index reg 0x07 (logical device select)",
+      "sio: write reg 0x07 (logical device select) <- 0x08", "sio: index ldn 0x08 reg 0xF9 (watchdog count)",
+      "sio: write ldn 0x08 reg 0xF9 (watchdog count) <- 0x3C", "sio: exit key: configuration mode left",
+      "sio: read 0xFF outside configuration mode (ignored)"}},
+    {"super io entry key broken by a read",
+     {write_of(0x2E, 0x87), read_of(0x2E), write_of(0x2E, 0x87), write_of(0x2E, 0x07), read_of(0x2F)},
+     {"sio: entry key", "sio: read index port 0xFF outside configuration mode (ignored)", "sio: entry key",
+      "sio: write index port 0x07 outside configuration mode (ignored)",
+      "sio: read 0xFF outside configuration mode (ignored)"}},
+    {"cmos index then data",
+     {write_of(0x70, 0x40), read_of(0x71), write_of(0x72, 0x80), write_of(0x73, 0x01)},
+     {"cmos: index 0x40", "cmos: read index 0x40 = 0x5A", "cmos: index 0x80 (high bank)",
+      "cmos: write high index 0x80 <- 0x01"}},
+    {"hardware monitor bank select then a fan bank's register",
+     {write_of(0x295, 0x4E), write_of(0x296, 0x82), write_of(0x295, 0x00), read_of(0x296), read_of(0x295)},
+     {"hwm: index 0x4E", "hwm: write bank select <- 0x82", "hwm: index 0x00",
+      "hwm: read bank 2 reg 0x00 = 0x10", "hwm: read index 0x00"}},
+    {"smbus byte read of the regulator",
+     {write_of(kSmbus + 4, 0x43), write_of(kSmbus + 3, 0x1D), write_of(kSmbus + 2, 0x48), read_of(kSmbus),
+      read_of(kSmbus + 5)},
+     {"smbus: write transmit slave address <- 0x43", "smbus: write host command <- 0x1D",
+      "smbus: write host control <- 0x48",
+      "smbus: transaction read byte data address 0x21 (voltage regulator) register 0x1D value 0x00: ok",
+      "smbus: read host status = 0x02 (done)", "smbus: read host data 0 = 0x00"}},
+};
+
+class BoardTraceSequence : public testing::TestWithParam<BoardSequence> {};
+
+// On a board whose CMOS byte 0x40 holds 0x5A.
+TEST_P(BoardTraceSequence, GivesTheLinesOfWhatTheDevicesDid) {
+  sim::reset_board();
+  sim::board().devices().cmos().set_byte(0x40, 0x5A);
+  for (const PortStep &step : GetParam().accesses) {
+    std::uint32_t value = 0;
+    if (step.write) {
+      SetPortVal(step.port, step.value, 1);
+    } else {
+      GetPortVal(step.port, &value, 1);
+    }
+  }
+  EXPECT_EQ(decoded(sim::board().log().entries()), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Board, BoardTraceSequence, testing::ValuesIn(kBoardSequences));
 
 TEST(TraceDecoder, ReportsTheGlobalLockTakenAndLetGoBeforeTheAccessThatFollows) {
   std::uint32_t word = 0;

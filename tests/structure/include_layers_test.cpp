@@ -1,6 +1,8 @@
 // Each folder of the tree includes only the layers below it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/structure/include_layers.h"
 
 namespace {
@@ -10,6 +12,26 @@ TEST(IncludeLayersTest, TheTreeIncludesOnlyDownward) {
   std::string list;
   for (const std::string &violation : violations) list += violation + "\n";
   EXPECT_TRUE(violations.empty()) << list;
+}
+
+// The rules list the layers lowest first, and each layer may include only
+// layers listed before it (or the folder that holds them), so the layers
+// have no cycle.
+TEST(IncludeLayersTest, EachLayerIncludesOnlyLayersBelowIt) {
+  const std::vector<structure::Layer> &layers = structure::SourceLayers();
+  for (std::size_t at = 0; at < layers.size(); ++at) {
+    for (std::string_view allowed : layers[at].may_include) {
+      if (allowed == "*") continue;
+      const bool below = std::any_of(layers.begin(), layers.begin() + static_cast<std::ptrdiff_t>(at),
+                                     [allowed](const structure::Layer &lower) {
+                                       return lower.folder == allowed ||
+                                              (lower.folder.size() > allowed.size() &&
+                                               lower.folder.substr(0, allowed.size()) == allowed &&
+                                               lower.folder[allowed.size()] == '/');
+                                     });
+      EXPECT_TRUE(below) << layers[at].folder << " may include " << allowed << ", which is not below it";
+    }
+  }
 }
 
 struct IncludeCase {
@@ -44,6 +66,18 @@ TEST(IncludeLayersTest, RulesAllowDownwardIncludesOnly) {
       {"tools/flash/main.cpp", "tools/cli/command_line.h", true},
       {"tools/cli/command_line.cpp", "sim/board/board.h", false},
       {"tools/cli/command_line.cpp", "tools/text/table.h", false},
+      {"tools/text/table.cpp", "tools/catalogue/item_text.h", false},
+      {"tools/text/reset_text.h", "sim/core/board_reset.h", true},
+      {"tools/catalogue/item_json.h", "tools/options/sub_values.h", true},
+      {"tools/catalogue/item_text.cpp", "sim/board/board.h", false},
+      {"tools/options/value_argument.cpp", "tools/commands/command.h", false},
+      {"tools/board/fan_sources.cpp", "tools/commands/command.h", false},
+      {"tools/board/fan_bank_sources.cpp", "sim/board/board.h", true},
+      {"tools/commands/get_command.cpp", "tools/board/item_access.h", true},
+      {"tools/commands/main.cpp", "tools/serve/board_api.h", false},
+      {"tools/serve/serve_command.cpp", "tools/commands/command.h", true},
+      {"tools/serve/api_routes.cpp", "tools/flash/capsule_image.h", true},
+      {"tools/board/item_access.cpp", "tools/flash/capsule_image.h", false},
       {"tests/items/smbus_test.cpp", "items/platform/smbus.h", true},
       {"tests/items/smbus_test.cpp", "board_test.h", true},
   };

@@ -20,25 +20,7 @@ namespace tool_test {
 namespace {
 
 constexpr int kNotExited = -1;
-constexpr std::string_view kBoardDirectoryVariable = "TAVRIN_BOARD_DIR=";
-
-// This process's environment with the board directory set to `board`.
-std::vector<std::string> environment_with_board(const std::filesystem::path &board) {
-  std::vector<std::string> environment;
-  for (char **variable = environ; *variable != nullptr; ++variable) {
-    if (!std::string_view(*variable).starts_with(kBoardDirectoryVariable))
-      environment.emplace_back(*variable);
-  }
-  environment.push_back(std::string(kBoardDirectoryVariable) + board.string());
-  return environment;
-}
-
-std::vector<char *> pointers(std::vector<std::string> &strings) {
-  std::vector<char *> array;
-  for (auto &string : strings) array.push_back(string.data());
-  array.push_back(nullptr);
-  return array;
-}
+constexpr std::string_view kBoardDirectoryVariable = "TAVRIN_BOARD_DIR";
 
 // Runs tavrin; `interrupted`: with SIGINT sent to it at once and held back
 // until it waits for one, as --watch does after its first frame.
@@ -54,7 +36,7 @@ ToolRun run(const std::vector<std::string> &arguments, bool interrupted) {
   std::vector<std::string> command{TAVRIN_TOOL};
   command.insert(command.end(), arguments.begin(), arguments.end());
   std::vector<char *> argv = pointers(command);
-  std::vector<std::string> environment = environment_with_board(board);
+  std::vector<std::string> environment = environment_with(kBoardDirectoryVariable, board.string());
   std::vector<char *> envp = pointers(environment);
 
   posix_spawn_file_actions_t actions;
@@ -104,6 +86,23 @@ std::vector<std::string> lines(const std::string &text) {
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) found.push_back(line);
   return found;
+}
+
+std::vector<std::string> environment_with(std::string_view name, const std::string &value) {
+  const std::string assignment = std::string(name) + "=";
+  std::vector<std::string> environment;
+  for (char **variable = environ; *variable != nullptr; ++variable) {
+    if (!std::string_view(*variable).starts_with(assignment)) environment.emplace_back(*variable);
+  }
+  environment.push_back(assignment + value);
+  return environment;
+}
+
+std::vector<char *> pointers(std::vector<std::string> &strings) {
+  std::vector<char *> array;
+  for (auto &string : strings) array.push_back(string.data());
+  array.push_back(nullptr);
+  return array;
 }
 
 ToolRun run_tavrin(const std::vector<std::string> &arguments) { return run(arguments, false); }

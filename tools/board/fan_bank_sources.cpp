@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "contract/item_ids.h"
 #include "sim/board/board.h"
 #include "sim/devices/super_io/fan_headers.h"
 #include "tools/board/fan_sources.h"
@@ -12,26 +13,24 @@ namespace tool {
 
 namespace {
 
-constexpr ITEM_ID kMultiSourceSwitchId = 0x040D002B;
-
 // The fan readings on each header, and the switch's fan number of the header.
 constexpr std::array<std::pair<ITEM_ID, std::uint32_t>, 4> kSwitchFanOfReading{{
-    {0x06040013, 0},  // CPU Fan, on the CPU header
-    {0x06040023, 0},  // CPU OPT Fan, on the CPU header
-    {0x06040073, 1},  // Chassis Fan 1, on the SYS header
-    {0x06040083, 2},  // Chassis Fan 2, on the AUX1 header
+    {kCpuFanId, 0},       // on the CPU header
+    {kCpuOptFanId, 0},    // on the CPU header
+    {kChassisFan1Id, 1},  // on the SYS header
+    {kChassisFan2Id, 2},  // on the AUX1 header
 }};
 // The bank of each of the switch's fans.
 constexpr std::array<std::uint8_t, 3> kBankOfSwitchFan{2, 1, 8};
 
 // The reading each source code of the banks names.
 constexpr std::array<std::pair<std::uint8_t, ITEM_ID>, 6> kReadingOfSourceCode{{
-    {sim::kFanSourceCpu, 0x06030012},
-    {sim::kFanSourceBoard, 0x06030014},
-    {sim::kFanSourceCpuPackage, 0x06030015},
-    {sim::kFanSourceChipset, 0x06030030},
-    {sim::kFanSourceRegulator, 0x06030038},
-    {sim::kFanSourceGpu, 0x0406002C},
+    {sim::kFanSourceCpu, kCpuTemperatureId},
+    {sim::kFanSourceBoard, kBoardTemperatureId},
+    {sim::kFanSourceCpuPackage, kCpuPackageTemperatureId},
+    {sim::kFanSourceChipset, kChipsetTemperatureId},
+    {sim::kFanSourceRegulator, kRegulatorTemperatureId},
+    {sim::kFanSourceGpu, kGpuTemperatureId},
 }};
 
 constexpr std::string_view kHardwareSetting = " (the hardware's setting)";

@@ -2,8 +2,8 @@
 
 #include "host/item_text.h"
 #include "tools/catalogue/item_text.h"
-#include "tools/commands/command.h"
 #include "tools/options/item_argument.h"
+#include "tools/options/value_error.h"
 #include "tools/text/whole_number.h"
 
 namespace tool {
@@ -40,7 +40,7 @@ std::uint32_t fan_number(std::string_view text) {
   const bool hex = remove_hex_prefix(digits);
   const auto fan = whole_number<std::uint32_t>(digits, hex ? kHexBase : kDecimalBase);
   if (fan && *fan >= kFirstSwitchFan && *fan <= kLastSwitchFan) return *fan;
-  throw UsageError("invalid fan number '" + std::string(text) + "': the switch drives fans " +
+  throw ValueError("invalid fan number '" + std::string(text) + "': the switch drives fans " +
                    std::to_string(kFirstSwitchFan) + " (chassis fan 1) and " +
                    std::to_string(kLastSwitchFan) + " (chassis fan 2)");
 }

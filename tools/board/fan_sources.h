@@ -21,7 +21,7 @@ namespace tool {
 // The --fan N option of get and set.
 void add_fan_option(CLI::App &command, std::string &fan);
 
-// The fan number the --fan value spells; throws UsageError when it is none
+// The fan number the --fan value spells; throws ValueError when it is none
 // or no fan of the switch (1 and 2).
 std::uint32_t fan_number(std::string_view text);
 

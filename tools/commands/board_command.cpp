@@ -51,6 +51,9 @@ struct BoardOptions {
   std::string board;
   std::string profile;
   std::vector<std::string> operands;
+
+  // Binds the members to the command's options and operands.
+  explicit BoardOptions(CLI::App &command);
 };
 
 const BoardProfile &find_profile(const std::vector<BoardProfile> &profiles, const std::string &name) {
@@ -131,9 +134,6 @@ void print_report(const BoardReport &report) {
 }
 
 nlohmann::ordered_json report_json(const BoardReport &report) {
-  nlohmann::ordered_json resets = nlohmann::ordered_json::array();
-  for (const sim::BoardReset &reset : report.resets)
-    resets.push_back({{"cause", sim::reset_cause_text(reset.cause)}, {"time_ms", reset.time_ms}});
   nlohmann::ordered_json faults = nlohmann::ordered_json::array();
   for (const sim::SeenFault &fault : report.faults)
     faults.push_back({{"source", fault.source}, {"what", fault.what}, {"count", fault.count}});
@@ -143,7 +143,7 @@ nlohmann::ordered_json report_json(const BoardReport &report) {
                              : nlohmann::ordered_json()},
           {"summary", report.description.summary},
           {"differs", differences(report.description)},
-          {"resets", resets},
+          {"resets", resets_json(report.resets)},
           {"faults", faults}};
 }
 
@@ -192,17 +192,13 @@ int run(const BoardOptions &options) {
   throw UsageError("unknown board command '" + what + "'");
 }
 
-std::function<int()> define(CLI::App &command) {
-  auto options = std::make_shared<BoardOptions>();
-  command
-      .add_option("--profile", options->profile,
-                  "the shipped profile to start from (see 'tavrin board profiles')")
+BoardOptions::BoardOptions(CLI::App &command) {
+  command.add_option("--profile", profile, "the shipped profile to start from (see 'tavrin board profiles')")
       ->type_name("NAME");
-  command.add_flag(kJsonOption, options->json,
+  command.add_flag(kJsonOption, json,
                    "show: print one JSON object; profiles: one JSON array of {name, summary, file}");
-  cli::add_board_option(command, options->board);
-  command.add_option(kOperands, options->operands, "init, show or profiles");
-  return [options] { return run(*options); };
+  cli::add_board_option(command, board);
+  command.add_option(kOperands, operands, "init, show or profiles");
 }
 
 }  // namespace
@@ -210,6 +206,6 @@ std::function<int()> define(CLI::App &command) {
 
 extern const Command kBoardCommand{{"board", "what the virtual board is: init from a profile, show, profiles",
                                     board_command::kHelp, board_command::kExitHelp},
-                                   board_command::define};
+                                   define_command<board_command::BoardOptions, board_command::run>};
 
 }  // namespace tool

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,15 @@ struct Command {
   // Returns the command's run, which returns the exit status.
   std::function<int()> (*define)(CLI::App &command);
 };
+
+// The define of a command whose options are an Options, which binds its
+// members to the command's options and operands when it is constructed on
+// the command, and whose run is run(options) once they are parsed.
+template <typename Options, int (*run)(const Options &)>
+std::function<int()> define_command(CLI::App &command) {
+  auto options = std::make_shared<Options>(command);
+  return [options] { return run(*options); };
+}
 
 extern const Command kListCommand;
 extern const Command kGetCommand;

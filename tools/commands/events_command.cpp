@@ -1,7 +1,5 @@
 // tavrin events: the resets the virtual board raised itself (its watchdog
 // expiring unfed), as its board directory remembers them.
-#include <nlohmann/json.hpp>
-
 #include <iostream>
 #include <memory>
 #include <string>
@@ -37,16 +35,12 @@ void print_resets(std::ostream &out, const std::vector<sim::BoardReset> &resets)
   for (const sim::BoardReset &reset : resets) out << reset_text(reset) << '\n';
 }
 
-nlohmann::ordered_json resets_json(const std::vector<sim::BoardReset> &resets) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const sim::BoardReset &reset : resets)
-    list.push_back({{"cause", sim::reset_cause_text(reset.cause)}, {"time_ms", reset.time_ms}});
-  return {{"resets", list}};
-}
-
 struct Options {
   bool json = false;
   std::string board;
+
+  // Binds the members to the command's options and operands.
+  explicit Options(CLI::App &command);
 };
 
 int run(const Options &options) {
@@ -54,19 +48,16 @@ int run(const Options &options) {
   const std::vector<sim::BoardReset> resets =
       sim::load_described_board(cli::board_directory(options.board)).resets();
   if (json) {
-    std::cout << resets_json(resets).dump(2) << '\n';
+    std::cout << Json{{"resets", resets_json(resets)}}.dump(2) << '\n';
   } else {
     print_resets(std::cout, resets);
   }
   return kExitSuccess;
 }
 
-std::function<int()> define(CLI::App &command) {
-  auto options = std::make_shared<Options>();
-  command.add_flag(kJsonOption, options->json,
-                   "print one JSON object with the array \"resets\" of {cause, time_ms}");
-  cli::add_board_option(command, options->board);
-  return [options] { return run(*options); };
+Options::Options(CLI::App &command) {
+  command.add_flag(kJsonOption, json, "print one JSON object with the array \"resets\" of {cause, time_ms}");
+  cli::add_board_option(command, board);
 }
 
 }  // namespace
@@ -75,6 +66,6 @@ std::function<int()> define(CLI::App &command) {
 extern const Command kEventsCommand{
     {"events", "print the resets the board raised itself, such as its watchdog's", events_command::kHelp,
      events_command::kExitHelp},
-    events_command::define};
+    define_command<events_command::Options, events_command::run>};
 
 }  // namespace tool

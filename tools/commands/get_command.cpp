@@ -1,6 +1,4 @@
 // tavrin get: one item's value and the status it answered.
-#include <nlohmann/json.hpp>
-
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -12,6 +10,8 @@
 #include "tools/board/board_session.h"
 #include "tools/board/fan_bank_sources.h"
 #include "tools/board/fan_sources.h"
+#include "tools/board/item_access.h"
+#include "tools/catalogue/item_json.h"
 #include "tools/catalogue/item_text.h"
 #include "tools/cli/board_directory.h"
 #include "tools/commands/command.h"
@@ -53,44 +53,26 @@ constexpr std::string_view kExitHelp =
 
 constexpr std::string_view kNoValue = "-";
 
-using SubValues = std::optional<std::vector<SubValue>>;
-
-std::string value_text(const ITEM_INFO &info, const ITEM_STATUS &status, const SubValues &sub_values) {
-  if (sub_values) return sub_values_text(*sub_values);
-  return host::is_success(status.status) ? labelled_value(info, status.value) : std::string(kNoValue);
+std::string value_text(const ITEM_INFO &info, const ItemReading &read) {
+  if (read.sub_values) return sub_values_text(*read.sub_values);
+  return host::is_success(read.status.status) ? labelled_value(info, read.status.value)
+                                              : std::string(kNoValue);
 }
 
-nlohmann::ordered_json sub_values_json(const std::vector<SubValue> &table) {
-  nlohmann::ordered_json values = nlohmann::ordered_json::array();
-  for (const SubValue &sub : table) {
-    values.push_back({{"name", sub_value_name(sub.index)},
-                      {"index", sub.index},
-                      {"value", sub.value},
-                      {"default", sub.default_value},
-                      {"minimum", sub.minimum},
-                      {"step", sub.step},
-                      {"count", sub.count}});
-  }
-  return values;
-}
-
-nlohmann::ordered_json item_json(const ITEM_INFO &info, const ITEM_STATUS &status,
-                                 const SubValues &sub_values) {
-  bool success = host::is_success(status.status);
-  nlohmann::ordered_json item{
-      {"id", host::id_text(info.id)},
-      {"name", info.name != nullptr ? nlohmann::ordered_json(info.name) : nlohmann::ordered_json()},
-  };
-  if (sub_values) {
-    item["sub_values"] = sub_values_json(*sub_values);
+Json item_json(const ITEM_INFO &info, const ItemReading &read) {
+  const bool success = host::is_success(read.status.status);
+  Json item;
+  add_identity_json(item, info);
+  if (read.sub_values) {
+    item["sub_values"] = sub_values_json(*read.sub_values, SubValueDetail::full);
   } else {
-    item["value"] = success ? nlohmann::ordered_json(status.value) : nlohmann::ordered_json();
+    item["value"] = value_json(read.status);
   }
-  if (const char *label = success ? label_of(info, status.value) : nullptr; label != nullptr) {
+  if (const char *label = success ? label_of(info, read.status.value) : nullptr; label != nullptr) {
     item["label"] = label;
   }
-  item["status"] = host::status_text(status.status);
-  item["status_code"] = status.status;
+  item["status"] = host::status_text(read.status.status);
+  item["status_code"] = read.status.status;
   return item;
 }
 
@@ -106,14 +88,13 @@ int print_fan_sources(const host::Catalogue &catalogue, std::size_t position, st
     for (const ITEM_ID source : sources) names.push_back(source_name(catalogue, source));
   }
   if (json) {
-    const nlohmann::ordered_json item{
-        {"id", host::id_text(info.id)},
-        {"name", info.name != nullptr ? nlohmann::ordered_json(info.name) : nlohmann::ordered_json()},
-        {"fan", fan},
-        {"sources", names},
-        {"sources_from", from_hardware ? "hardware" : "library"},
-        {"status", host::status_text(status.status)},
-        {"status_code", status.status}};
+    Json item;
+    add_identity_json(item, info);
+    item["fan"] = fan;
+    item["sources"] = names;
+    item["sources_from"] = from_hardware ? "hardware" : "library";
+    item["status"] = host::status_text(status.status);
+    item["status_code"] = status.status;
     std::cout << item.dump(2) << '\n';
   } else {
     std::string text = fan_sources_text(catalogue, fan, sources);
@@ -128,6 +109,9 @@ struct Options {
   bool json = false;
   std::string fan;
   std::vector<std::string> operands;
+
+  // Binds the members to the command's options and operands.
+  explicit Options(CLI::App &command);
 };
 
 int run(const Options &options) {
@@ -138,32 +122,27 @@ int run(const Options &options) {
   if (operands.empty()) throw UsageError("missing the item: give its ITEM_ID or name");
   if (operands.size() > 1) throw UsageError("unexpected argument '" + std::string(operands[1]) + "'");
 
-  return on_loaded_board(
-      cli::board_directory(common.board), item_library_path(common.library),
-      [&](const host::Catalogue &catalogue) {
-        std::size_t position = find_item(catalogue, operands.front());
-        ITEM_INFO info = catalogue.describe(position);
-        if (!fan.empty()) return print_fan_sources(catalogue, position, fan_number(fan), json);
-        std::vector<std::uint32_t> buffer(kItemBufferEntries);
-        ITEM_STATUS status = catalogue.read(position, buffer);
-        SubValues sub_values =
-            host::is_success(status.status) ? sub_value_table(buffer, status.data_size) : std::nullopt;
-        if (json) {
-          std::cout << item_json(info, status, sub_values).dump(2) << '\n';
-        } else {
-          std::cout << item_line(info, value_text(info, status, sub_values), status.status) << '\n';
-        }
-        return host::is_success(status.status) ? kExitSuccess : kExitFailure;
-      });
+  return on_loaded_board(cli::board_directory(common.board), item_library_path(common.library),
+                         [&](const host::Catalogue &catalogue) {
+                           std::size_t position = find_item(catalogue, operands.front());
+                           ITEM_INFO info = catalogue.describe(position);
+                           if (!fan.empty())
+                             return print_fan_sources(catalogue, position, fan_number(fan), json);
+                           const ItemReading read = read_item(catalogue, position);
+                           if (json) {
+                             std::cout << item_json(info, read).dump(2) << '\n';
+                           } else {
+                             std::cout << item_line(info, value_text(info, read), read.status.status) << '\n';
+                           }
+                           return host::is_success(read.status.status) ? kExitSuccess : kExitFailure;
+                         });
 }
 
-std::function<int()> define(CLI::App &command) {
-  auto options = std::make_shared<Options>();
-  command.add_option(kOperands, options->operands);
-  command.add_flag(kJsonOption, options->json, "print one JSON object instead of a line");
-  add_fan_option(command, options->fan);
-  options->common.add_to(command);
-  return [options] { return run(*options); };
+Options::Options(CLI::App &command) {
+  command.add_option(kOperands, operands);
+  command.add_flag(kJsonOption, json, "print one JSON object instead of a line");
+  add_fan_option(command, fan);
+  common.add_to(command);
 }
 
 }  // namespace
@@ -174,6 +153,6 @@ extern const Command kGetCommand{{"get",
                                   get_command::kHelp,
                                   get_command::kExitHelp,
                                   {kItemOperandHelp}},
-                                 get_command::define};
+                                 define_command<get_command::Options, get_command::run>};
 
 }  // namespace tool

@@ -1,7 +1,5 @@
 // tavrin list: the whole catalogue, one item per row, with each item's
 // current value.
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -13,7 +11,9 @@
 #include "host/catalogue.h"
 #include "host/item_text.h"
 #include "tools/board/board_session.h"
+#include "tools/board/item_access.h"
 #include "tools/catalogue/display_scale.h"
+#include "tools/catalogue/item_json.h"
 #include "tools/catalogue/item_text.h"
 #include "tools/cli/board_directory.h"
 #include "tools/commands/command.h"
@@ -42,20 +42,13 @@ constexpr std::string_view kWordSeparator = ",";
 
 struct Listing {
   ITEM_INFO info;
-  ITEM_STATUS status;
-  std::optional<std::vector<SubValue>> sub_values;  // a compound item's
+  ItemReading read;  // as get reads it, a compound item's table included
 };
 
-// Each item read as get reads it, with a buffer for a compound item's table.
 std::vector<Listing> read_catalogue(const host::Catalogue &catalogue) {
   std::vector<Listing> listing;
-  std::vector<std::uint32_t> buffer(kItemBufferEntries);
-  for (std::size_t position = 0; position < catalogue.size(); ++position) {
-    const ITEM_STATUS status = catalogue.read(position, buffer);
-    listing.push_back(
-        {catalogue.describe(position), status,
-         host::is_success(status.status) ? sub_value_table(buffer, status.data_size) : std::nullopt});
-  }
+  for (std::size_t position = 0; position < catalogue.size(); ++position)
+    listing.push_back({catalogue.describe(position), read_item(catalogue, position)});
   return listing;
 }
 
@@ -67,9 +60,10 @@ std::string joined(const std::vector<std::string> &words, std::string_view separ
 }
 
 std::string value_text(const Listing &listing) {
-  const auto &[info, status, sub_values] = listing;
+  const auto &[info, read] = listing;
+  const ITEM_STATUS &status = read.status;
   if (!host::is_success(status.status)) return host::status_text(status.status);
-  if (sub_values) return sub_values_text(*sub_values);
+  if (read.sub_values) return sub_values_text(*read.sub_values);
   std::string text = std::to_string(status.value);
   if (const auto quantity = value_quantity_text(info, status.value))
     text.append(" (").append(*quantity).append(")");
@@ -87,40 +81,33 @@ void print_listing_table(const std::vector<Listing> &listing) {
   print_table(std::cout, {"ITEM_ID", "NAME", "KIND", "FLAGS", "VALUE", "RANGE"}, rows);
 }
 
-nlohmann::ordered_json item_json(const ITEM_INFO &info, const ITEM_STATUS &status) {
-  nlohmann::ordered_json item{
-      {"id", host::id_text(info.id)},
-      {"name", info.name != nullptr ? nlohmann::ordered_json(info.name) : nlohmann::ordered_json()},
-      {"kind", kind_name(info.id)},
-      {"flags", flag_words(info.flags)},
-      {"status", host::status_text(status.status)},
-      {"value",
-       host::is_success(status.status) ? nlohmann::ordered_json(status.value) : nlohmann::ordered_json()},
-  };
-  if (has_labels(info)) {
-    nlohmann::ordered_json labels = nlohmann::ordered_json::array();
-    for (std::int32_t value = 0; value < info.count; ++value) {
-      labels.push_back(info.labels[value] != nullptr ? nlohmann::ordered_json(info.labels[value])
-                                                     : nlohmann::ordered_json());
-    }
-    item["labels"] = labels;
-  } else if (info.count > 0) {
-    item["minimum"] = lowest_value(info.minimum);
-    item["step"] = info.step;
-    item["count"] = info.count;
+Json item_json(const Listing &listing) {
+  const auto &[info, read] = listing;
+  Json item;
+  add_identity_json(item, info);
+  add_description_json(item, info);
+  item["status"] = host::status_text(read.status.status);
+  if (read.sub_values) {
+    item["sub_values"] = sub_values_json(*read.sub_values, SubValueDetail::full);
+  } else {
+    item["value"] = value_json(read.status);
   }
+  add_range_json(item, info);
   return item;
 }
 
 void print_listing_json(const std::vector<Listing> &listing) {
-  nlohmann::ordered_json items = nlohmann::ordered_json::array();
-  for (const Listing &item : listing) items.push_back(item_json(item.info, item.status));
+  Json items = Json::array();
+  for (const Listing &item : listing) items.push_back(item_json(item));
   std::cout << items.dump(2) << '\n';
 }
 
 struct Options {
   BoardCommandOptions common;
   bool json = false;
+
+  // Binds the members to the command's options and operands.
+  explicit Options(CLI::App &command);
 };
 
 int run(const Options &options) {
@@ -140,11 +127,9 @@ int run(const Options &options) {
   });
 }
 
-std::function<int()> define(CLI::App &command) {
-  auto options = std::make_shared<Options>();
-  command.add_flag(kJsonOption, options->json, "print one JSON array of objects instead of a table");
-  options->common.add_to(command);
-  return [options] { return run(*options); };
+Options::Options(CLI::App &command) {
+  command.add_flag(kJsonOption, json, "print one JSON array of objects instead of a table");
+  common.add_to(command);
 }
 
 }  // namespace
@@ -152,6 +137,6 @@ std::function<int()> define(CLI::App &command) {
 
 extern const Command kListCommand{{"list", "print the item catalogue with each item's current value",
                                    list_command::kHelp, list_command::kExitHelp},
-                                  list_command::define};
+                                  define_command<list_command::Options, list_command::run>};
 
 }  // namespace tool

@@ -53,6 +53,9 @@ void print_json(const std::vector<CoreRatio> &ratios) {
 struct Options {
   BoardCommandOptions common;
   bool json = false;
+
+  // Binds the members to the command's options and operands.
+  explicit Options(CLI::App &command);
 };
 
 int run(const Options &options) {
@@ -69,11 +72,9 @@ int run(const Options &options) {
                          });
 }
 
-std::function<int()> define(CLI::App &command) {
-  auto options = std::make_shared<Options>();
-  command.add_flag(kJsonOption, options->json, "print one JSON array of {core, ratio} objects");
-  options->common.add_to(command);
-  return [options] { return run(*options); };
+Options::Options(CLI::App &command) {
+  command.add_flag(kJsonOption, json, "print one JSON array of {core, ratio} objects");
+  common.add_to(command);
 }
 
 }  // namespace
@@ -81,6 +82,6 @@ std::function<int()> define(CLI::App &command) {
 
 extern const Command kRatiosCommand{
     {"ratios", "print every core's turbo ratio", ratios_command::kHelp, ratios_command::kExitHelp},
-    ratios_command::define};
+    define_command<ratios_command::Options, ratios_command::run>};
 
 }  // namespace tool

@@ -113,8 +113,10 @@ void print_readings(std::ostream &out, const host::Catalogue &catalogue, bool js
 struct Options {
   BoardCommandOptions common;
   bool json = false;
-  explicit Options(CLI::App &command) : watch_option(command) {}
   WatchOption watch_option;
+
+  // Binds the members to the command's options and operands.
+  explicit Options(CLI::App &command);
 };
 
 int run(const Options &options) {
@@ -138,14 +140,12 @@ int run(const Options &options) {
                          });
 }
 
-std::function<int()> define(CLI::App &command) {
-  auto options = std::make_shared<Options>(command);
+Options::Options(CLI::App &command) : watch_option(command) {
   command.add_flag(
-      kJsonOption, options->json,
+      kJsonOption, json,
       "print one JSON object with the arrays \"temperatures\", \"fans\" and \"voltages\" of {id, "
       "name, value, unit, limits, status}, values and limits as numbers in the unit");
-  options->common.add_to(command);
-  return [options] { return run(*options); };
+  common.add_to(command);
 }
 
 }  // namespace
@@ -153,6 +153,6 @@ std::function<int()> define(CLI::App &command) {
 
 extern const Command kSensorsCommand{{"sensors", "print the hardware monitor's readings, once or refreshed",
                                       sensors_command::kHelp, sensors_command::kExitHelp},
-                                     sensors_command::define};
+                                     define_command<sensors_command::Options, sensors_command::run>};
 
 }  // namespace tool

@@ -12,6 +12,7 @@
 #include "host/item_text.h"
 #include "tools/board/board_session.h"
 #include "tools/board/fan_sources.h"
+#include "tools/board/item_access.h"
 #include "tools/catalogue/display_scale.h"
 #include "tools/catalogue/item_text.h"
 #include "tools/cli/board_directory.h"
@@ -78,23 +79,19 @@ void report_nothing_saved() {
 }
 
 // Reads the compound item's table, then writes the named sub-values as pairs.
-int write_sub_values(const host::Catalogue &catalogue, std::size_t position,
-                     std::span<const std::string_view> operands, std::uint32_t request) {
+int set_sub_values(const host::Catalogue &catalogue, std::size_t position,
+                   std::span<const std::string_view> operands, std::uint32_t request) {
   ITEM_INFO info = catalogue.describe(position);
-  std::vector<std::uint32_t> buffer(kItemBufferEntries);
-  ITEM_STATUS read = catalogue.read(position, buffer);
-  if (!host::is_success(read.status)) {
+  const ItemReading read = read_item(catalogue, position);
+  if (!host::is_success(read.status.status)) {
     throw std::runtime_error("cannot read the sub-values of " + host::id_text(info.id) + " (" +
-                             status_words(read.status) + ")");
+                             status_words(read.status.status) + ")");
   }
-  std::optional<std::vector<SubValue>> table = sub_value_table(buffer, read.data_size);
-  if (!table) throw UsageError(host::id_text(info.id) + " has no sub-values");
-  std::vector<SubValueAssignment> assignments = sub_value_assignments(operands, *table);
-  std::vector<std::uint32_t> pairs = sub_value_pairs(assignments);
-  ITEM_STATUS status = catalogue.write(position, 0, request, pairs);
-  std::cout << item_line(info, assignments_text(assignments), status.status) << '\n';
-  if (host::is_success(status.status) && (request & ITEM_REQ_SAVE) == 0) report_nothing_saved();
-  return host::is_success(status.status) ? kExitSuccess : kExitFailure;
+  if (!read.sub_values) throw UsageError(host::id_text(info.id) + " has no sub-values");
+  const SubValueWrite write = write_sub_values(catalogue, position, *read.sub_values, operands, request);
+  std::cout << item_line(info, assignments_text(write.assignments), write.status.status) << '\n';
+  if (host::is_success(write.status.status) && (request & ITEM_REQ_SAVE) == 0) report_nothing_saved();
+  return host::is_success(write.status.status) ? kExitSuccess : kExitFailure;
 }
 
 int set_fan_sources(const BoardCommandOptions &common, std::uint32_t fan,
@@ -118,6 +115,9 @@ struct Options {
   bool apply = false;
   std::string fan;
   std::vector<std::string> operands;
+
+  // Binds the members to the command's options and operands.
+  explicit Options(CLI::App &command);
 };
 
 int run(const Options &options) {
@@ -138,8 +138,8 @@ int run(const Options &options) {
       [&](const host::Catalogue &catalogue) {
         std::size_t position = find_item(catalogue, operands[0]);
         if (sub_values) {
-          return write_sub_values(catalogue, position, std::span(operands).subspan(1),
-                                  request_bits(save, apply));
+          return set_sub_values(catalogue, position, std::span(operands).subspan(1),
+                                request_bits(save, apply));
         }
         ITEM_INFO info = catalogue.describe(position);
         const std::int32_t value = value_of(operands[1], info);
@@ -152,14 +152,12 @@ int run(const Options &options) {
       });
 }
 
-std::function<int()> define(CLI::App &command) {
-  auto options = std::make_shared<Options>();
-  command.add_option(kOperands, options->operands);
-  command.add_flag("--save", options->save, "ask the item to store the value in its setting (ITEM_REQ_SAVE)");
-  command.add_flag("--apply", options->apply, "ask the item to program the hardware now (ITEM_REQ_APPLY)");
-  add_fan_option(command, options->fan);
-  options->common.add_to(command);
-  return [options] { return run(*options); };
+Options::Options(CLI::App &command) {
+  command.add_option(kOperands, operands);
+  command.add_flag("--save", save, "ask the item to store the value in its setting (ITEM_REQ_SAVE)");
+  command.add_flag("--apply", apply, "ask the item to program the hardware now (ITEM_REQ_APPLY)");
+  add_fan_option(command, fan);
+  common.add_to(command);
 }
 
 }  // namespace
@@ -170,6 +168,6 @@ extern const Command kSetCommand{{"set",
                                   set_command::kHelp,
                                   set_command::kExitHelp,
                                   {kItemOperandHelp, kValueOperandHelp}},
-                                 set_command::define};
+                                 define_command<set_command::Options, set_command::run>};
 
 }  // namespace tool

@@ -63,6 +63,9 @@ struct Options {
   bool apply = false;
   bool save = false;
   std::vector<std::string> operands;
+
+  // Binds the members to the command's options and operands.
+  explicit Options(CLI::App &command);
 };
 
 int run(const Options &options) {
@@ -73,30 +76,28 @@ int run(const Options &options) {
   if (!apply && !save) throw UsageError("give --apply, --save or both");
 
   return on_saved_board(cli::board_directory(common.board), item_library_path(common.library),
-                         [&](const host::Catalogue &catalogue) {
-                           check_core_ratio(catalogue, request.core, request.ratio);
-                           std::int32_t status = STS_SUCCESS;
-                           if (save)
-                             status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_SAVE);
-                           if (apply && host::is_success(status)) {
-                             status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_APPLY);
-                           }
-                           std::cout << core_name_text(request.core) << "  " << request.ratio << "  ("
-                                     << status_words(status) << ")\n";
-                           return host::is_success(status) ? kExitSuccess : kExitFailure;
-                         });
+                        [&](const host::Catalogue &catalogue) {
+                          check_core_ratio(catalogue, request.core, request.ratio);
+                          std::int32_t status = STS_SUCCESS;
+                          if (save)
+                            status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_SAVE);
+                          if (apply && host::is_success(status)) {
+                            status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_APPLY);
+                          }
+                          std::cout << core_name_text(request.core) << "  " << request.ratio << "  ("
+                                    << status_words(status) << ")\n";
+                          return host::is_success(status) ? kExitSuccess : kExitFailure;
+                        });
 }
 
-std::function<int()> define(CLI::App &command) {
-  auto options = std::make_shared<Options>();
-  command.add_option(kOperands, options->operands);
-  command.add_flag("--apply", options->apply, "program the processor now (ITEM_REQ_APPLY)");
+Options::Options(CLI::App &command) {
+  command.add_option(kOperands, operands);
+  command.add_flag("--apply", apply, "program the processor now (ITEM_REQ_APPLY)");
   command.add_flag(
-      "--save", options->save,
+      "--save", save,
       "store the ratio in the firmware's overclocking settings, which it applies at the next boot "
       "(ITEM_REQ_SAVE); with --apply, the ratio is saved first, then applied");
-  options->common.add_to(command);
-  return [options] { return run(*options); };
+  common.add_to(command);
 }
 
 }  // namespace
@@ -104,6 +105,6 @@ std::function<int()> define(CLI::App &command) {
 
 extern const Command kSetRatioCommand{{"set-ratio", "set one core's turbo ratio, staged and committed",
                                        set_ratio_command::kHelp, set_ratio_command::kExitHelp},
-                                      set_ratio_command::define};
+                                      define_command<set_ratio_command::Options, set_ratio_command::run>};
 
 }  // namespace tool

@@ -5,8 +5,8 @@
 
 #include "host/item_text.h"
 #include "tools/catalogue/item_text.h"
-#include "tools/cli/command_line.h"
 #include "tools/cli/name_match.h"
+#include "tools/options/value_error.h"
 #include "tools/text/whole_number.h"
 
 namespace tool {
@@ -53,7 +53,7 @@ std::size_t find_item(const host::Catalogue &catalogue, std::string_view operand
   }
   const std::vector<std::size_t> &named = exact.empty() ? same_but_case : exact;
   if (named.size() == 1) return named.front();
-  if (named.size() > 1) throw UsageError(several_items_message(catalogue, operand, named));
+  if (named.size() > 1) throw ValueError(several_items_message(catalogue, operand, named));
   std::string message = "no item named \"" + std::string(operand) + "\"";
   std::vector<std::string> closest = cli::closest_names(operand, names);
   for (std::size_t i = 0; i < closest.size(); ++i)

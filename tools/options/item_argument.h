@@ -21,7 +21,7 @@ std::optional<ITEM_ID> parse_item_id(std::string_view operand);
 
 // The catalogue position of the item that the operand names, by ITEM_ID or by
 // name (name_match.h): the items of exactly that name, else those that
-// differ from it only in letter case. Throws cli::UsageError, listing each
+// differ from it only in letter case. Throws ValueError, listing each
 // ITEM_ID with its name and kind, when the name fits more than one item,
 // and host::ItemNotFound, whose message names the closest names when there
 // are any, when it fits none.

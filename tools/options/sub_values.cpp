@@ -3,8 +3,8 @@
 #include <array>
 
 #include "tools/catalogue/item_text.h"
-#include "tools/commands/command.h"
 #include "tools/options/value_argument.h"
+#include "tools/options/value_error.h"
 
 namespace tool {
 
@@ -72,19 +72,19 @@ std::vector<SubValueAssignment> sub_value_assignments(std::span<const std::strin
   std::vector<SubValueAssignment> assignments;
   for (std::string_view operand : operands) {
     std::optional<SubValueOperand> parts = sub_value_operand(operand);
-    if (!parts) throw UsageError("'" + std::string(operand) + "' is not NAME=VALUE");
+    if (!parts) throw ValueError("'" + std::string(operand) + "' is not NAME=VALUE");
     const SubValue *sub = nullptr;
     for (const SubValue &candidate : table) {
       if (sub_value_name(candidate.index) == parts->name) sub = &candidate;
     }
-    if (sub == nullptr) throw UsageError("no sub-value named '" + std::string(parts->name) + "'");
+    if (sub == nullptr) throw ValueError("no sub-value named '" + std::string(parts->name) + "'");
     std::optional<std::int32_t> value = parse_value(parts->value, ITEM_INFO{});
     if (!value) {
-      throw UsageError("invalid value '" + std::string(parts->value) + "' for " + std::string(parts->name) +
+      throw ValueError("invalid value '" + std::string(parts->value) + "' for " + std::string(parts->name) +
                        ": not a 32-bit integer");
     }
     if (*value < 0 || *value >= sub->count) {
-      throw UsageError("value " + std::to_string(*value) + " for " + std::string(parts->name) +
+      throw ValueError("value " + std::to_string(*value) + " for " + std::string(parts->name) +
                        " is out of range, 0.." + std::to_string(sub->count - 1));
     }
     assignments.push_back({sub->index, *value});

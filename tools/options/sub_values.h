@@ -53,7 +53,7 @@ struct SubValueOperand {
 std::optional<SubValueOperand> sub_value_operand(std::string_view operand);
 
 // The operands as pairs for the table, in the order given; throws
-// UsageError for a name the table lacks or a value outside 0 .. count - 1.
+// ValueError for a name the table lacks or a value outside 0 .. count - 1.
 std::vector<SubValueAssignment> sub_value_assignments(std::span<const std::string_view> operands,
                                                       const std::vector<SubValue> &table);
 

@@ -6,7 +6,7 @@
 #include "tools/catalogue/display_scale.h"
 #include "tools/catalogue/item_text.h"
 #include "tools/cli/name_match.h"
-#include "tools/commands/command.h"
+#include "tools/options/value_error.h"
 #include "tools/options/value_ranges.h"
 #include "tools/text/whole_number.h"
 
@@ -56,7 +56,7 @@ std::string not_a_value_words(const ITEM_INFO &info) {
 std::int32_t value_of(std::string_view operand, const ITEM_INFO &info) {
   const std::optional<std::int32_t> value = parse_value(operand, info);
   if (!value) {
-    throw UsageError("invalid value '" + std::string(operand) + "' for " + host::id_text(info.id) + ": " +
+    throw ValueError("invalid value '" + std::string(operand) + "' for " + host::id_text(info.id) + ": " +
                      not_a_value_words(info));
   }
   check_value_range(info, *value);
@@ -76,7 +76,7 @@ std::optional<std::int32_t> parse_value(std::string_view operand, const ITEM_INF
 void check_value_range(const ITEM_INFO &info, std::int32_t value) {
   const std::optional<ValueRange> range = value_range(info);
   if (!range || (value >= range->lowest && value <= range->highest)) return;
-  throw UsageError("value " + std::to_string(value) + " for " +
+  throw ValueError("value " + std::to_string(value) + " for " +
                    (info.name != nullptr ? std::string(info.name) : host::id_text(info.id)) +
                    " is out of range, " + range_words(info, *range));
 }

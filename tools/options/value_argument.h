@@ -20,13 +20,13 @@ constexpr std::string_view kValueOperandHelp =
 // is neither, or when the number does not fit in 32 bits.
 std::optional<std::int32_t> parse_value(std::string_view operand, const ITEM_INFO &info);
 
-// Throws UsageError, naming the range, for a value outside the item's
+// Throws ValueError, naming the range, for a value outside the item's
 // range (value_ranges.h): the indexes of its labels or of its values, 0 to
 // count - 1, or what fits the byte that holds an item without a count. An
 // item without either takes any value.
 void check_value_range(const ITEM_INFO &info, std::int32_t value);
 
-// The value word the operand spells, in the item's range. Throws UsageError
+// The value word the operand spells, in the item's range. Throws ValueError
 // naming what the item takes (its unit's range and step, its labels, its
 // range) when it spells none.
 std::int32_t value_of(std::string_view operand, const ITEM_INFO &info);

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/commands/command.h"
+#include "tools/options/value_error.h"
 #include "tools/text/whole_number.h"
 
 namespace tool {
@@ -18,7 +18,7 @@ constexpr std::size_t kMillisecondDigits = 3;
 std::chrono::milliseconds interval_of(std::string_view value) {
   std::optional<std::chrono::milliseconds> interval = parse_watch_interval(value);
   if (!interval) {
-    throw UsageError("invalid interval '" + std::string(value) + "' for " + std::string(kWatchOption) +
+    throw ValueError("invalid interval '" + std::string(value) + "' for " + std::string(kWatchOption) +
                      ": give a positive number of seconds, such as 2 or 0.5");
   }
   return *interval;

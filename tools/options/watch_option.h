@@ -20,7 +20,7 @@ class WatchOption {
   explicit WatchOption(CLI::App &command);
 
   // The interval once the command line is parsed: none without --watch, 2 s
-  // without a value. Throws UsageError for a value that is not SECONDS.
+  // without a value. Throws ValueError for a value that is not SECONDS.
   std::optional<std::chrono::milliseconds> interval() const;
 
  private:

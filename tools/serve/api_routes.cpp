@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "tools/flash/capsule_image.h"
+#include "tools/options/value_error.h"
 #include "tools/serve/page_assets.h"
 #include "tools/text/whole_number.h"
 
@@ -15,8 +17,8 @@ namespace {
 constexpr const char *kJsonType = "application/json";
 constexpr std::string_view kApiPrefix = "/api/";
 constexpr std::string_view kCapsulePath = "/api/firmware/check";
-// A capsule: its 4 KB header and the 16 MB ROM image.
-constexpr std::size_t kLargestCapsule = 0x1000 + 0x1000000;
+// A capsule: its header and the ROM image.
+constexpr std::size_t kLargestCapsule = tavrin_flash::kCapsuleImageSize;
 constexpr std::size_t kLargestJsonBody = 4 * 1024;
 
 constexpr int kUnauthorized = 401;
@@ -86,6 +88,8 @@ httplib::Server::Handler json_route(Work work) {
       response.set_content(work(request).dump(), kJsonType);
     } catch (const ApiError &error) {
       answer_error(response, error.http_status(), error.what());
+    } catch (const ValueError &error) {
+      answer_error(response, kBadRequest, error.what());
     } catch (const std::exception &error) {
       answer_error(response, kServerError, error.what());
     }

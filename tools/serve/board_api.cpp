@@ -11,11 +11,12 @@
 
 #include "host/item_text.h"
 #include "tools/board/core_ratios.h"
+#include "tools/board/item_access.h"
 #include "tools/catalogue/display_scale.h"
+#include "tools/catalogue/item_json.h"
 #include "tools/catalogue/item_text.h"
 #include "tools/catalogue/sensor_report.h"
 #include "tools/catalogue/sensor_text.h"
-#include "tools/commands/command.h"
 #include "tools/options/sub_values.h"
 #include "tools/options/value_argument.h"
 #include "tools/text/whole_number.h"
@@ -31,8 +32,6 @@ constexpr std::string_view kApplyKey = "apply";
 constexpr std::string_view kCoreKey = "core";
 constexpr std::string_view kRatioKey = "ratio";
 
-Json name_json(const ITEM_INFO &info) { return info.name != nullptr ? Json(info.name) : Json(); }
-
 std::string group_text(ITEM_ID id) {
   std::ostringstream text;
   text << "0x" << std::hex << std::uppercase << std::setw(2) << std::setfill('0') << (id >> kGroupShift);
@@ -44,36 +43,15 @@ bool is_writable(const ITEM_INFO &info) {
   return (info.flags & (ITEM_FLAG_READ_ONLY | ITEM_FLAG_MONITOR)) == 0;
 }
 
-// Labels, or the value range with a setting's ends in the unit, and the
-// values in words as tavrin list shows them.
-void add_range(Json &item, const ITEM_INFO &info) {
+// The values in words as tavrin list shows them, and a setting's range
+// ends in its unit, when it has one: a reading's range has no index.
+void add_range_texts(Json &item, const ITEM_INFO &info) {
   item["range_text"] = values_text(info);
-  if (has_labels(info)) {
-    Json labels = Json::array();
-    for (std::int32_t value = 0; value < info.count; ++value)
-      labels.push_back(info.labels[value] != nullptr ? Json(info.labels[value]) : Json());
-    item["labels"] = labels;
-  } else if (info.count > 0) {
-    item["minimum"] = lowest_value(info.minimum);
-    item["step"] = info.step;
-    item["count"] = info.count;
-    const bool index = (info.flags & ITEM_FLAG_MONITOR) == 0;
-    if (auto lowest = quantity_text(info, 0); lowest && index) {
-      item["lowest_text"] = *lowest;
-      item["highest_text"] = quantity_text(info, info.count - 1).value_or("");
-    }
+  if (!has_value_range(info) || (info.flags & ITEM_FLAG_MONITOR) != 0) return;
+  if (auto lowest = quantity_text(info, 0)) {
+    item["lowest_text"] = *lowest;
+    item["highest_text"] = quantity_text(info, info.count - 1).value_or("");
   }
-}
-
-Json sub_values_json(const std::vector<SubValue> &table) {
-  Json values = Json::array();
-  for (const SubValue &sub : table) {
-    values.push_back({{"name", sub_value_name(sub.index)},
-                      {"value", sub.value},
-                      {"default", sub.default_value},
-                      {"count", sub.count}});
-  }
-  return values;
 }
 
 bool flag_of(const Json &request, std::string_view key) {
@@ -109,32 +87,14 @@ std::vector<std::string_view> words_of(std::string_view text) {
   return words;
 }
 
-// The value word for the text, refused unless it is one of the item's
-// values, as tavrin set refuses it.
-std::int32_t checked_value(const ITEM_INFO &info, const std::string &text) {
-  try {
-    return value_of(text, info);
-  } catch (const UsageError &error) {
-    throw ApiError(kBadRequest, error.what());
+ITEM_STATUS set_sub_values(const host::Catalogue &catalogue, std::size_t position,
+                           const std::vector<std::string_view> &operands, std::uint32_t request) {
+  const ItemReading read = read_item(catalogue, position);
+  if (!read.sub_values) {
+    throw ApiError(kBadRequest,
+                   host::id_text(catalogue.describe(position).id) + " has no sub-values: give one value");
   }
-}
-
-ITEM_STATUS write_sub_values(const host::Catalogue &catalogue, std::size_t position,
-                             const std::vector<std::string_view> &operands, std::uint32_t request) {
-  const ITEM_INFO info = catalogue.describe(position);
-  std::vector<std::uint32_t> buffer(kItemBufferEntries);
-  const ITEM_STATUS read = catalogue.read(position, buffer);
-  std::optional<std::vector<SubValue>> table =
-      host::is_success(read.status) ? sub_value_table(buffer, read.data_size) : std::nullopt;
-  if (!table) throw ApiError(kBadRequest, host::id_text(info.id) + " has no sub-values: give one value");
-  std::vector<SubValueAssignment> assignments;
-  try {
-    assignments = sub_value_assignments(operands, *table);
-  } catch (const UsageError &error) {
-    throw ApiError(kBadRequest, error.what());
-  }
-  std::vector<std::uint32_t> pairs = sub_value_pairs(assignments);
-  return catalogue.write(position, 0, request, pairs);
+  return write_sub_values(catalogue, position, *read.sub_values, operands, request).status;
 }
 
 Json outcome_json(std::int32_t status) {
@@ -158,26 +118,22 @@ std::size_t item_position(const host::Catalogue &catalogue, const std::string &t
 
 Json item_json(const host::Catalogue &catalogue, std::size_t position) {
   const ITEM_INFO info = catalogue.describe(position);
-  std::vector<std::uint32_t> buffer(kItemBufferEntries);
-  const ITEM_STATUS status = catalogue.read(position, buffer);
-  const bool success = host::is_success(status.status);
-  Json item{{"position", position},
-            {"id", host::id_text(info.id)},
-            {"name", name_json(info)},
-            {"kind", kind_name(info.id)},
-            {"flags", flag_words(info.flags)},
-            {"writable", is_writable(info)},
-            {"status", host::status_text(status.status)}};
-  std::optional<std::vector<SubValue>> table =
-      success ? sub_value_table(buffer, status.data_size) : std::nullopt;
-  if (table) {
-    item["sub_values"] = sub_values_json(*table);
-    item["text"] = sub_values_text(*table);
+  const ItemReading read = read_item(catalogue, position);
+  const bool success = host::is_success(read.status.status);
+  Json item{{"position", position}};
+  add_identity_json(item, info);
+  add_description_json(item, info);
+  item["writable"] = is_writable(info);
+  item["status"] = host::status_text(read.status.status);
+  if (read.sub_values) {
+    item["sub_values"] = sub_values_json(*read.sub_values, SubValueDetail::brief);
+    item["text"] = sub_values_text(*read.sub_values);
   } else {
-    item["value"] = success ? Json(status.value) : Json();
-    item["text"] = success ? labelled_value(info, status.value) : "-";
+    item["value"] = value_json(read.status);
+    item["text"] = success ? labelled_value(info, read.status.value) : "-";
   }
-  add_range(item, info);
+  add_range_json(item, info);
+  add_range_texts(item, info);
   return item;
 }
 
@@ -204,9 +160,9 @@ Json write_item(const host::Catalogue &catalogue, std::size_t position, const Js
   const std::vector<std::string_view> words = words_of(text);
   ITEM_STATUS status{};
   if (!words.empty() && sub_value_operand(words.front())) {
-    status = write_sub_values(catalogue, position, words, bits);
+    status = set_sub_values(catalogue, position, words, bits);
   } else {
-    status = catalogue.write(position, checked_value(info, text), bits);
+    status = catalogue.write(position, value_of(text, info), bits);
   }
   Json answer = outcome_json(status.status);
   answer["item"] = item_json(catalogue, position);

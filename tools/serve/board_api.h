@@ -1,20 +1,18 @@
 // The operations of the page's JSON API on the loaded catalogue, apart from
 // HTTP: each takes the request's JSON and answers JSON, or throws ApiError
-// for a request it refuses, having changed nothing.
+// for a request it refuses, or ValueError (a bad request) for a value that
+// is not the item's, having changed nothing.
 #pragma once
-
-#include <nlohmann/json.hpp>
 
 #include <cstddef>
 #include <stdexcept>
 #include <string>
 
 #include "host/catalogue.h"
+#include "tools/catalogue/item_json.h"
 #include "tools/serve/sensor_history.h"
 
 namespace tool::serve {
-
-using Json = nlohmann::ordered_json;
 
 // A refused request: the HTTP status to answer and what was wrong.
 class ApiError : public std::runtime_error {

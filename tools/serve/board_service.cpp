@@ -9,6 +9,7 @@
 #include "sim/board/board.h"
 #include "sim/state/board_directory.h"
 #include "tools/serve/flash_tool.h"
+#include "tools/text/reset_text.h"
 
 namespace tool::serve {
 
@@ -111,10 +112,7 @@ Json BoardService::sensors(std::uint64_t since_ms) {
 
 Json BoardService::events() {
   std::scoped_lock lock(mutex_);
-  Json resets = Json::array();
-  for (const sim::BoardReset &reset : sim::board().resets())
-    resets.push_back({{"cause", sim::reset_cause_text(reset.cause)}, {"time_ms", reset.time_ms}});
-  return {{"now_ms", sim::board().clock().now()}, {"resets", resets}};
+  return {{"now_ms", sim::board().clock().now()}, {"resets", resets_json(sim::board().resets())}};
 }
 
 Json BoardService::firmware_info() {

@@ -102,6 +102,9 @@ int serve_board(const host::Catalogue &catalogue, const std::filesystem::path &b
 struct Options {
   BoardCommandOptions common;
   std::string port;
+
+  // Binds the members to the command's options and operands.
+  explicit Options(CLI::App &command);
 };
 
 int run(const Options &options) {
@@ -113,16 +116,15 @@ int run(const Options &options) {
       [&](const host::Catalogue &catalogue) { return serve_board(catalogue, board, port, loop); });
 }
 
-std::function<int()> define(CLI::App &command) {
-  auto options = std::make_shared<Options>();
-  command.add_option(kPortOption, options->port, "the port to listen on (default: a free one)");
-  options->common.add_to(command);
-  return [options] { return run(*options); };
+Options::Options(CLI::App &command) {
+  command.add_option(kPortOption, port, "the port to listen on (default: a free one)");
+  common.add_to(command);
 }
 
 }  // namespace
 
 extern const Command kServeCommand{
-    {"serve", "serve a live page of the board and its JSON API on loopback", kHelp, kExitHelp}, define};
+    {"serve", "serve a live page of the board and its JSON API on loopback", kHelp, kExitHelp},
+    define_command<Options, run>};
 
 }  // namespace tool

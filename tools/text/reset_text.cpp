@@ -18,4 +18,11 @@ std::string reset_text(const sim::BoardReset &reset) {
   return text.str();
 }
 
+Json resets_json(const std::vector<sim::BoardReset> &resets) {
+  Json list = Json::array();
+  for (const sim::BoardReset &reset : resets)
+    list.push_back({{"cause", sim::reset_cause_text(reset.cause)}, {"time_ms", reset.time_ms}});
+  return list;
+}
+
 }  // namespace tool

@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "sim/base/hex.h"
-#include "sim/firmware/firmware_image.h"
 
 namespace sim {
 namespace {
@@ -62,8 +61,8 @@ SpareChip &spare_chip() {
 
 }  // namespace
 
-FlashDevice::FlashDevice(Memory &memory, AccessLog &log)
-    : memory_(memory), log_(log), changed_blocks_(kFlashBlocks, true) {
+FlashDevice::FlashDevice(Memory &memory, AccessLog &log, ReferenceImage reference_image)
+    : memory_(memory), log_(log), reference_image_(reference_image), changed_blocks_(kFlashBlocks, true) {
   std::unique_ptr<RamBlock> chip;
   {
     SpareChip &spare = spare_chip();
@@ -105,7 +104,7 @@ void FlashDevice::load(std::span<const std::uint8_t> image) {
 std::span<std::uint8_t> FlashDevice::loaded_bytes() {
   if (!loaded_.load(std::memory_order_acquire)) {
     std::lock_guard lock(loading_);
-    if (!loaded_.load(std::memory_order_relaxed)) copy_in(reference_firmware_image());
+    if (!loaded_.load(std::memory_order_relaxed)) copy_in(reference_image_());
   }
   return bytes_;
 }
@@ -120,7 +119,7 @@ void FlashDevice::copy_in(std::span<const std::uint8_t> image) {
     changed_blocks_[block] = false;
   }
   // Only the reference image lives as long as the chip's memory does.
-  loaded_image_ = image.data() == reference_firmware_image().data() ? image.data() : nullptr;
+  loaded_image_ = image.data() == reference_image_().data() ? image.data() : nullptr;
   loaded_.store(true, std::memory_order_release);
 }
 

@@ -37,10 +37,13 @@ constexpr std::uint32_t kFlashTopWindowSize = 0x100000;
 constexpr std::uint32_t kFlashBlockSize = 0x1000;
 constexpr std::uint8_t kErasedByte = 0xFF;
 
+// The reference image, built on the first call and kept for the process.
+using ReferenceImage = const std::vector<std::uint8_t> &(*)();
+
 class FlashDevice {
  public:
   // Adds the flash to the board's memory, holding the reference image.
-  FlashDevice(Memory &memory, AccessLog &log);
+  FlashDevice(Memory &memory, AccessLog &log, ReferenceImage reference_image);
   ~FlashDevice();
   FlashDevice(const FlashDevice &) = delete;
   FlashDevice &operator=(const FlashDevice &) = delete;
@@ -73,6 +76,7 @@ class FlashDevice {
 
   Memory &memory_;
   AccessLog &log_;
+  ReferenceImage reference_image_;
   std::span<std::uint8_t> bytes_;
   // The image the chip was last loaded with, when it is the reference
   // image, and the blocks that differ from it since.

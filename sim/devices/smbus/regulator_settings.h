@@ -4,18 +4,13 @@
 
 #include <cstdint>
 
+#include "sim/chipset/smbus_register_file.h"
+
 namespace sim {
 
 // What a rail of the regulator follows: its VID register alone, or the VID
 // register moved by a signed offset.
 enum class RegulatorMode { kOffset, kFixed };
-
-// How a device on the SMBus answers its transfers.
-enum class SmbusDeviceAnswer {
-  kAnswers,
-  kDeviceError,  // it does not acknowledge its address
-  kNoAnswer,     // it holds the transfer, which never ends
-};
 
 struct RegulatorSettings {
   RegulatorMode core = RegulatorMode::kOffset;

@@ -20,8 +20,8 @@
 #include <array>
 #include <cstdint>
 
+#include "sim/chipset/smbus_register_file.h"
 #include "sim/devices/smbus/regulator_settings.h"
-#include "sim/devices/smbus/smbus_devices.h"
 
 namespace sim {
 

@@ -1,12 +1,39 @@
 #include "sim/devices/super_io/super_io.h"
 
+#include <map>
 #include <utility>
+
+#include "sim/base/hex.h"
 
 namespace sim {
 namespace {
 
 // What the bus reads while the chip does not answer.
 constexpr std::uint8_t kNoAnswer = 0xFF;
+constexpr std::uint8_t kGlobal = 0xFF;  // the device of the global registers
+
+// Names of the registers the board's software uses, by logical device.
+const std::map<std::pair<std::uint8_t, std::uint8_t>, const char *> kRegisterNames{
+    {{kGlobal, kSioDeviceSelectRegister}, "logical device select"},
+    {{kGlobal, kSioChipIdHighRegister}, "chip id high"},
+    {{kGlobal, kSioChipIdLowRegister}, "chip id low"},
+    {{kSioWatchdogDevice, kSioWatchdogActivateRegister}, "watchdog activate"},
+    {{kSioWatchdogDevice, kSioWatchdogCountRegister}, "watchdog count"},
+    {{kSioWatchdogOutputDevice, kSioWatchdogOutputRegister}, "watchdog output"},
+};
+
+std::string register_text(std::uint8_t device, std::uint8_t reg) {
+  const bool global = reg < kSioFirstDeviceRegister;
+  std::string text = global ? "reg " + hex(reg) : "ldn " + hex(device) + " reg " + hex(reg);
+  const auto name = kRegisterNames.find({global ? kGlobal : device, reg});
+  if (name != kRegisterNames.end()) text += std::string(" (") + name->second + ")";
+  return text;
+}
+
+std::string ignored_text(bool write, std::uint16_t port, std::uint8_t byte) {
+  return std::string(write ? "write " : "read ") + (port == kSioIndexPort ? "index port " : "") + hex(byte) +
+         " outside configuration mode (ignored)";
+}
 
 }  // namespace
 
@@ -14,9 +41,16 @@ std::uint32_t SuperIo::read(std::uint16_t port, std::uint8_t) {
   BoardLock lock(mutex_);
   if (mode_ != Mode::kConfiguration) {
     mode_ = Mode::kNormal;
+    report(ignored_text(false, port, kNoAnswer));
     return kNoAnswer;
   }
-  return port == kSioIndexPort ? index_ : gpio_.read(selected(), index_);
+  if (port == kSioIndexPort) {
+    report("read index port " + hex(index_));
+    return index_;
+  }
+  const std::uint8_t value = gpio_.read(selected(), index_);
+  report("read " + register_text(selected(), index_) + " = " + hex(value));
+  return value;
 }
 
 void SuperIo::write(std::uint16_t port, std::uint32_t value, std::uint8_t) {
@@ -26,9 +60,11 @@ void SuperIo::write(std::uint16_t port, std::uint32_t value, std::uint8_t) {
   switch (mode_) {
     case Mode::kNormal:
       if (key) mode_ = Mode::kKeyHalfSeen;
+      report(key ? "entry key" : ignored_text(true, port, byte));
       return;
     case Mode::kKeyHalfSeen:
       mode_ = key ? Mode::kConfiguration : Mode::kNormal;
+      report(key ? "entry key: configuration mode" : ignored_text(true, port, byte));
       return;
     case Mode::kConfiguration:
       break;
@@ -36,15 +72,20 @@ void SuperIo::write(std::uint16_t port, std::uint32_t value, std::uint8_t) {
   if (port == kSioIndexPort) {
     if (byte == kSioExitKey) {
       mode_ = Mode::kNormal;
+      report("exit key: configuration mode left");
     } else {
       index_ = byte;
+      report("index " + register_text(selected(), byte));
     }
   } else {
     registers_.write(selected(), index_, byte);
+    report("write " + register_text(selected(), index_) + " <- " + hex(byte));
     watchdog_.written(selected(), index_);
     changed();
   }
 }
+
+void SuperIo::report(std::string text) { log_.add(DeviceEvent{"sio", std::move(text)}); }
 
 void SuperIo::on_change(std::function<void()> listener) {
   BoardLock lock(mutex_);

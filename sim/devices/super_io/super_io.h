@@ -6,14 +6,18 @@
 // the logical device whose registers 0x30..0xFF the data port reaches.
 // The chip's watchdog (super_io_watchdog.h) runs on the board's clock and
 // pulls the board's reset line when it expires; a reset returns the chip's
-// registers to their power-on values.
+// registers to their power-on values. The chip logs what it made of each
+// access to its ports (a key taken, configuration mode entered or left, a
+// register selected, read or written, an access ignored) as a DeviceEvent.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "sim/base/board_mutex.h"
+#include "sim/core/access_log.h"
 #include "sim/core/clock.h"
 #include "sim/core/ports.h"
 #include "sim/devices/super_io/super_io_gpio.h"
@@ -30,8 +34,8 @@ constexpr std::uint8_t kSioExitKey = 0xAA;
 class SuperIo : public PortDevice {
  public:
   // `reset_line` runs when the watchdog expires.
-  SuperIo(BoardMutex &mutex, Clock &clock, std::function<void()> reset_line)
-      : mutex_(mutex), gpio_(registers_), watchdog_(registers_, clock, std::move(reset_line)) {}
+  SuperIo(BoardMutex &mutex, AccessLog &log, Clock &clock, std::function<void()> reset_line)
+      : mutex_(mutex), log_(log), gpio_(registers_), watchdog_(registers_, clock, std::move(reset_line)) {}
 
   std::uint32_t read(std::uint16_t port, std::uint8_t size) override;
   void write(std::uint16_t port, std::uint32_t value, std::uint8_t size) override;
@@ -60,8 +64,10 @@ class SuperIo : public PortDevice {
 
   std::uint8_t selected() const;
   void changed();
+  void report(std::string text);
 
   BoardMutex &mutex_;
+  AccessLog &log_;
   SioRegisters registers_;
   SioGpio gpio_;
   SioWatchdog watchdog_;

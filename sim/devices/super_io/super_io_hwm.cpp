@@ -1,7 +1,10 @@
 #include "sim/devices/super_io/super_io_hwm.h"
 
 #include <stdexcept>
+#include <string>
 #include <utility>
+
+#include "sim/base/hex.h"
 
 namespace sim {
 namespace {
@@ -19,7 +22,8 @@ void check_bank(std::uint8_t bank) {
 
 }  // namespace
 
-HardwareMonitor::HardwareMonitor(BoardMutex &mutex) : mutex_(mutex), bank_select_(kBankSelectDefault) {
+HardwareMonitor::HardwareMonitor(BoardMutex &mutex, AccessLog &log)
+    : mutex_(mutex), log_(log), bank_select_(kBankSelectDefault) {
   for (std::uint8_t bank : kFanBanks) banks_[bank][kFanSourceRegister] = kCpuPackageSource;
 }
 
@@ -30,7 +34,9 @@ std::uint8_t &HardwareMonitor::cell(std::uint8_t bank, std::uint8_t reg) {
 
 std::uint32_t HardwareMonitor::read(std::uint16_t port, std::uint8_t) {
   BoardLock lock(mutex_);
-  return port == kHwmIndexPort ? index_ : cell(bank_select_ & kHwmBankMask, index_);
+  const std::uint8_t value = port == kHwmIndexPort ? index_ : cell(bank_select_ & kHwmBankMask, index_);
+  report(false, port, value);
+  return value;
 }
 
 void HardwareMonitor::write(std::uint16_t port, std::uint32_t value, std::uint8_t) {
@@ -43,6 +49,22 @@ void HardwareMonitor::write(std::uint16_t port, std::uint32_t value, std::uint8_
     if (index_ != kHwmBankSelectRegister && write_listener_)
       write_listener_(bank_select_ & kHwmBankMask, index_);
   }
+  report(true, port, byte);
+}
+
+// An index access names the index; a data access the bank and register it reached.
+void HardwareMonitor::report(bool write, std::uint16_t port, std::uint8_t byte) {
+  std::string text;
+  if (port == kHwmIndexPort) {
+    text = (write ? "index " : "read index ") + hex(byte);
+  } else {
+    const std::string where =
+        index_ == kHwmBankSelectRegister
+            ? "bank select"
+            : "bank " + std::to_string(bank_select_ & kHwmBankMask) + " reg " + hex(index_);
+    text = std::string(write ? "write " : "read ") + where + (write ? " <- " : " = ") + hex(byte);
+  }
+  log_.add(DeviceEvent{"hwm", std::move(text)});
 }
 
 std::uint8_t HardwareMonitor::reg(std::uint8_t bank, std::uint8_t reg) const {

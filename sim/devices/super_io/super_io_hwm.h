@@ -2,7 +2,8 @@
 // 0x296: sixteen banks of 256 byte registers. Register 0x4E, the same in
 // every bank, selects the bank in its bits 3..0 and keeps bits 7..4 as
 // written. The hardware monitor answers whether or not the configuration
-// space is in configuration mode.
+// space is in configuration mode. Each access to the ports is logged as a
+// DeviceEvent, with the bank and register it reached.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <functional>
 
 #include "sim/base/board_mutex.h"
+#include "sim/core/access_log.h"
 #include "sim/core/ports.h"
 
 namespace sim {
@@ -24,7 +26,7 @@ constexpr std::array<std::uint8_t, 3> kFanBanks{1, 2, 8};
 
 class HardwareMonitor : public PortDevice {
  public:
-  explicit HardwareMonitor(BoardMutex &mutex);
+  HardwareMonitor(BoardMutex &mutex, AccessLog &log);
 
   std::uint32_t read(std::uint16_t port, std::uint8_t size) override;
   void write(std::uint16_t port, std::uint32_t value, std::uint8_t size) override;
@@ -40,8 +42,10 @@ class HardwareMonitor : public PortDevice {
 
  private:
   std::uint8_t &cell(std::uint8_t bank, std::uint8_t reg);
+  void report(bool write, std::uint16_t port, std::uint8_t byte);
 
   BoardMutex &mutex_;
+  AccessLog &log_;
   std::array<std::array<std::uint8_t, 256>, kHwmBankCount> banks_{};
   std::uint8_t bank_select_;
   std::uint8_t index_ = 0;

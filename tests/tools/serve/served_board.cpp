@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/tools/tool_run.h"
+
 extern char **environ;
 
 namespace {
@@ -25,13 +27,6 @@ namespace {
 // loading the item library may take a while.
 constexpr int kStartTimeoutMs = 60000;
 const std::regex kAddressLine(R"(http://127\.0\.0\.1:(\d+)/#token=([0-9a-f]{64})\n)");
-
-std::vector<char *> pointers(std::vector<std::string> &strings) {
-  std::vector<char *> array;
-  for (auto &string : strings) array.push_back(string.data());
-  array.push_back(nullptr);
-  return array;
-}
 
 // What the descriptor gives up to the end of a line (or of the stream),
 // each byte within the time-out.
@@ -56,7 +51,7 @@ ServedBoard::ServedBoard() {
 
   std::vector<std::string> command{TAVRIN_TOOL,     "serve",     "--board",
                                    board_.string(), "--library", ITEM_LIBRARY};
-  std::vector<char *> argv = pointers(command);
+  std::vector<char *> argv = tool_test::pointers(command);
   std::array<int, 2> output{};
   if (pipe(output.data()) != 0) throw std::runtime_error("cannot make a pipe");
 

@@ -1,4 +1,4 @@
-#include "sim/devices/smbus/smbus_devices.h"
+#include "sim/chipset/smbus_register_file.h"
 
 namespace sim {
 

@@ -1,5 +1,5 @@
-// The devices on the board's SMBus: byte register files that answer the
-// transfers of the host controller. A send byte sets the register pointer
+// What the host controller sees of a device on the board's SMBus: a byte
+// register file that answers its transfers. A send byte sets the register pointer
 // and a receive byte reads the register it points at; byte-data and
 // word-data transfers reach the command's register (a word: the command's
 // register, then the next); a block write fills registers from the
@@ -7,7 +7,7 @@
 // register on.
 //
 // The devices themselves: sim/devices/smbus/voltage_regulator.h and
-// sim/devices/rail_controller.h.
+// sim/devices/smbus/rail_controller.h.
 #pragma once
 
 #include <array>
@@ -18,6 +18,13 @@
 namespace sim {
 
 constexpr std::size_t kSmbusBlockMax = 32;
+
+// How a device on the SMBus answers its transfers.
+enum class SmbusDeviceAnswer {
+  kAnswers,
+  kDeviceError,  // it does not acknowledge its address
+  kNoAnswer,     // it holds the transfer, which never ends
+};
 
 class SmbusRegisterFile {
  public:
