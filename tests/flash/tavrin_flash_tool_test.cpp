@@ -335,8 +335,8 @@ TEST_F(TavrinFlashToolTest, EveryCommandTakesTheBoardOptionsAfterIt) {
   const std::string board = " --board " + file("other-board").string();
   for (const std::string &command :
        {"info" + board + " --no-capsule-service", "check" + board + " " + capsule(),
-        "make-image" + board + " " + file("rom2").string(),
-        "make-capsule " + file("rom").string() + " " + file("cap2").string() + board}) {
+        "make-image" + board + " " + file("rom").string(),
+        "make-capsule " + file("rom").string() + " " + file("cap").string() + board}) {
     SCOPED_TRACE(command);
     const ToolRun run = tool(command);
     EXPECT_EQ(run.exit_status, 0) << run.err;
