@@ -99,11 +99,21 @@ class PlaceTracker {
   std::vector<Container> open_;
 };
 
-// What a parse error says after nlohmann's "[json.exception...] parse error at ...: ".
+// The most of the token the parser last read that an error quotes: a
+// truncated file can end inside a string of kilobytes of hex digits.
+constexpr std::size_t kLongestQuote = 40;
+constexpr std::string_view kLastRead = "last read: '";
+
+// What a parse error says after nlohmann's "[json.exception...] parse error at ...: ",
+// its quote of the last token cut short.
 std::string parse_error_reason(const nlohmann::json::parse_error &error) {
   const std::string_view what = error.what();
   const std::size_t reason = what.find(": ");
-  return std::string(reason == std::string_view::npos ? what : what.substr(reason + 2));
+  std::string text(reason == std::string_view::npos ? what : what.substr(reason + 2));
+  const std::size_t quote = text.find(kLastRead);
+  if (quote != std::string::npos && text.size() > quote + kLastRead.size() + kLongestQuote + 1)
+    text.replace(quote + kLastRead.size() + kLongestQuote, std::string::npos, "...'");
+  return text;
 }
 
 }  // namespace
