@@ -26,7 +26,7 @@ namespace tool {
 // "1225.00 mV", "100.000 MHz", "22x" for a setting's value index; nothing
 // when the item has no unit.
 std::optional<std::string> quantity_text(const ITEM_INFO &info, std::int32_t index);
-// The quantity of any item's value word: a sensor's reading ("12.000 V",
+// The quantity of any item's value word: a sensor's reading ("+12.000 V",
 // "+43.0°C", "1182 RPM"), another monitor's in its unit, a setting's index
 // as quantity_text gives it.
 std::optional<std::string> value_quantity_text(const ITEM_INFO &info, std::int32_t value);

@@ -25,7 +25,7 @@ struct KindText {
 constexpr std::array<KindText, 3> kKindTexts{{
     {SensorKind::temperature, 0x03, "Temperatures", "temperatures", "°C", "", 1, true},
     {SensorKind::fan, 0x04, "Fans", "fans", "RPM", " ", 0, false},
-    {SensorKind::voltage, 0x02, "Voltages", "voltages", "V", " ", 3, false},
+    {SensorKind::voltage, 0x02, "Voltages", "voltages", "V", " ", 3, true},
 }};
 
 constexpr bool rows_in_kind_order() {

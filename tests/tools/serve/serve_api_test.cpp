@@ -77,7 +77,7 @@ TEST_F(ServeApi, ItemsShowTheirValuesAndRangesAsTheToolDoes) {
     std::string range_text;
   } cases[] = {
       {"CPU", "°C)", "low = +35.0°C, high = +105.0°C"},
-      {"+12V", " V)", "min = 10.800 V, max = 13.200 V"},
+      {"+12V", " V)", "min = +10.800 V, max = +13.200 V"},
       {"Chassis Fan 1", " RPM)", "min = 200 RPM"},
       {"CPU Input Voltage", "30 (1800.00 mV)", "min 1500.00 mV, step 10.00 mV, count 61"},
       {"Fast Boot", "0 (Disabled)", "0=Disabled, 1=Auto"},
