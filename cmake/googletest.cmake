@@ -7,7 +7,8 @@ add_subdirectory(${GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE
 include(GoogleTest)
 
 # Each test case of a GoogleTest program is a ctest test of its own, unless
-# TAVRIN_TEST_SHARDS is set: then the program runs as that many shards, each
+# TAVRIN_TEST_SHARDS is set: then the program runs as that many shards (at
+# most one a test, so that no shard runs none), each
 # a ctest test that runs its share of the cases in one process. The
 # sanitizer presets shard: under a sanitizer a process pays dearly for the
 # board it builds and for every page of fresh memory it touches.
@@ -17,16 +18,18 @@ set(TAVRIN_TEST_SHARDS 0 CACHE STRING "Run each test program in this many shards
 function(tavrin_add_gtests target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;LABEL" "")
   if(TAVRIN_TEST_SHARDS GREATER 0)
-    math(EXPR last_shard "${TAVRIN_TEST_SHARDS} - 1")
-    foreach(shard RANGE ${last_shard})
-      set(name ${arg_PREFIX}${target}.shard${shard})
-      add_test(NAME ${name} COMMAND ${target})
-      set_tests_properties(${name} PROPERTIES ENVIRONMENT
-                           "GTEST_TOTAL_SHARDS=${TAVRIN_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
-      if(arg_LABEL)
-        set_tests_properties(${name} PROPERTIES LABELS ${arg_LABEL})
-      endif()
-    endforeach()
+    # The shards are known once the program is built: its ctest file is
+    # written then, and read by ctest when it exists.
+    set(shard_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_shards.cmake")
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>" -D "SHARDS=${TAVRIN_TEST_SHARDS}"
+              -D "NAME_PREFIX=${arg_PREFIX}${target}" -D "LABEL=${arg_LABEL}" -D "OUTPUT=${shard_file}"
+              -P ${PROJECT_SOURCE_DIR}/cmake/gtest_shards.cmake
+      BYPRODUCTS ${shard_file}
+      VERBATIM)
+    set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+    file(WRITE ${include_file} "if(EXISTS \"${shard_file}\")\n  include(\"${shard_file}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   elseif(arg_LABEL)
     gtest_discover_tests(${target} TEST_PREFIX "${arg_PREFIX}" PROPERTIES LABELS ${arg_LABEL})
   else()

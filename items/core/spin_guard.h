@@ -17,10 +17,11 @@
 //      (items/groups/adaptive_voltage_items.h);
 //   5. the board-variant cache (items/platform/board_variant_cache.cpp);
 //   6. the SMBus base cache (items/platform/smbus.cpp);
-//   7. the overclocking mailbox (items/platform/oc_mailbox.cpp);
-//   8. the firmware request block and its mailbox (items/platform/firmware_variables.cpp);
-//   9. what is kept from the ACPI tables (items/platform/acpi_tables_guard.h);
-//  10. the trace buffer (items/core/trace.cpp).
+//   7. the SMBus controller, for a whole transaction (items/platform/smbus.cpp);
+//   8. the overclocking mailbox (items/platform/oc_mailbox.cpp);
+//   9. the firmware request block and its mailbox (items/platform/firmware_variables.cpp);
+//  10. what is kept from the ACPI tables (items/platform/acpi_tables_guard.h);
+//  11. the trace buffer (items/core/trace.cpp).
 #pragma once
 
 #include <atomic>

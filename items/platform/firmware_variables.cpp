@@ -52,15 +52,29 @@ bool SendRequest() {
 
 }  // namespace
 
+// The block is read back even when it could not be handed over; its value
+// word then is whatever the mailbox held, another request's answer, and is
+// not taken, nor is the value of a block that could not be read back.
+bool ReadFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
+                          std::uint32_t width, std::uint32_t *value) {
+  SpinGuard guard(g_requestGuard);
+  *value = 0;
+  if (!BuildRequest(name, guid, offset, width, 0, kGetVariableCommand)) {
+    return false;
+  }
+  const bool sent = SendRequest();
+  const bool delivered = ReadMailbox(&g_request, 0, sizeof g_request) == 1 && sent;
+  if (delivered) {
+    *value = g_request.value;
+  }
+  return delivered;
+}
+
 std::uint32_t GetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
                                   std::uint32_t width) {
-  SpinGuard guard(g_requestGuard);
-  if (!BuildRequest(name, guid, offset, width, 0, kGetVariableCommand)) {
-    return 0;
-  }
-  SendRequest();
-  ReadMailbox(&g_request, 0, sizeof g_request);
-  return g_request.value;
+  std::uint32_t value = 0;
+  ReadFirmwareVariable(name, guid, offset, width, &value);
+  return value;
 }
 
 int SetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,

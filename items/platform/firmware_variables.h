@@ -31,6 +31,11 @@ constexpr FirmwareGuid kGlobalVariableGuid =
 // narrows it to the width), or 0 when the request could not be delivered.
 std::uint32_t GetFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
                                   std::uint32_t width);
+// The same, telling a delivered request from one that could not be: false,
+// with *value 0, when the block could not be handed to the firmware or its
+// answer could not be read back.
+bool ReadFirmwareVariable(const char16_t *name, const FirmwareGuid &guid, std::uint32_t offset,
+                          std::uint32_t width, std::uint32_t *value);
 // 1 when the request reached the firmware (the mailbox written and the SMI
 // raised), 0 when it could not be delivered; the firmware's answer is not
 // examined.

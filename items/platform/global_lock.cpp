@@ -1,6 +1,7 @@
 #include "items/platform/global_lock.h"
 
 #include <atomic>
+#include <optional>
 
 #include "common/physical_view.h"
 #include "contract/os_services.h"
@@ -28,6 +29,7 @@ constexpr std::uint32_t kGlobalEnableWaitReads = 10000;
 constexpr std::uint16_t kReleaseSignalOffset = 0x30;
 constexpr std::uint8_t kReleaseSignal = 0x80;
 constexpr std::uint32_t kWaitMilliseconds = 1;
+constexpr std::uint32_t kReleaseMappingTries = 3;
 
 // Serialises this process's users of the lock among themselves: taken
 // before the wait for the firmware, let go at the release or when the lock
@@ -90,16 +92,21 @@ bool TakeLockWord(std::uint32_t tries) {
   return false;
 }
 
+// The release's mapping is asked for again when refused: a lock left owned
+// keeps the firmware and every later caller out for good.
 void ReleaseLockWord() {
   const std::uint32_t facsAddress = LockableFacsAddress();
   if (facsAddress == 0) {
     return;
   }
-  PhysicalView facs(facsAddress, kFacsMappingLength);
-  if (!facs.mapped()) {
+  std::optional<PhysicalView> facs;
+  for (std::uint32_t attempt = 0; attempt < kReleaseMappingTries && !(facs && facs->mapped()); ++attempt) {
+    facs.emplace(facsAddress, kFacsMappingLength);
+  }
+  if (!facs->mapped()) {
     return;
   }
-  std::atomic_ref<std::uint32_t> lock = LockWord(facs);
+  std::atomic_ref<std::uint32_t> lock = LockWord(*facs);
   std::uint32_t old = lock.load();
   while (!lock.compare_exchange_weak(old, old & ~(kLockOwned | kLockPending))) {
   }

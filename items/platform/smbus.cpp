@@ -88,6 +88,10 @@ constexpr std::uint32_t kReadWordStatusMask = ~kWordMask;
 
 std::uint32_t g_smbusBase;
 std::atomic_flag g_smbusBaseGuard = ATOMIC_FLAG_INIT;
+// Held for a whole transaction, so that the library's own threads take
+// turns at the controller instead of timing out on each other at its
+// semaphore, which is left to the other agents on the bus.
+std::atomic_flag g_smbusControllerGuard = ATOMIC_FLAG_INIT;
 
 struct OperationShape {
   std::uint8_t protocol;
@@ -226,6 +230,7 @@ class Controller {
 
 std::uint32_t SmbusTransaction(std::uint16_t base, std::uint8_t slaveAddress, std::uint8_t command,
                                std::uint8_t protocol, bool pec, std::uint32_t *count, std::uint8_t *data) {
+  SpinGuard guard(g_smbusControllerGuard);
   const Controller controller(base);
   if (!controller.TakeSemaphore()) {
     return kStatusDeviceError;

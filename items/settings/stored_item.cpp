@@ -29,7 +29,9 @@ void C_STORED_ITEM::GetItem(ITEM_STATUS *status) {
     SpinGuard guard(cacheGuard_);
     cached = cache_.load(std::memory_order_relaxed);
     if (cached == kNotRead) {
-      ReadStore(&status->value);
+      if (!ReadStore(&status->value)) {
+        return;
+      }
       cached = status->value;
       cache_.store(cached, std::memory_order_release);
     }
@@ -52,13 +54,17 @@ void C_STORED_ITEM::SetItem(ITEM_STATUS *status) {
   status->status = STS_SUCCESS;
 }
 
-void C_STORED_ITEM::ReadStore(std::int32_t *value) { *value = kNotRead; }
+bool C_STORED_ITEM::ReadStore(std::int32_t *value) {
+  *value = kNotRead;
+  return true;
+}
 
 bool C_STORED_ITEM::WriteStore(std::int32_t) { return true; }
 
-void C_CMOS_ITEM::ReadStore(std::int32_t *value) {
+bool C_CMOS_ITEM::ReadStore(std::int32_t *value) {
   WritePortByte(CmosIndexPort(index_), index_);
   *value = (ReadPortByte(CmosDataPort(index_)) >> shift_) & mask_;
+  return true;
 }
 
 bool C_CMOS_ITEM::WriteStore(std::int32_t value) {

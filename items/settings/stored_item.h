@@ -11,7 +11,9 @@ class C_STORED_ITEM : public C_ITEM {
  public:
   explicit C_STORED_ITEM(const ITEM_INFO &descriptor) : C_ITEM(descriptor) {}
 
-  // Reads the store once; afterwards answers from the cache.
+  // Reads the store once; afterwards answers from the cache. A store that
+  // could not be reached leaves the cache unfilled and gives no status, so
+  // the next read asks the store again.
   void GetItem(ITEM_STATUS *status) override;
   // Stores the value only when the host asks for ITEM_REQ_SAVE; a value
   // that could not reach its store leaves the cache and gives no status.
@@ -20,7 +22,8 @@ class C_STORED_ITEM : public C_ITEM {
   // GetItem and SetItem call these with the cache's guard held, so they take
   // no guard that comes before it (items/core/spin_guard.h).
 
-  virtual void ReadStore(std::int32_t *value);
+  // False when the store could not be reached.
+  virtual bool ReadStore(std::int32_t *value);
   // False when the value could not reach the store.
   virtual bool WriteStore(std::int32_t value);
 
@@ -38,7 +41,7 @@ class C_CMOS_ITEM : public C_STORED_ITEM {
   C_CMOS_ITEM(const ITEM_INFO &descriptor, std::uint8_t index, std::uint8_t shift, std::uint8_t mask)
       : C_STORED_ITEM(descriptor), index_(index), mask_(mask), shift_(shift) {}
 
-  void ReadStore(std::int32_t *value) override;
+  bool ReadStore(std::int32_t *value) override;
   bool WriteStore(std::int32_t value) override;
 
  private:

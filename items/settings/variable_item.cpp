@@ -38,15 +38,17 @@ std::int32_t EncodeLed(std::int32_t value, std::int32_t companion) {
 const char16_t kFanSetupName[] = u"ZoviBreezoSetupData";
 const char16_t kOverclockingSettingsName[] = u"VARSTORE_OCMR_SETTINGS_NAME";
 
-void C_VARIABLE_ITEM::ReadStore(std::int32_t *value) {
-  std::uint32_t field = GetFirmwareVariable(name_, guid_, static_cast<std::uint32_t>(offset_),
-                                            static_cast<std::uint32_t>(width_));
+bool C_VARIABLE_ITEM::ReadStore(std::int32_t *value) {
+  std::uint32_t field = 0;
+  const bool delivered = ReadFirmwareVariable(name_, guid_, static_cast<std::uint32_t>(offset_),
+                                              static_cast<std::uint32_t>(width_), &field);
   if (width_ == kByteWidth) {
     field &= kByteMask;
   } else if (width_ == kWordWidth) {
     field &= kWordMask;
   }
   *value = static_cast<std::int32_t>(field);
+  return delivered;
 }
 
 bool C_VARIABLE_ITEM::WriteStore(std::int32_t value) {

@@ -13,8 +13,9 @@ class C_VARIABLE_ITEM : public C_STORED_ITEM {
                   std::int32_t width, std::int32_t offset)
       : C_STORED_ITEM(descriptor), guid_(guid), name_(name), offset_(offset), width_(width) {}
 
-  // The field as the firmware answers it, narrowed to the field's width.
-  void ReadStore(std::int32_t *value) override;
+  // The field as the firmware answers it, narrowed to the field's width;
+  // false when the request could not be delivered.
+  bool ReadStore(std::int32_t *value) override;
   bool WriteStore(std::int32_t value) override;
 
  private:

@@ -26,6 +26,12 @@ void FaultKnobs::fail_nth_allocation(unsigned n) {
   allocations_.fail_nth(n);
 }
 
+void FaultKnobs::clear_counted() {
+  BoardLock lock(mutex_);
+  mappings_.clear();
+  allocations_.clear();
+}
+
 bool FaultKnobs::mapping_fails(std::uint64_t physical) {
   BoardLock lock(mutex_);
   bool counted_fault = mappings_.next_fails();

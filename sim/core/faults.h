@@ -16,6 +16,8 @@ class RequestCounter {
   void fail_nth(unsigned n);
   // Counts one request; true when it must fail.
   bool next_fails();
+  // Forgets the requests still to fail.
+  void clear() { failing_.clear(); }
 
  private:
   std::uint64_t seen_ = 0;
@@ -32,6 +34,8 @@ class FaultKnobs {
   void fail_mappings_at(std::uint64_t physical);
   // The nth allocation from now fails (n = 1: the next one).
   void fail_nth_allocation(unsigned n);
+  // Forgets the counted mappings and allocations still to fail.
+  void clear_counted();
 
   // Asked once for each mapping request and each allocation request.
   bool mapping_fails(std::uint64_t physical);

@@ -5,10 +5,20 @@
 // item answers as it does on a fresh library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "sim/board/board.h"
+#include "sim/board/fault_knob_list.h"
+#include "tests/items/catalogue_operations.h"
 #include "tests/items/loaded_library.h"
 
 namespace {
@@ -74,6 +84,7 @@ const Knob kDeviceAnswers = [](sim::Board &board) {
 };
 
 constexpr Call kSaveFastBoot{kFastBoot, true, 1, ITEM_REQ_SAVE};
+constexpr Call kReadFastBoot{kFastBoot, false, 0, 0};
 constexpr Call kSaveLedSwitch{kLedS0Switch, true, 0, ITEM_REQ_SAVE | ITEM_REQ_APPLY};
 constexpr Call kRead12V{kRail12V, false, 0, 0};
 constexpr Call kReadPwmDc{kSysPwmDc, false, 0, 0};
@@ -83,6 +94,9 @@ constexpr Call kReadDramVoltage{kDramVoltage, false, 0, 0};
 
 const Cell kCells[] = {
     {"Fast Boot saved, the mailbox mapping refused", kSaveFastBoot, kFirstMappingRefused, kNoHeal,
+     STS_NOT_SET},
+    // The mailbox still holds the last request's answer, which is not this field's.
+    {"Fast Boot read, the mailbox mapping refused", kReadFastBoot, kFirstMappingRefused, kNoHeal,
      STS_NOT_SET},
     {"LED switch saved, the FACS mapping refused", kSaveLedSwitch, kFirstMappingRefused, kNoHeal,
      STS_NOT_SET},
@@ -154,5 +168,305 @@ TEST_F(FaultMatrix, EveryFaultEndsWithItsStatusAndLeavesTheItemAsOnAFreshLibrary
   }
   EXPECT_EQ(passed, std::size(kCells)) << passed << " of " << std::size(kCells) << " cells pass";
 }
+
+// The board's state that an item may change: the firmware's variables, the
+// CMOS bytes, the Super I/O chip's registers and the MSRs the catalogue
+// writes.
+struct BoardState {
+  std::map<sim::VariableName, std::vector<std::uint8_t>> nvram;
+  std::vector<std::uint8_t> cmos;
+  std::vector<std::uint8_t> super_io;  // the chip's registers, then each device's
+  std::map<std::uint32_t, std::uint64_t> msrs;
+};
+
+constexpr unsigned kCmosBytes = 0x100;
+// The Super I/O chip's registers below 0x30 are the chip's own, the rest
+// the selected logical device's.
+constexpr unsigned kSuperIoDevices = 0x10;
+constexpr unsigned kSuperIoFirstDeviceRegister = 0x30;
+constexpr unsigned kSuperIoRegisters = 0x100;
+constexpr unsigned kSuperIoDeviceRegisters = kSuperIoRegisters - kSuperIoFirstDeviceRegister;
+// Not settings: the chip's device select, the watchdog's count, which
+// moves with the board's clock, and the overclocking mailbox's interface
+// register, which holds the last command.
+constexpr unsigned kSuperIoDeviceSelect = 0x07;
+constexpr unsigned kWatchdogDevice = 0x08;
+constexpr unsigned kWatchdogCount = 0xF9;
+constexpr std::uint32_t kOcMailboxMsr = 0x150;
+
+std::string Hex(std::uint64_t value) {
+  std::ostringstream text;
+  text << "0x" << std::hex << value;
+  return text.str();
+}
+
+BoardState StateOf(sim::Board &board, const std::set<std::uint32_t> &msrs) {
+  BoardState state{board.firmware().nvram().variables(), {}, {}, {}};
+  for (unsigned index = 0; index < kCmosBytes; ++index)
+    state.cmos.push_back(board.devices().cmos().byte(static_cast<std::uint8_t>(index)));
+  const auto reg = [&board](unsigned device, unsigned index) {
+    return board.devices().super_io().reg(static_cast<std::uint8_t>(device),
+                                          static_cast<std::uint8_t>(index));
+  };
+  for (unsigned index = 0; index < kSuperIoFirstDeviceRegister; ++index)
+    state.super_io.push_back(reg(0, index));
+  for (unsigned device = 0; device < kSuperIoDevices; ++device) {
+    for (unsigned index = kSuperIoFirstDeviceRegister; index < kSuperIoRegisters; ++index)
+      state.super_io.push_back(device == kWatchdogDevice && index == kWatchdogCount ? 0 : reg(device, index));
+  }
+  for (const std::uint32_t index : msrs) {
+    if (index != kOcMailboxMsr) state.msrs[index] = board.msrs().read(index).value_or(0);
+  }
+  return state;
+}
+
+std::string SuperIoRegisterName(std::size_t at) {
+  if (at < kSuperIoFirstDeviceRegister) return "Super I/O " + Hex(at);
+  const std::size_t device = (at - kSuperIoFirstDeviceRegister) / kSuperIoDeviceRegisters;
+  const std::size_t index =
+      (at - kSuperIoFirstDeviceRegister) % kSuperIoDeviceRegisters + kSuperIoFirstDeviceRegister;
+  return "Super I/O device " + Hex(device) + " " + Hex(index);
+}
+
+// What changed from one state to the next: each changed entry's new value.
+using Changes = std::map<std::string, std::uint64_t>;
+
+Changes ChangesBetween(const BoardState &before, const BoardState &after) {
+  Changes changes;
+  if (before.nvram != after.nvram) {
+    std::size_t variable = 0;
+    for (const auto &[name, bytes] : after.nvram) {
+      const std::vector<std::uint8_t> &old = before.nvram.at(name);
+      for (std::size_t offset = 0; offset < bytes.size(); ++offset) {
+        if (offset >= old.size() || old[offset] != bytes[offset])
+          changes["variable " + std::to_string(variable) + " byte " + Hex(offset)] = bytes[offset];
+      }
+      ++variable;
+    }
+  }
+  for (std::size_t index = 0; index < after.cmos.size(); ++index) {
+    if (before.cmos[index] != after.cmos[index]) changes["CMOS " + Hex(index)] = after.cmos[index];
+  }
+  for (std::size_t at = 0; at < after.super_io.size(); ++at) {
+    if (at != kSuperIoDeviceSelect && before.super_io[at] != after.super_io[at])
+      changes[SuperIoRegisterName(at)] = after.super_io[at];
+  }
+  for (const auto &[index, value] : after.msrs) {
+    if (before.msrs.at(index) != value) changes["MSR " + Hex(index)] = value;
+  }
+  return changes;
+}
+
+std::string Describe(const Changes &changes) {
+  std::string text = "{";
+  for (const auto &[name, value] : changes) text += " " + name + " = " + Hex(value);
+  return text + " }";
+}
+
+// What a host sees of one answer: its status and value, but only the status
+// of an item that reports a reading, which moves with the board's clock.
+struct Seen {
+  std::int32_t status;
+  std::int32_t value;
+  bool operator==(const Seen &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Seen &seen) {
+  return out << "status " << seen.status << ", value " << seen.value;
+}
+
+Seen SeenOf(const ITEM_STATUS &answer, std::size_t position) {
+  const bool reading = (catalogue_operations::catalogue().describe(position).flags & ITEM_FLAG_MONITOR) != 0;
+  return {answer.status, reading ? 0 : answer.value};
+}
+
+// Each operation of the catalogue twice on a healthy board, in order, and
+// the board after each call: what every knob's board is compared with.
+struct Reference {
+  std::vector<catalogue_operations::Operation> operations;
+  std::vector<Seen> first, next;
+  std::vector<std::vector<std::int32_t>> effects;  // each operation's item after both calls
+  std::vector<Changes> first_changes, next_changes;
+  std::set<std::uint32_t> msrs;
+};
+
+class GeneratedFaultMatrix : public FaultMatrix, public testing::WithParamInterface<std::size_t> {
+ protected:
+  static std::size_t PositionOf(const catalogue_operations::Operation &operation) {
+    return operation.calls.back().position;
+  }
+  static Seen Call(const catalogue_operations::Operation &operation) {
+    return SeenOf(catalogue_operations::Perform(operation), PositionOf(operation));
+  }
+  static std::vector<std::int32_t> EffectOf(const catalogue_operations::Operation &operation) {
+    const std::size_t position = PositionOf(operation);
+    if ((catalogue_operations::catalogue().describe(position).flags & ITEM_FLAG_MONITOR) != 0) return {};
+    return catalogue_operations::Effect(position);
+  }
+
+  // Built once for the process: every knob's board is compared with it.
+  const Reference &reference() {
+    static const Reference built = [this] {
+      Reference reference;
+      LoadOn(sim::Scenario{});
+      reference.operations = catalogue_operations::CatalogueOperations();
+      for (const auto &operation : reference.operations) {
+        Call(operation);
+        Call(operation);
+      }
+      for (const sim::MsrWrite &write : sim::board().log().of<sim::MsrWrite>())
+        reference.msrs.insert(write.index);
+      LoadOn(sim::Scenario{});
+      for (const auto &operation : reference.operations) {
+        const BoardState before = StateOf(sim::board(), reference.msrs);
+        reference.first.push_back(Call(operation));
+        const BoardState between = StateOf(sim::board(), reference.msrs);
+        reference.next.push_back(Call(operation));
+        reference.first_changes.push_back(ChangesBetween(before, between));
+        reference.next_changes.push_back(ChangesBetween(between, StateOf(sim::board(), reference.msrs)));
+        reference.effects.push_back(EffectOf(operation));
+      }
+      return reference;
+    }();
+    return built;
+  }
+
+  // A fresh board that has made the healthy calls before the operation at `end`.
+  void ReplayUpTo(const Reference &reference, std::size_t end) {
+    LoadOn(sim::Scenario{});
+    for (std::size_t at = 0; at < end; ++at) {
+      Call(reference.operations[at]);
+      Call(reference.operations[at]);
+    }
+  }
+};
+
+// Cells this matrix finds wrong that are not mended yet, each a knob and an
+// item whose operations under it run on the healthy board instead: named
+// here so that they stay in sight, and taken out as each is mended.
+struct KnownFault {
+  const char *knob;
+  ITEM_ID item;
+};
+const KnownFault kKnownFaults[] = {
+    // The rail voltages' writes answer success although their save to the
+    // overclocking settings could not be delivered.
+    {"mapping 1 refused", 0x03020015},
+    {"mapping 1 refused", 0x03020034},
+    {"mapping 1 refused", 0x03020035},
+    {"mapping 1 refused", 0x03020036},
+    {"mapping 1 refused", 0x03020037},
+    {"mapping 1 refused", 0x03020038},
+    {"mapping 1 refused", 0x03020039},
+    // Writes that store several fields answer success, or store some of
+    // them, when one field's request could not be delivered.
+    {"mapping 1 refused", 0x0B060024},
+    {"mapping 1 refused", 0x0B060055},
+    {"mapping 2 refused", 0x03010060},
+    {"mapping 2 refused", 0x0B060024},
+    {"mapping 2 refused", 0x0B060055},
+    {"mapping 3 refused", 0x0B060055},
+    {"mapping 3 refused", 0x10070002},
+    // The low-speed switches answer 0 as a success when their pad cannot be
+    // read, and change the Super I/O chip otherwise than a healthy call.
+    {"mapping 1 refused", 0x040D007D},
+    {"mapping 1 refused", 0x040D006D},
+    {"global lock held by the firmware", 0x040D007D},
+    {"global lock held by the firmware", 0x040D006D},
+    {"global lock held with its pending bit set", 0x040D007D},
+    {"global lock held with its pending bit set", 0x040D006D},
+    // The load-line levels answer level 0 as a success when the regulator
+    // cannot be read.
+    {"SMBus bus error", 0x0E080020},
+    {"SMBus bus error", 0x0E08002A},
+    {"SMBus transfers hang", 0x0E080020},
+    {"SMBus transfers hang", 0x0E08002A},
+    {"SMBus semaphore held", 0x0E080020},
+    {"SMBus semaphore held", 0x0E08002A},
+    // The watchdog's write after a refused one programs the chip otherwise
+    // than a healthy board's, and an armed watchdog's write differs.
+    {"SMBus semaphore held", 0x11060007},
+    {"global lock held by the firmware", 0x11060007},
+    {"global lock held with its pending bit set", 0x11060007},
+    {"watchdog armed", 0x11060007},
+    // A ratio the mailbox refuses has already been written to its MSR.
+    {"overclocking mailbox stuck busy", 0x03060013},
+    {"overclocking mailbox stuck busy", 0x030600FD},
+    {"overclocking mailbox read-back differs in data and command", 0x03060013},
+    {"overclocking mailbox read-back differs in data and command", 0x030600FD},
+    // The graphics ratio read takes a read-back that differs as the value.
+    {"overclocking mailbox read-back differs in data", 0x03010060},
+};
+
+bool Known(const std::string &knob, std::size_t position) {
+  const ITEM_ID item = catalogue_operations::catalogue().describe(position).id;
+  return std::ranges::any_of(
+      kKnownFaults, [&](const KnownFault &known) { return knob == known.knob && item == known.item; });
+}
+
+// A call the fault refused answers one of these, and changes nothing.
+bool Refused(std::int32_t status) { return status == STS_NOT_SET || status == STS_NOT_SUPPORT; }
+
+// Each operation of the catalogue in turn meets the knob: it ends in
+// bounded board time with nothing left open; it is refused and changes
+// nothing, or answers as on a healthy board and leaves the board as that
+// call does; and once the knob is healed the same call answers and leaves
+// the board as the next call on a healthy board.
+TEST_P(GeneratedFaultMatrix, EveryOperationIsRefusedOrAnswersAsOnAHealthyBoardAndRecovers) {
+  const sim::FaultKnob knob = sim::fault_knob_list()[GetParam()];
+  const Reference &ref = reference();
+  LoadOn(sim::Scenario{});
+  for (std::size_t at = 0; at < ref.operations.size(); ++at) {
+    const auto &operation = ref.operations[at];
+    SCOPED_TRACE(operation.name);
+    if (Known(knob.name, PositionOf(operation))) {
+      Call(operation);
+      Call(operation);
+      continue;
+    }
+    knob.set(sim::board());
+    const BoardState before = StateOf(sim::board(), ref.msrs);
+    const std::uint64_t start = sim::board().clock().now();
+    const Seen first = Call(operation);
+    EXPECT_LT(sim::board().clock().now() - start, kBoardTimeBound);
+    EXPECT_TRUE(sim::board().leaks().empty()) << sim::board().leaks();
+    const Changes changes = ChangesBetween(before, StateOf(sim::board(), ref.msrs));
+    const bool refused = first.status != ref.first[at].status;
+    if (refused) {
+      EXPECT_TRUE(Refused(first.status)) << "answered " << first << ", healthy " << ref.first[at];
+      EXPECT_EQ(Describe(changes), Describe({})) << "a refused call changed the board";
+    } else {
+      EXPECT_EQ(first, ref.first[at]);
+      EXPECT_EQ(Describe(changes), Describe(ref.first_changes[at]))
+          << "answered as healthy, changed otherwise";
+    }
+    if (knob.heal) knob.heal(sim::board());
+    // Nothing ends a fault that does not recover: the board is built again.
+    if (!knob.recovers) {
+      ReplayUpTo(ref, at + 1);
+      continue;
+    }
+    // The call after a call that changed nothing does what the healthy
+    // first call did.
+    Changes expected = ref.next_changes[at];
+    if (changes.empty()) expected.insert(ref.first_changes[at].begin(), ref.first_changes[at].end());
+    const BoardState between = StateOf(sim::board(), ref.msrs);
+    EXPECT_EQ(Call(operation), ref.next[at]) << "the call after";
+    EXPECT_EQ(Describe(ChangesBetween(between, StateOf(sim::board(), ref.msrs))), Describe(expected))
+        << "the call after";
+    EXPECT_EQ(EffectOf(operation), ref.effects[at]) << "the item read after the call after";
+  }
+}
+
+std::string KnobName(const testing::TestParamInfo<std::size_t> &info) {
+  std::string name;
+  const std::vector<sim::FaultKnob> knobs = sim::fault_knob_list();
+  for (const char c : knobs[info.param].name)
+    name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Knobs, GeneratedFaultMatrix,
+                         testing::Range<std::size_t>(0, sim::fault_knob_list().size()), KnobName);
 
 }  // namespace

@@ -73,11 +73,12 @@ const std::vector<Layer> &SourceLayers() {
       {"tools/cli", {}},
       {"tools/flash", {"tools/cli", "sim", "contract"}},
       {"tools/text", {"sim", "contract"}},
-      // tavrin's helpers, which the commands and the page share, use one another.
-      {"tools/catalogue", {"tools/options", "tools/board", "tools/text", "tools/cli", "host", "contract"}},
-      {"tools/options", {"tools/catalogue", "tools/board", "tools/text", "tools/cli", "host", "contract"}},
+      // tavrin's helpers, which the commands and the page share: the
+      // catalogue's text, the operands read against it, the board's access.
+      {"tools/catalogue", {"tools/text", "tools/cli", "host", "contract"}},
+      {"tools/options", {"tools/catalogue", "tools/text", "tools/cli", "host", "contract"}},
       {"tools/board",
-       {"tools/catalogue", "tools/options", "tools/text", "tools/cli", "host", "sim", "contract"}},
+       {"tools/options", "tools/catalogue", "tools/text", "tools/cli", "host", "sim", "contract"}},
       {"tools/commands",
        {"tools/catalogue", "tools/options", "tools/board", "tools/text", "tools/cli", "host", "sim",
         "contract"}},

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/catalogue/sensor_report.h"
+#include "tools/board/sensor_report.h"
 #include "tools/catalogue/sensor_text.h"
 #include "tools/commands/command.h"
 #include "tools/options/watch_option.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "contract/host_api.h"
-#include "tools/options/sub_values.h"
+#include "tools/catalogue/sub_value_table.h"
 #include "tools/text/json.h"
 
 namespace tool {

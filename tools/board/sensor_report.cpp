@@ -1,4 +1,4 @@
-#include "tools/catalogue/sensor_report.h"
+#include "tools/board/sensor_report.h"
 
 #include <algorithm>
 #include <string_view>
