@@ -110,6 +110,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"{\"sensors\": {\"cpu_fan\": 1000,\n \"cpu_fan\": 2000}}",
                 "2: the key \"cpu_fan\" is there twice"}));
 
+// A file cut short inside a long string: the error quotes a little of it.
+TEST(BoardFile, ATruncatedFileQuotesLittleOfWhereItStops) {
+  try {
+    sim::parse_board_description("{\"summary\": \"" + std::string(4000, 'A'));
+    FAIL() << "accepted";
+  } catch (const sim::LineError &error) {
+    const std::string what = error.what();
+    EXPECT_LT(what.size(), 160u) << what;
+    EXPECT_TRUE(what.ends_with("last read: '\"" + std::string(39, 'A') + "...'")) << what;
+  }
+}
+
 class BoardFileInDirectory : public TestDirectory {
  protected:
   void SetUp() override {
