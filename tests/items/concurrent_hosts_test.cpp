@@ -117,8 +117,9 @@ class ConcurrentHosts : public LoadedLibrary {
     for (ItemModel &model : models_) KeepWritesWhoseEffectIsTheirOwn(model);
     for (const auto &[position, bytes] : stores) {
       for (const auto &[other, otherBytes] : stores) {
+        const auto &otherStore = otherBytes;  // a lambda cannot capture a structured binding in C++20
         const bool shared = other != position && std::ranges::any_of(bytes, [&](const auto &byte) {
-                              return otherBytes.contains(byte);
+                              return otherStore.contains(byte);
                             });
         if (shared && bytes.size() > otherBytes.size()) models_[position].writes.clear();
       }
