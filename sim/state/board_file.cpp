@@ -178,28 +178,28 @@ BoardDescription read_board_description(const std::filesystem::path &directory) 
 }
 
 Board &load_described_board(const std::filesystem::path &directory) {
+  const BoardDirectoryReadLock reading(directory);
   const BoardDescription description = read_board_description(directory);
   read_fault_record(directory);  // a broken record stops the run before anything changes
   Board &board = load_board(directory, description.scenario);
   apply_knobs(description.knobs, description.scenario, board);
+  if (powered_on_at_load(directory)) apply_power_on_knobs(description.knobs, description.scenario, board);
   return board;
 }
 
-namespace {
-
-// Saves into the directory, taking its lock when needed (a path) or under
-// the lock the caller holds.
-template <typename PathOrLock>
-void save_described(const PathOrLock &place, const std::filesystem::path &directory) {
-  read_fault_record(directory);  // a broken record stops the save before anything is written
-  save_board(place);
-  record_faults(place, board(), read_board_description(directory).scenario.firmware);
+void save_described_board(const std::filesystem::path &directory) {
+  if (!board_changed(directory) && !has_faults(board(), read_board_description(directory).scenario.firmware))
+    return;
+  const BoardDirectoryLock lock(directory);
+  DirectoryCommit commit(lock);
+  save_described_board(commit);
+  commit.commit();
 }
 
-}  // namespace
-
-void save_described_board(const std::filesystem::path &directory) { save_described(directory, directory); }
-
-void save_described_board(const BoardDirectoryLock &lock) { save_described(lock, lock.directory()); }
+void save_described_board(DirectoryCommit &commit) {
+  read_fault_record(commit.directory());  // a broken record stops the save before anything is written
+  save_board(commit);
+  record_faults(commit, board(), read_board_description(commit.directory()).scenario.firmware);
+}
 
 }  // namespace sim

@@ -1,5 +1,6 @@
 #include "sim/state/located_json.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <set>
@@ -171,6 +172,33 @@ int LocatedJson::line_of(const nlohmann::json::json_pointer &where) const {
     place = found;
   }
   return places_.at(place).line;
+}
+
+void DocumentReader::expect_object(const Pointer &where, const std::string &what) const {
+  if (!at(where).is_object()) fail(where, what + " is not a JSON object");
+}
+
+void DocumentReader::expect_keys(const Pointer &object, std::initializer_list<const char *> known,
+                                 const std::string &what) const {
+  for (const auto &[key, value] : at(object).items()) {
+    if (std::find(known.begin(), known.end(), key) == known.end())
+      fail(object / key, what + " has an unknown key \"" + key + "\"");
+  }
+}
+
+DocumentReader::Pointer DocumentReader::member(const Pointer &object, const char *key,
+                                               const std::string &what) const {
+  if (!at(object).contains(key)) fail(object, what + " has no \"" + std::string(key) + "\"");
+  return object / key;
+}
+
+const std::string &DocumentReader::string_at(const Pointer &where, const std::string &what) const {
+  if (!at(where).is_string()) fail(where, what + " is not a string");
+  return at(where).get_ref<const std::string &>();
+}
+
+void DocumentReader::fail(const Pointer &where, const std::string &message) const {
+  throw LineError(document_.line_of(where), message);
 }
 
 }  // namespace sim

@@ -84,9 +84,10 @@ TEST_F(TavrinBoardFiles, WrongProfileOrSubcommandIsAUsageError) {
   } cases[] = {
       {{"init", "--profile", "nonesuch"}, "unknown profile 'nonesuch'"},
       {{"init"}, "board init needs --profile NAME"},
-      {{"reset"}, "unknown board command 'reset'"},
-      {{}, "board needs init, show or profiles"},
+      {{"restart"}, "unknown board command 'restart'"},
+      {{}, "board needs init, show, profiles, reset or power-cycle"},
       {{"init", "--profile", "default", "--json"}, "board init prints no JSON"},
+      {{"reset", "--json"}, "board reset prints no JSON"},
       {{"show", "--profile", "default"}, "only board init takes --profile"},
   };
   for (const auto &c : cases) {
