@@ -10,7 +10,6 @@
 
 #include "sim/base/hex.h"
 #include "sim/board/board.h"
-#include "sim/state/fault_record.h"
 #include "sim/state/flash_image_file.h"
 #include "tools/cli/command_line.h"
 #include "tools/flash/board_files.h"
@@ -69,7 +68,7 @@ int update_failure(const Invocation &invocation, std::uint32_t status, const std
   std::cerr << "tavrin-flash update: the board directory's flash was not written and is as before the "
                "update; mend what failed ('tavrin board show' lists the faults seen) and run the update "
                "again\n";
-  sim::record_faults(invocation.board, board, true);
+  keep_faults(invocation.board);
   return cli::kExitFailure;
 }
 
