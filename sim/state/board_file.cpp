@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "sim/board/memory_map.h"
 #include "sim/board/scenarios.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_file_keys.h"
@@ -21,6 +22,7 @@ using Pointer = json::json_pointer;
 
 // The key an editor adds to name the schema a file follows.
 constexpr std::string_view kSchemaKey = "/$schema";
+constexpr std::string_view kPoolPointer = "/memory/allocation_pool";
 
 const BoardFileKey *find_key(const std::string &pointer) {
   for (const BoardFileKey &key : board_file_keys()) {
@@ -103,6 +105,7 @@ class BoardFileReader {
   BoardDescription read() {
     if (!document_.value().is_object()) fail("", "the board file must be one JSON object");
     read_group(Pointer(), document_.value());
+    check_allocation_pool();
     // The mailbox offers the domains the processor has.
     description_.scenario = with_processor(description_.scenario.processor, description_.scenario);
     return description_;
@@ -159,6 +162,18 @@ class BoardFileReader {
       fail(key.pointer, "must hold " + std::to_string(key.length) + " integers");
     for (std::size_t index = 0; index < value.size(); ++index)
       check_fault(key.pointer + "/" + std::to_string(index), integer_fault(key, value[index]));
+  }
+
+  // The pool's keys are each in range; together they must place it apart
+  // from the board's memory and devices.
+  void check_allocation_pool() const {
+    const PhysicalRange pool = description_.scenario.allocation_pool;
+    if (pool.size == 0 || !document_.value().contains(Pointer(std::string(kPoolPointer)))) return;
+    for (const PlacedRange &placed : kPlacedRanges) {
+      if (pool.base < placed.range.base + placed.range.size && placed.range.base < pool.base + pool.size)
+        fail(std::string(kPoolPointer), range_text(pool) + " overlaps " + std::string(placed.name) + " (" +
+                                            range_text(placed.range) + ")");
+    }
   }
 
   void check_fault(const std::string &pointer, const std::string &fault) const {

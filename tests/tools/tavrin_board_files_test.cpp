@@ -97,6 +97,21 @@ TEST_F(TavrinBoardFiles, WrongProfileOrSubcommandIsAUsageError) {
   }
 }
 
+TEST_F(TavrinBoardFiles, TheBoardDirectoryGoesBeforeOrAfterTheCommand) {
+  const std::vector<std::string> before = {"--board", directory().string()};
+  std::vector<std::string> set = tool_test::with_item_library({"set", "Fast Boot", "1", "--save"});
+  set.insert(set.begin(), before.begin(), before.end());
+  const auto saved = run_tavrin(set);
+  ASSERT_EQ(saved.exit_status, 0) << saved.err;
+  EXPECT_TRUE(std::filesystem::exists(state_file()));
+  std::vector<std::string> get_before = tool_test::with_item_library({"get", "Fast Boot"});
+  get_before.insert(get_before.begin(), before.begin(), before.end());
+  for (const std::vector<std::string> &arguments : {get_before, on_board({"get", "Fast Boot"})}) {
+    const auto run = run_tavrin(arguments);
+    EXPECT_NE(run.out.find("1 (Auto)"), std::string::npos) << run.out << run.err;
+  }
+}
+
 TEST_F(TavrinBoardFiles, ABrokenBoardFileStopsEveryCommandWithItsLineAndKey) {
   const std::string broken = "{\n  \"board\": {\n    \"strap_code\": 9\n  }\n}\n";
   std::filesystem::create_directories(directory());

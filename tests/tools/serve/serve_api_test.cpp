@@ -8,6 +8,14 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +44,23 @@ int position_of(const Json &catalogue, const std::string &name) {
   ADD_FAILURE() << "no item named " << name;
   return -1;
 }
+
+// The board directory's lock held by another program, as tavrin set holds
+// it while it saves.
+class HeldDirectoryLock {
+ public:
+  explicit HeldDirectoryLock(const std::filesystem::path &board) {
+    std::filesystem::create_directories(board);
+    file_ = ::open((board / "board.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_EQ(::flock(file_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~HeldDirectoryLock() { ::close(file_); }
+  HeldDirectoryLock(const HeldDirectoryLock &) = delete;
+  HeldDirectoryLock &operator=(const HeldDirectoryLock &) = delete;
+
+ private:
+  int file_ = -1;
+};
 
 class ServeApi : public testing::Test {
  protected:
@@ -307,6 +332,33 @@ TEST(ServeCommandLine, APortThatCannotBeHadStopsTheCommand) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
   }
+}
+
+TEST_F(ServeApi, AWriteWhileAnotherProgramHoldsTheBoardIsRefusedAndChangesNothing) {
+  constexpr int kBoardInUse = 503;
+  constexpr time_t kAnswerWithinUs = 100000;
+  const std::string fast_boot = item_path("Fast Boot");
+  const Json before = body_of(client_.Get(fast_boot));
+  std::optional<HeldDirectoryLock> held(std::in_place, served_.board());
+  std::future<httplib::Result> write = std::async(std::launch::async, [&] {
+    return served_.client().Post(fast_boot, served_.page_headers(), R"({"value": "Auto", "save": true})",
+                                 kJsonType);
+  });
+  httplib::Client reader = served_.client();
+  reader.set_read_timeout(0, kAnswerWithinUs);
+  // Every read while the write waits for the board is answered at once.
+  do {
+    const httplib::Result read = reader.Get(fast_boot);
+    ASSERT_TRUE(read) << "a read waited for the write";
+    EXPECT_EQ(read->status, kOk);
+  } while (write.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
+  const httplib::Result refused = write.get();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, kBoardInUse) << refused->body;
+  held.reset();
+  EXPECT_EQ(body_of(client_.Get(fast_boot))["value"], before["value"]);
+  const tool_test::ToolRun get = tool_test::run_tavrin(on_board({"get", "Fast Boot"}));
+  EXPECT_NE(get.out.find(before["text"].get<std::string>()), std::string::npos) << get.out << get.err;
 }
 
 }  // namespace
