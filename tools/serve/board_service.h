@@ -46,8 +46,6 @@ class BoardService {
  private:
   // The directory's lock, or ApiError 503 when another program holds it.
   sim::BoardDirectoryLock lock_directory() const;
-  // Commits what the board changed to the locked directory.
-  static void save(const sim::BoardDirectoryLock &directory);
 
   std::mutex mutex_;
   const host::Catalogue &catalogue_;
