@@ -27,8 +27,9 @@ class LineError : public std::runtime_error {
 
 class LocatedJson {
  public:
-  // Throws LineError at the line where the text stops being JSON, or where
-  // an object or array opens inside `max_depth` others already open.
+  // Throws LineError at the line where the text stops being JSON, where an
+  // object or array opens inside `max_depth` others already open, or where
+  // an object names a key a second time.
   LocatedJson(std::string_view text, std::size_t max_depth);
 
   const nlohmann::json &value() const { return value_; }

@@ -128,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "(0xFEDC5000 to 0xFEDC5FFF)"},
         Refusal{"{\"memory\": {\"allocation_pool\": {\"base\": \"0xFFFFF000\"}}}",
                 "1: /memory/allocation_pool: 0xFFFFF000 to 0x100FFEFFF overlaps the flash (0xFF000000 to "
-                "0xFFFFFFFF)"}));
+                "0xFFFFFFFF)"},
+        Refusal{"{\"sensors\": {\"cpu_fan\": 1000,\n \"cpu_fan\": 2000}}",
+                "2: the key \"cpu_fan\" is there twice"}));
 
 TEST(BoardFile, AnAllocationPoolBesideTheBoardsRangesIsTaken) {
   for (const char *text : {R"({"memory": {"allocation_pool": {"base": "0x100000", "size": 4096}}})",
@@ -138,6 +140,18 @@ TEST(BoardFile, AnAllocationPoolBesideTheBoardsRangesIsTaken) {
                            R"({"memory": {"allocation_pool": {"base": 0, "size": 0}}})"}) {
     SCOPED_TRACE(text);
     EXPECT_NO_THROW(sim::parse_board_description(text));
+  }
+}
+
+// A file cut short inside a long string: the error quotes a little of it.
+TEST(BoardFile, ATruncatedFileQuotesLittleOfWhereItStops) {
+  try {
+    sim::parse_board_description("{\"summary\": \"" + std::string(4000, 'A'));
+    FAIL() << "accepted";
+  } catch (const sim::LineError &error) {
+    const std::string what = error.what();
+    EXPECT_LT(what.size(), 160u) << what;
+    EXPECT_TRUE(what.ends_with("last read: '\"" + std::string(39, 'A') + "...'")) << what;
   }
 }
 

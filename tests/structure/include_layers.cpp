@@ -77,7 +77,7 @@ const std::vector<Layer> &SourceLayers() {
       {"tools/text", {"sim", "contract"}},
       // tavrin's helpers, which the commands and the page share: the
       // catalogue's text, the operands read against it, the board's access.
-      {"tools/catalogue", {"tools/text", "host", "contract"}},
+      {"tools/catalogue", {"tools/text", "tools/cli", "host", "contract"}},
       {"tools/options", {"tools/catalogue", "tools/text", "tools/cli", "host", "contract"}},
       {"tools/board",
        {"tools/options", "tools/catalogue", "tools/text", "tools/cli", "host", "sim", "contract"}},

@@ -38,6 +38,17 @@ TEST_F(TavrinBoardFiles, ProfilesListsEveryShippedProfileWithWhatItIs) {
   }
 }
 
+TEST_F(TavrinBoardFiles, ProfilesInJsonGiveEachNameSummaryAndFile) {
+  const auto run = run_tavrin({"board", "profiles", "--json"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const nlohmann::json profiles = nlohmann::json::parse(run.out, nullptr, false);
+  ASSERT_TRUE(profiles.is_array()) << run.out;
+  ASSERT_EQ(profiles.size(), 6u);
+  EXPECT_EQ(profiles[0]["name"], "default");
+  EXPECT_TRUE(profiles[0]["summary"].get<std::string>().starts_with("the board as shipped")) << profiles[0];
+  EXPECT_TRUE(std::filesystem::exists(profiles[0]["file"].get<std::string>())) << profiles[0];
+}
+
 TEST_F(TavrinBoardFiles, InitWritesTheProfileAndShowReportsWhatDiffers) {
   ASSERT_EQ(board({"init", "--profile", "locked-processor"}).exit_status, 0);
   const auto shown = board({"show", "--json"});
@@ -75,6 +86,9 @@ TEST_F(TavrinBoardFiles, WrongProfileOrSubcommandIsAUsageError) {
       {{"init"}, "board init needs --profile NAME"},
       {{"restart"}, "unknown board command 'restart'"},
       {{}, "board needs init, show, profiles, reset or power-cycle"},
+      {{"init", "--profile", "default", "--json"}, "board init prints no JSON"},
+      {{"reset", "--json"}, "board reset prints no JSON"},
+      {{"show", "--profile", "default"}, "only board init takes --profile"},
   };
   for (const auto &c : cases) {
     const auto run = board(c.arguments);

@@ -30,7 +30,7 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: tavrin board init --profile NAME [--board DIR]\n"
     "       tavrin board show [--json] [--board DIR]\n"
-    "       tavrin board profiles\n"
+    "       tavrin board profiles [--json]\n"
     "       tavrin board reset|power-cycle [--board DIR]\n"
     "What the virtual board is. A board directory may hold board.json, which\n"
     "describes the board and how it misbehaves (its keys are documented in\n"
@@ -168,15 +168,21 @@ int show(const BoardOptions &options) {
   return kExitSuccess;
 }
 
-int profiles() {
+int profiles(const BoardOptions &options) {
   const std::vector<BoardProfile> found = board_profiles();
   std::size_t width = 0;
   for (const BoardProfile &profile : found) width = std::max(width, profile.name.size());
+  nlohmann::ordered_json listed = nlohmann::ordered_json::array();
   for (const BoardProfile &profile : found) {
     const std::optional<std::string> text = sim::read_file_if_present(profile.file);
     const std::string summary = text ? read_profile(profile, *text).summary : "(gone)";
-    std::cout << profile.name << std::string(width - profile.name.size() + 2, ' ') << summary << '\n';
+    if (options.json) {
+      listed.push_back({{"name", profile.name}, {"summary", summary}, {"file", profile.file.string()}});
+    } else {
+      std::cout << profile.name << std::string(width - profile.name.size() + 2, ' ') << summary << '\n';
+    }
   }
+  if (options.json) std::cout << listed.dump(2) << '\n';
   return kExitSuccess;
 }
 
@@ -195,9 +201,12 @@ int run(const BoardOptions &options) {
   if (options.operands.empty()) throw UsageError("board needs init, show, profiles, reset or power-cycle");
   if (options.operands.size() > 1) throw UsageError("unexpected argument '" + options.operands[1] + "'");
   const std::string &what = options.operands.front();
+  if (options.json && what != "show" && what != "profiles")
+    throw UsageError("board " + what + " prints no JSON");
+  if (what != "init" && !options.profile.empty()) throw UsageError("only board init takes --profile");
   if (what == "init") return init(options);
   if (what == "show") return show(options);
-  if (what == "profiles") return profiles();
+  if (what == "profiles") return profiles(options);
   if (what == "reset") return power_event(options, sim::ResetCause::kWarmReset);
   if (what == "power-cycle") return power_event(options, sim::ResetCause::kPowerCycle);
   throw UsageError("unknown board command '" + what + "'");
@@ -206,7 +215,8 @@ int run(const BoardOptions &options) {
 BoardOptions::BoardOptions(CLI::App &command) {
   command.add_option("--profile", profile, "the shipped profile to start from (see 'tavrin board profiles')")
       ->type_name("NAME");
-  command.add_flag(kJsonOption, json, "show: print one JSON object");
+  command.add_flag(kJsonOption, json,
+                   "show: print one JSON object; profiles: one JSON array of {name, summary, file}");
   cli::add_board_option(command, board);
   command.add_option(kOperands, operands, "init, show, profiles, reset or power-cycle");
 }

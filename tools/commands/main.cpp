@@ -49,7 +49,7 @@ int main(int argc, char **argv) {
     std::cerr << "tavrin: " << error.what() << "\nTry 'tavrin --help'.\n";
     return cli::kExitUsage;
   } catch (const std::system_error &error) {
-    std::cerr << "tavrin: " << error.what() << '\n';
+    std::cerr << line.name_in(arguments) << ": " << error.what() << '\n';
     return cli::kExitFailure;
   }
 }

@@ -3,6 +3,7 @@
 #include "sim/board/board.h"
 #include "sim/state/board_file.h"
 #include "sim/state/directory_commit.h"
+#include "sim/state/fault_record.h"
 #include "sim/state/flash_image_file.h"
 #include "sim/trace/output.h"
 
@@ -21,6 +22,13 @@ void keep_board(const std::filesystem::path &directory) {
   sim::DirectoryCommit commit(lock);
   sim::save_described_board(commit);
   sim::save_flash_image(commit, sim::board().devices().flash());
+  commit.commit();
+}
+
+void keep_faults(const std::filesystem::path &directory) {
+  const sim::BoardDirectoryLock lock(directory);
+  sim::DirectoryCommit commit(lock);
+  sim::record_faults(commit, sim::board(), true);
   commit.commit();
 }
 

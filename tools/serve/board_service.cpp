@@ -9,6 +9,7 @@
 
 #include "sim/board/board.h"
 #include "sim/state/board_directory.h"
+#include "sim/state/directory_commit.h"
 #include "tools/serve/flash_tool.h"
 #include "tools/text/reset_text.h"
 
@@ -19,6 +20,7 @@ namespace {
 // Five minutes of samples, one a second.
 constexpr std::size_t kHistorySamples = 300;
 constexpr int kUnavailable = 503;
+constexpr std::string_view kUploadedCapsule = "the uploaded capsule";
 // Another program saves the board in far less; the page's user tries again.
 constexpr std::chrono::milliseconds kBoardInUseWait{1000};
 
@@ -28,7 +30,9 @@ Json flash_tool_json(const FlashToolRun &run) {
 
 std::filesystem::path flash_tool() {
   std::optional<std::filesystem::path> tool = find_flash_tool();
-  if (!tool) throw ApiError(kUnavailable, "tavrin-flash is neither beside tavrin nor on PATH");
+  if (!tool)
+    throw ApiError(kUnavailable,
+                   "tavrin-flash is neither beside tavrin, nor in the linux-x64 build tree, nor on PATH");
   return *tool;
 }
 
@@ -53,6 +57,13 @@ class CapsuleFile {
  private:
   std::filesystem::path path_;
 };
+
+// Saves the board into the directory whose lock is held, as one commit.
+void save_locked(const sim::BoardDirectoryLock &directory) {
+  sim::DirectoryCommit commit(directory);
+  sim::save_board(commit);
+  commit.commit();
+}
 
 }  // namespace
 
@@ -80,7 +91,7 @@ void BoardService::tick() {
   try {
     const sim::BoardDirectoryLock directory = lock_directory();
     std::scoped_lock lock(mutex_);
-    sim::save_board(directory);
+    save_locked(directory);
     resets_seen_ = sim::board().resets().size();
   } catch (const ApiError &) {
   }
@@ -100,7 +111,7 @@ Json BoardService::write_item(const std::string &position, const Json &request) 
   const sim::BoardDirectoryLock directory = lock_directory();
   std::scoped_lock lock(mutex_);
   Json answer = serve::write_item(catalogue_, item_position(catalogue_, position), request);
-  if (answer["ok"]) sim::save_board(directory);
+  if (answer["ok"]) save_locked(directory);
   return answer;
 }
 
@@ -113,7 +124,7 @@ Json BoardService::write_ratio(const Json &request) {
   const sim::BoardDirectoryLock directory = lock_directory();
   std::scoped_lock lock(mutex_);
   Json answer = serve::write_ratio(catalogue_, request);
-  if (answer["ok"]) sim::save_board(directory);
+  if (answer["ok"]) save_locked(directory);
   return answer;
 }
 
@@ -139,7 +150,12 @@ Json BoardService::check_capsule(const std::string &capsule) {
   const std::filesystem::path tool = flash_tool();
   const CapsuleFile file(capsule);
   std::scoped_lock lock(mutex_);
-  return flash_tool_json(run_flash_tool(tool, board_, {"check", file.path().string()}));
+  FlashToolRun run = run_flash_tool(tool, board_, {"check", file.path().string()});
+  // The page's user never saw the file the server kept the capsule in.
+  const std::string kept = file.path().string();
+  for (std::size_t at = run.output.find(kept); at != std::string::npos; at = run.output.find(kept, at))
+    run.output.replace(at, kept.size(), kUploadedCapsule);
+  return flash_tool_json(run);
 }
 
 }  // namespace tool::serve
