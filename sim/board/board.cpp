@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "sim/board/device_settings.h"
+#include "sim/board/firmware_boot.h"
+#include "sim/board/running_state.h"
 #include "sim/cpu/hybrid_desktop_processor.h"
 #include "sim/cpu/processor.h"
 
@@ -43,6 +45,7 @@ Board::Board(const Scenario &scenario)
     devices_ = std::make_unique<BoardDevices>(parts, scenario, [this] { reset(ResetCause::kWatchdog); });
     firmware_ = std::make_unique<Firmware>(parts, firmware_table_service_, devices_->flash(),
                                            firmware_settings(scenario));
+    power_on_state_ = std::make_unique<RunningState>(capture_running_state(*this));
   }
 }
 
@@ -67,7 +70,10 @@ void Board::reset(ResetCause cause) {
   const BoardReset reset{clock_.now(), cause};
   resets_.push_back(reset);
   log_.add(reset);
-  if (devices_) devices_->super_io().power_on();
+  if (!power_on_state_) return;
+  restore_running_state(*power_on_state_, *this);
+  devices_->super_io().power_on();
+  boot_firmware(*this);
 }
 
 std::vector<BoardReset> Board::resets() const {

@@ -33,6 +33,8 @@
 
 namespace sim {
 
+struct RunningState;
+
 class Board {
  public:
   explicit Board(const Scenario &scenario = {});
@@ -64,10 +66,13 @@ class Board {
   // that what is kept of one board is never taken for a later one's.
   std::uint64_t serial() const { return serial_; }
 
-  // The board resets itself, as its reset line does: the Super I/O chip
-  // returns to its power-on registers (its watchdog stopped); NVRAM, CMOS,
-  // the flash and everything else keep their state, and the process with
-  // its loaded libraries lives on. The reset is logged and kept in resets().
+  // A power event, as the board's reset line or its power makes it: every
+  // register of the running state (running_state.h) goes back to its
+  // power-on value, the Super I/O chip's with its watchdog stopped, and the
+  // firmware's boot runs (firmware_boot.h); NVRAM, CMOS, the flash and the
+  // clock keep their state, and the process with its loaded libraries lives
+  // on. The event is logged and kept in resets(). The watchdog's expiry
+  // takes this path too.
   void reset(ResetCause cause);
   // The resets the board has seen, oldest first, including those its board
   // directory remembers from earlier runs.
@@ -99,6 +104,8 @@ class Board {
   std::unique_ptr<BoardDevices> devices_;
   std::unique_ptr<Firmware> firmware_;
   std::vector<BoardReset> resets_;
+  // The running state as the board was built, which a power event brings back.
+  std::unique_ptr<RunningState> power_on_state_;
   SleepObserver sleep_observer_;
 };
 

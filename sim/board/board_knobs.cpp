@@ -102,7 +102,10 @@ void apply_knobs(const BoardKnobs &knobs, const Scenario &scenario, Board &board
   if (knobs.sys_fan_stalled) fans.set_stalled(FanHeader::kSys, true);
   if (knobs.aux1_fan_stalled) fans.set_stalled(FanHeader::kAux1, true);
   pin_sensors(knobs.sensors, board.devices().sensors());
-  if (knobs.watchdog_armed_seconds != 0)
+}
+
+void apply_power_on_knobs(const BoardKnobs &knobs, const Scenario &scenario, Board &board) {
+  if (scenario.firmware && knobs.watchdog_armed_seconds != 0)
     arm_watchdog(knobs.watchdog_armed_seconds, board.devices().super_io(), board.ports());
 }
 

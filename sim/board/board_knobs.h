@@ -74,5 +74,8 @@ struct BoardKnobs {
 // A board built without its devices and firmware (Scenario::firmware
 // false) takes only the knobs of its core: memory and the mailbox.
 void apply_knobs(const BoardKnobs &knobs, const Scenario &scenario, Board &board);
+// The knobs that program the chips as the firmware left them at power-on
+// (the watchdog left running), for a board that was just powered on.
+void apply_power_on_knobs(const BoardKnobs &knobs, const Scenario &scenario, Board &board);
 
 }  // namespace sim

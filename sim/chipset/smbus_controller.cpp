@@ -229,6 +229,13 @@ void SmbusController::add_device(std::uint8_t address, std::string name, SmbusRe
   devices_.insert_or_assign(address, BusDevice{std::move(name), std::move(device)});
 }
 
+std::vector<std::uint8_t> SmbusController::addresses() const {
+  BoardLock lock(mutex_);
+  std::vector<std::uint8_t> found;
+  for (const auto &[address, device] : devices_) found.push_back(address);
+  return found;
+}
+
 SmbusRegisterFile &SmbusController::device(std::uint8_t address) {
   BoardLock lock(mutex_);
   auto found = devices_.find(address);

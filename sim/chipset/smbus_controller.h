@@ -72,6 +72,8 @@ class SmbusController : public PortDevice {
   void add_device(std::uint8_t address, std::string name, SmbusRegisterFile device);
   // The device at the address; std::out_of_range when there is none.
   SmbusRegisterFile &device(std::uint8_t address);
+  // The addresses of the devices on the bus, lowest first.
+  std::vector<std::uint8_t> addresses() const;
   std::uint8_t status() const;
 
   // Fault knobs.

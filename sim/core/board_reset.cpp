@@ -1,22 +1,29 @@
 #include "sim/core/board_reset.h"
 
+#include <utility>
+
 namespace sim {
 namespace {
 
-constexpr std::string_view kWatchdogText = "watchdog";
+constexpr std::pair<ResetCause, std::string_view> kCauseTexts[] = {
+    {ResetCause::kWatchdog, "watchdog"},
+    {ResetCause::kWarmReset, "warm-reset"},
+    {ResetCause::kPowerCycle, "power-cycle"},
+};
 
 }  // namespace
 
 std::string_view reset_cause_text(ResetCause cause) {
-  switch (cause) {
-    case ResetCause::kWatchdog:
-      return kWatchdogText;
+  for (const auto &[each, text] : kCauseTexts) {
+    if (each == cause) return text;
   }
   return {};
 }
 
 std::optional<ResetCause> parse_reset_cause(std::string_view text) {
-  if (text == kWatchdogText) return ResetCause::kWatchdog;
+  for (const auto &[cause, each] : kCauseTexts) {
+    if (each == text) return cause;
+  }
   return std::nullopt;
 }
 

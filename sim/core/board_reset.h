@@ -1,5 +1,5 @@
-// A reset of the board that the board itself raised, with the time of its
-// clock when it happened.
+// A power event of the board (a reset the board raised itself, or one a
+// user asked for), with the time of its clock when it happened.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,9 @@
 namespace sim {
 
 enum class ResetCause {
-  kWatchdog,  // the Super I/O chip's watchdog expired without being fed
+  kWatchdog,    // the Super I/O chip's watchdog expired without being fed
+  kWarmReset,   // the reset button, or a user's `tavrin board reset`
+  kPowerCycle,  // the power went off and on again
 };
 
 struct BoardReset {
@@ -19,7 +21,8 @@ struct BoardReset {
   bool operator==(const BoardReset &) const = default;
 };
 
-// "watchdog"; and back, or none for a text that names no cause.
+// "watchdog", "warm-reset", "power-cycle"; and back, or none for a text that
+// names no cause.
 std::string_view reset_cause_text(ResetCause cause);
 std::optional<ResetCause> parse_reset_cause(std::string_view text);
 

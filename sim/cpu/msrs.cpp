@@ -33,4 +33,14 @@ void MsrFile::write(std::uint32_t index, std::uint64_t value) {
   }
 }
 
+bool MsrFile::has_device(std::uint32_t index) const {
+  BoardLock lock(mutex_);
+  return devices_.contains(index);
+}
+
+std::map<std::uint32_t, std::uint64_t> MsrFile::plain_registers() const {
+  BoardLock lock(mutex_);
+  return values_;
+}
+
 }  // namespace sim

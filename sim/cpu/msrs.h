@@ -31,6 +31,10 @@ class MsrFile {
   std::optional<std::uint64_t> read(std::uint32_t index);
   // A write to a register the board does not have creates it.
   void write(std::uint32_t index, std::uint64_t value);
+  // Whether a device answers for the register.
+  bool has_device(std::uint32_t index) const;
+  // Every plain register with its value, the ones a device answers for aside.
+  std::map<std::uint32_t, std::uint64_t> plain_registers() const;
 
  private:
   BoardMutex &mutex_;

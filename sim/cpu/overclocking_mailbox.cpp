@@ -193,9 +193,26 @@ std::uint32_t OverclockingMailbox::global_config() const {
   return global_config_;
 }
 
+void OverclockingMailbox::set_global_config(std::uint32_t config) {
+  BoardLock lock(mutex_);
+  global_config_ = config;
+}
+
 std::uint32_t OverclockingMailbox::avx_ratio_offset() const {
   BoardLock lock(mutex_);
   return avx_ratio_offset_;
+}
+
+void OverclockingMailbox::set_avx_ratio_offset(std::uint32_t offset) {
+  BoardLock lock(mutex_);
+  avx_ratio_offset_ = offset;
+}
+
+std::vector<std::uint8_t> OverclockingMailbox::domains() const {
+  BoardLock lock(mutex_);
+  std::vector<std::uint8_t> numbers;
+  for (const auto &[number, domain] : domains_) numbers.push_back(number);
+  return numbers;
 }
 
 void OverclockingMailbox::set_busy_reads(unsigned reads) {

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "sim/base/board_mutex.h"
 #include "sim/core/access_log.h"
@@ -76,7 +77,11 @@ class OverclockingMailbox : public MsrDevice {
   std::uint32_t vf_record(std::uint8_t domain) const;
   void set_vf_record(std::uint8_t domain, std::uint32_t record);
   std::uint32_t global_config() const;
+  void set_global_config(std::uint32_t config);
   std::uint32_t avx_ratio_offset() const;
+  void set_avx_ratio_offset(std::uint32_t offset);
+  // The domains the processor has, by number.
+  std::vector<std::uint8_t> domains() const;
   // Reads that find each later command still busy.
   void set_busy_reads(unsigned reads);
 

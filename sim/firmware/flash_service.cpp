@@ -1,5 +1,8 @@
 #include "sim/firmware/flash_service.h"
 
+#include <sstream>
+
+#include "sim/base/hex.h"
 #include "sim/firmware/request_record.h"
 
 namespace sim {
@@ -48,7 +51,7 @@ std::uint8_t FlashService::erase(const FlashRequest &request) {
     return kRequestRefused;
   }
   const bool erased = !erases_.next_fails() && flash_.erase(request.offset, request.size);
-  return erased ? kRequestAccepted : kRequestRefused;
+  return erased ? kRequestAccepted : refused(kSmiFlashErase, request);
 }
 
 std::uint8_t FlashService::write(const FlashRequest &request) {
@@ -59,7 +62,16 @@ std::uint8_t FlashService::write(const FlashRequest &request) {
   auto data = request.size <= kFlashDataLimit ? memory_.bytes(request.data_buffer, request.size, "flash data")
                                               : std::nullopt;
   const bool written = data && !writes_.next_fails() && flash_.program(request.offset, *data);
-  return written ? kRequestAccepted : kRequestRefused;
+  return written ? kRequestAccepted : refused(kSmiFlashWrite, request);
+}
+
+std::uint8_t FlashService::refused(std::uint8_t command, const FlashRequest &request) {
+  std::ostringstream what;
+  what << "flash " << (command == kSmiFlashErase ? "erase" : "write") << " of " << Hex{request.size}
+       << " bytes at " << Hex{request.offset} << " refused";
+  errors_.record(what.str());
+  last_refused_ = RefusedFlashRequest{command, request.offset, request.size};
+  return kRequestRefused;
 }
 
 void FlashService::fail_nth_erase(unsigned n) {
@@ -81,6 +93,11 @@ void FlashService::forget_failing_requests() {
 unsigned FlashService::nvram_clears() const {
   BoardLock lock(mutex_);
   return nvram_clears_;
+}
+
+std::optional<RefusedFlashRequest> FlashService::last_refused() const {
+  BoardLock lock(mutex_);
+  return last_refused_;
 }
 
 bool FlashService::session_open() const {

@@ -1,7 +1,9 @@
 // The firmware's flash service behind the SMI command port: 0x20 begins a
 // flash session, 0x21 clears NVRAM back to the board's variables, 0x22
 // erases the blocks of a range and 0x23 writes a range from the data
-// buffer, both refused outside a session, and 0x24 ends the session.
+// buffer, both refused outside a session, and 0x24 ends the session. An
+// erase or write the service refuses is recorded among the firmware's
+// errors, and the last one kept for the flashing tool to name.
 // Register 1 holds the 32-bit address of the request record, whose status
 // byte the service answers in. Fault knobs make single erases or writes
 // fail, or the service take requests without ever answering them.
@@ -9,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "sim/base/board_mutex.h"
 #include "sim/core/faults.h"
@@ -47,6 +50,13 @@ static_assert(offsetof(FlashRequest, offset) == 8);
 static_assert(offsetof(FlashRequest, size) == 12);
 static_assert(offsetof(FlashRequest, status) == 16);
 
+// An erase or write that the service refused.
+struct RefusedFlashRequest {
+  std::uint8_t command;  // kSmiFlashErase or kSmiFlashWrite
+  std::uint32_t offset;
+  std::uint32_t size;
+};
+
 class FlashService : public SmiService {
  public:
   FlashService(BoardMutex &mutex, SharedMemory memory, FlashDevice &flash, Nvram &nvram,
@@ -66,12 +76,16 @@ class FlashService : public SmiService {
   // How often NVRAM was cleared, and whether a flash session is open.
   unsigned nvram_clears() const;
   bool session_open() const;
+  // The last erase or write refused, if any.
+  std::optional<RefusedFlashRequest> last_refused() const;
 
  private:
   void run(std::uint8_t command, std::uint64_t address);
   // The status byte of each.
   std::uint8_t erase(const FlashRequest &request);
   std::uint8_t write(const FlashRequest &request);
+  // Records a refused erase or write and answers its status byte.
+  std::uint8_t refused(std::uint8_t command, const FlashRequest &request);
 
   BoardMutex &mutex_;
   SharedMemory memory_;
@@ -85,6 +99,7 @@ class FlashService : public SmiService {
   bool session_open_ = false;
   bool unanswered_ = false;
   unsigned nvram_clears_ = 0;
+  std::optional<RefusedFlashRequest> last_refused_;
 };
 
 }  // namespace sim

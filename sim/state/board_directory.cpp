@@ -5,11 +5,11 @@
 #include <system_error>
 
 #include "sim/board/device_settings.h"
-#include "sim/firmware/load_line_levels.h"
-#include "sim/firmware/overclocking_variables.h"
+#include "sim/board/firmware_boot.h"
+#include "sim/board/running_state.h"
 #include "sim/state/board_state.h"
-#include "sim/state/file_io.h"
 #include "sim/state/located_file.h"
+#include "sim/state/running_state_file.h"
 
 namespace sim {
 namespace {
@@ -21,6 +21,9 @@ struct LoadedState {
   std::filesystem::path directory;
   VariableSizes shipped;
   BoardState state;
+  RunningState running;
+  // The directory held the board's running state (the board was on).
+  bool running_kept;
 };
 
 std::optional<LoadedState> &loaded() {
@@ -58,6 +61,13 @@ std::optional<BoardState> read_state(const std::filesystem::path &file, const Va
       std::optional<BoardState>{});
 }
 
+// The running state in the directory's file, or none when the board is off.
+std::optional<RunningState> read_running_state(const std::filesystem::path &file) {
+  return parse_located_file(
+      file, [](std::string_view text) { return std::optional<RunningState>(parse_running_state(text)); },
+      std::optional<RunningState>{});
+}
+
 BoardState capture_state(Board &board) {
   BoardState state;
   state.variables = board.firmware().nvram().variables();
@@ -77,59 +87,90 @@ void restore_state(const BoardState &state, Board &board) {
 }  // namespace
 
 Board &load_board(const std::filesystem::path &directory, const Scenario &scenario) {
+  const BoardDirectoryReadLock reading(directory);
   VariableSizes shipped = shipped_sizes(scenario);
   std::optional<BoardState> state = read_state(directory / kStateFileName, shipped);
+  const std::optional<RunningState> running = read_running_state(directory / kRunningStateFileName);
   Board &board = reset_board(scenario);
-  if (state) {
-    restore_state(*state, board);
-    // The firmware's boot goes on with the NVRAM it found: the saved core
-    // ratios reach the processor, the saved load-line levels the regulator.
-    apply_saved_core_ratios(board.firmware().nvram(), board.msrs());
-    apply_saved_load_lines(board.firmware().nvram(), board.devices().regulator(),
-                           board.devices().regulator_variant());
+  if (state) restore_state(*state, board);
+  // A board that is on goes on as it was; one that is off is powered on,
+  // and the firmware boots it with the NVRAM it finds.
+  if (running) {
+    restore_running_state(*running, board);
+  } else {
+    boot_firmware(board);
   }
-  loaded() =
-      LoadedState{board.serial(), absolute_directory(directory), std::move(shipped), capture_state(board)};
+  loaded() = LoadedState{board.serial(),       absolute_directory(directory), std::move(shipped),
+                         capture_state(board), capture_running_state(board),  running.has_value()};
   return board;
+}
+
+bool powered_on_at_load(const std::filesystem::path &directory) {
+  const LoadedState *record = loaded_from(directory);
+  return record && !record->running_kept;
+}
+
+bool board_changed(const std::filesystem::path &directory) {
+  const LoadedState *record = loaded_from(directory);
+  return !record || record->state != capture_state(board()) ||
+         record->running.registers != capture_running_state(board()).registers;
+}
+
+void save_board(const std::filesystem::path &directory) {
+  if (!board_changed(directory)) return;
+  const BoardDirectoryLock lock(directory);
+  DirectoryCommit commit(lock);
+  save_board(commit);
+  commit.commit();
 }
 
 namespace {
 
-// The current board's state, or none when it is what the board was loaded
-// from the directory with.
-std::optional<BoardState> changed_state(const std::filesystem::path &directory) {
-  const LoadedState *record = loaded_from(directory);
-  BoardState now = capture_state(board());
-  if (record && record->state == now) return std::nullopt;
-  return now;
-}
-
-void write_state(const BoardDirectoryLock &lock, BoardState now) {
-  const LoadedState *record = loaded_from(lock.directory());
-  const std::filesystem::path file = lock.directory() / kStateFileName;
-  // Read back under the lock: a broken file throws and stays as it is, and
-  // another program's changes since this board was loaded stay too.
-  std::optional<BoardState> there = read_state(file, record ? record->shipped : shipped_sizes({}));
+// The state file's part of a save; read back under the lock: a broken file
+// throws and stays as it is, and another program's changes since this
+// board was loaded stay too.
+void stage_state(DirectoryCommit &commit, const LoadedState *record, const BoardState &now) {
+  std::optional<BoardState> there =
+      read_state(commit.directory() / kStateFileName, record ? record->shipped : shipped_sizes({}));
   BoardState written = now;
   if (record && there) {
     written = std::move(*there);
     merge_changes(record->state, now, written);
   }
-  replace_file(file, state_file_text(written));
-  if (record) loaded()->state = std::move(now);
+  commit.stage(kStateFileName, state_file_text(written));
+}
+
+// The running state's part, read back and merged as the state file's is.
+void stage_running_state(DirectoryCommit &commit, const LoadedState *record, const RunningState &now) {
+  std::optional<RunningState> there = read_running_state(commit.directory() / kRunningStateFileName);
+  RunningState written = now;
+  if (record && there) {
+    written = std::move(*there);
+    merge_running_changes(record->running, now, written);
+  }
+  commit.stage(kRunningStateFileName, running_state_text(written));
 }
 
 }  // namespace
 
-void save_board(const std::filesystem::path &directory) {
-  std::optional<BoardState> now = changed_state(directory);
-  if (!now) return;
-  const BoardDirectoryLock lock(directory);
-  write_state(lock, std::move(*now));
-}
-
-void save_board(const BoardDirectoryLock &lock) {
-  if (std::optional<BoardState> now = changed_state(lock.directory())) write_state(lock, std::move(*now));
+void save_board(DirectoryCommit &commit) {
+  const LoadedState *record = loaded_from(commit.directory());
+  BoardState now = capture_state(board());
+  RunningState running_now = capture_running_state(board());
+  const bool state_changed = !record || record->state != now;
+  // The clock alone is no change: it moves on in every program.
+  const bool registers_changed = !record || record->running.registers != running_now.registers;
+  if (!state_changed && !registers_changed) return;
+  if (state_changed) stage_state(commit, record, now);
+  // A board that was off is on from the first program that writes it.
+  if (registers_changed || !record->running_kept) stage_running_state(commit, record, running_now);
+  if (record) {
+    commit.on_commit([now = std::move(now), running_now = std::move(running_now)] {
+      loaded()->state = now;
+      loaded()->running = running_now;
+      loaded()->running_kept = true;
+    });
+  }
 }
 
 }  // namespace sim

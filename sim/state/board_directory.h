@@ -12,7 +12,7 @@
 
 #include "sim/board/board.h"
 #include "sim/board/scenario.h"
-#include "sim/state/board_lock.h"
+#include "sim/state/directory_commit.h"
 
 namespace sim {
 
@@ -38,13 +38,21 @@ Board &load_board(const std::filesystem::path &directory, const Scenario &scenar
 // directory's state (its variables, CMOS bytes and resets) into the
 // directory's state file, under the directory's lock (board_lock.h): the
 // file is read again, the board's changes go into it, and it is replaced
-// whole (file_io.h), so that another program's changes since stay. A board
-// that changed nothing writes nothing and takes no lock; one that was not
-// loaded from the directory writes all of its state. A state file that is
-// there but broken or unreadable is never written over: saving then throws
-// as load_board does, so that nothing is lost before someone looks at it.
+// whole in one commit (directory_commit.h), so that another program's
+// changes since stay. A board that changed nothing writes nothing and
+// takes no lock; one that was not loaded from the directory writes all of
+// its state. A state file that is there but broken or unreadable is never
+// written over: saving then throws as load_board does, so that nothing is
+// lost before someone looks at it.
 void save_board(const std::filesystem::path &directory);
-// The same, for a program that holds the directory's lock already.
-void save_board(const BoardDirectoryLock &lock);
+// The same, as a part of a commit that a program holding the directory's
+// lock makes.
+void save_board(DirectoryCommit &commit);
+// Whether the current board has changed what save_board would write: the
+// state file's, or its running state's registers.
+bool board_changed(const std::filesystem::path &directory);
+// Whether load_board found the directory's board off (no running state)
+// and powered it on.
+bool powered_on_at_load(const std::filesystem::path &directory);
 
 }  // namespace sim

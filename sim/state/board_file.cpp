@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "sim/board/memory_map.h"
 #include "sim/board/scenarios.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_file_keys.h"
@@ -21,6 +22,7 @@ using Pointer = json::json_pointer;
 
 // The key an editor adds to name the schema a file follows.
 constexpr std::string_view kSchemaKey = "/$schema";
+constexpr std::string_view kPoolPointer = "/memory/allocation_pool";
 
 const BoardFileKey *find_key(const std::string &pointer) {
   for (const BoardFileKey &key : board_file_keys()) {
@@ -103,6 +105,7 @@ class BoardFileReader {
   BoardDescription read() {
     if (!document_.value().is_object()) fail("", "the board file must be one JSON object");
     read_group(Pointer(), document_.value());
+    check_allocation_pool();
     // The mailbox offers the domains the processor has.
     description_.scenario = with_processor(description_.scenario.processor, description_.scenario);
     return description_;
@@ -161,6 +164,18 @@ class BoardFileReader {
       check_fault(key.pointer + "/" + std::to_string(index), integer_fault(key, value[index]));
   }
 
+  // The pool's keys are each in range; together they must place it apart
+  // from the board's memory and devices.
+  void check_allocation_pool() const {
+    const PhysicalRange pool = description_.scenario.allocation_pool;
+    if (pool.size == 0 || !document_.value().contains(Pointer(std::string(kPoolPointer)))) return;
+    for (const PlacedRange &placed : kPlacedRanges) {
+      if (pool.base < placed.range.base + placed.range.size && placed.range.base < pool.base + pool.size)
+        fail(std::string(kPoolPointer), range_text(pool) + " overlaps " + std::string(placed.name) + " (" +
+                                            range_text(placed.range) + ")");
+    }
+  }
+
   void check_fault(const std::string &pointer, const std::string &fault) const {
     if (!fault.empty()) fail(pointer, fault);
   }
@@ -178,28 +193,28 @@ BoardDescription read_board_description(const std::filesystem::path &directory) 
 }
 
 Board &load_described_board(const std::filesystem::path &directory) {
+  const BoardDirectoryReadLock reading(directory);
   const BoardDescription description = read_board_description(directory);
   read_fault_record(directory);  // a broken record stops the run before anything changes
   Board &board = load_board(directory, description.scenario);
   apply_knobs(description.knobs, description.scenario, board);
+  if (powered_on_at_load(directory)) apply_power_on_knobs(description.knobs, description.scenario, board);
   return board;
 }
 
-namespace {
-
-// Saves into the directory, taking its lock when needed (a path) or under
-// the lock the caller holds.
-template <typename PathOrLock>
-void save_described(const PathOrLock &place, const std::filesystem::path &directory) {
-  read_fault_record(directory);  // a broken record stops the save before anything is written
-  save_board(place);
-  record_faults(place, board(), read_board_description(directory).scenario.firmware);
+void save_described_board(const std::filesystem::path &directory) {
+  if (!board_changed(directory) && !has_faults(board(), read_board_description(directory).scenario.firmware))
+    return;
+  const BoardDirectoryLock lock(directory);
+  DirectoryCommit commit(lock);
+  save_described_board(commit);
+  commit.commit();
 }
 
-}  // namespace
-
-void save_described_board(const std::filesystem::path &directory) { save_described(directory, directory); }
-
-void save_described_board(const BoardDirectoryLock &lock) { save_described(lock, lock.directory()); }
+void save_described_board(DirectoryCommit &commit) {
+  read_fault_record(commit.directory());  // a broken record stops the save before anything is written
+  save_board(commit);
+  record_faults(commit, board(), read_board_description(commit.directory()).scenario.firmware);
+}
 
 }  // namespace sim

@@ -10,7 +10,7 @@
 
 #include "sim/board/board.h"
 #include "sim/state/board_description.h"
-#include "sim/state/board_lock.h"
+#include "sim/state/directory_commit.h"
 
 namespace sim {
 
@@ -27,13 +27,16 @@ BoardDescription read_board_description(const std::filesystem::path &directory);
 
 // The current board, fresh, built as the directory's board file describes
 // it, with the directory's state (load_board) and the file's knobs set.
-// A broken board file, state file or fault record stops it first.
+// A broken board file, state file or fault record stops it first. The
+// files are read under the directory's read lock (board_lock.h).
 Board &load_described_board(const std::filesystem::path &directory);
 
 // Saves what the current board changed into the directory (save_board) and
-// adds the faults it saw to the directory's fault record (fault_record.h).
+// adds the faults it saw to the directory's fault record (fault_record.h),
+// in one commit; a board that changed nothing and saw no fault takes no lock.
 void save_described_board(const std::filesystem::path &directory);
-// The same, for a program that holds the directory's lock already.
-void save_described_board(const BoardDirectoryLock &lock);
+// The same, as a part of a commit that a program holding the directory's
+// lock makes.
+void save_described_board(DirectoryCommit &commit);
 
 }  // namespace sim

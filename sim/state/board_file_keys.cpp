@@ -4,6 +4,9 @@
 #include <type_traits>
 #include <utility>
 
+#include "sim/base/page_allocator.h"
+#include "sim/board/memory_map.h"
+
 namespace sim {
 namespace {
 
@@ -151,6 +154,21 @@ BoardFileKey aligned(BoardFileKey key, std::int64_t multiple) {
   return key;
 }
 
+// The pool is whole pages of the board's page allocator, below 4 GB, and
+// at most a size that a 32-bit program can hold as one block.
+constexpr auto kPoolPage = static_cast<std::int64_t>(PageAllocator::kPageSize);
+constexpr std::int64_t kHighestPoolBase = 0x100000000 - kPoolPage;
+constexpr std::int64_t kLargestPool = 0x10000000;
+
+// "the first megabyte (0x00 to 0xFFFFF), ...": what the pool lies apart from.
+std::string placed_ranges_text() {
+  std::string text;
+  for (const PlacedRange &placed : kPlacedRanges) {
+    text += (text.empty() ? "" : ", ") + std::string(placed.name) + " (" + range_text(placed.range) + ")";
+  }
+  return text;
+}
+
 constexpr std::int64_t kLowestSmbusAddress = 0x00;
 constexpr std::int64_t kHighestSmbusAddress = 0x7F;
 constexpr std::int64_t kFirstRequest = 1;
@@ -250,12 +268,19 @@ std::vector<BoardFileKey> chipset_keys() {
       integer(
           "/board/start_tick", "ms", "The system tick count when the board starts.",
           [](auto &d) -> auto & { return d.scenario.start_tick; }),
-      integer(
-          "/memory/allocation_pool/base", "physical address", "Where physical allocations are taken from.",
-          [](auto &d) -> auto & { return d.scenario.allocation_pool.base; }),
-      integer(
-          "/memory/allocation_pool/size", "bytes", "The allocation pool's size; 0: every allocation fails.",
-          [](auto &d) -> auto & { return d.scenario.allocation_pool.size; }),
+      aligned(integer(
+                  "/memory/allocation_pool/base", "physical address",
+                  "Where physical allocations are taken from: a page (4096 bytes) boundary; the pool lies "
+                  "apart from " +
+                      placed_ranges_text() + ".",
+                  [](auto &d) -> auto & { return d.scenario.allocation_pool.base; }, 0, kHighestPoolBase),
+              kPoolPage),
+      aligned(integer(
+                  "/memory/allocation_pool/size", "bytes",
+                  "The allocation pool's size, whole pages of 4096 bytes up to 256 MB; 0: every allocation "
+                  "fails.",
+                  [](auto &d) -> auto & { return d.scenario.allocation_pool.size; }, 0, kLargestPool),
+              kPoolPage),
   };
 }
 

@@ -4,6 +4,8 @@
 #include <system_error>
 #include <thread>
 
+#include "sim/state/directory_commit.h"
+
 namespace sim {
 namespace {
 
@@ -11,12 +13,9 @@ namespace {
 // locks have no bounded wait that works alike on every system.
 constexpr std::chrono::milliseconds kRetryInterval{20};
 
-}  // namespace
-
-BoardDirectoryLock::BoardDirectoryLock(const std::filesystem::path &directory, std::chrono::milliseconds wait)
-    : directory_(directory), file_(made(directory) / kLockFileName) {
+void wait_for(LockFile &file, const std::filesystem::path &directory, std::chrono::milliseconds wait) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (!file_.try_lock()) {
+  while (!file.try_lock()) {
     if (std::chrono::steady_clock::now() >= deadline) {
       throw BoardBusyError(directory.string() + ": the board is in use by another program, which held " +
                            std::string(kLockFileName) + " for " +
@@ -25,6 +24,26 @@ BoardDirectoryLock::BoardDirectoryLock(const std::filesystem::path &directory, s
     }
     std::this_thread::sleep_for(kRetryInterval);
   }
+}
+
+}  // namespace
+
+BoardDirectoryLock::BoardDirectoryLock(const std::filesystem::path &directory, std::chrono::milliseconds wait)
+    : directory_(directory), file_(made(directory) / kLockFileName) {
+  wait_for(file_, directory, wait);
+}
+
+BoardDirectoryReadLock::BoardDirectoryReadLock(const std::filesystem::path &directory,
+                                               std::chrono::milliseconds wait) {
+  const std::filesystem::path lock_file = directory / kLockFileName;
+  std::error_code error;
+  if (!std::filesystem::exists(lock_file, error)) return;
+  if (has_interrupted_commit(directory)) {
+    const BoardDirectoryLock writing(directory, wait);
+    finish_interrupted_commit(directory);
+  }
+  file_ = std::make_unique<LockFile>(lock_file, LockFile::Sharing::kShared);
+  wait_for(*file_, directory, wait);
 }
 
 std::filesystem::path BoardDirectoryLock::made(const std::filesystem::path &directory) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 
@@ -39,6 +40,20 @@ class BoardDirectoryLock {
 
   std::filesystem::path directory_;
   LockFile file_;
+};
+
+// The lock a program that reads the directory's files holds while it reads
+// them, shared with other readers, so that no writer's change is half seen
+// (directory_commit.h). A directory no writer has locked yet has nothing
+// to wait for, and a reader creates nothing in it; one where a writer was
+// interrupted is finished first, as the next writer would.
+class BoardDirectoryReadLock {
+ public:
+  explicit BoardDirectoryReadLock(const std::filesystem::path &directory,
+                                  std::chrono::milliseconds wait = kBoardLockWait);
+
+ private:
+  std::unique_ptr<LockFile> file_;
 };
 
 }  // namespace sim

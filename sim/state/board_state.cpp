@@ -7,13 +7,12 @@
 #include <optional>
 #include <utility>
 
+#include "sim/state/byte_blocks.h"
 #include "sim/state/located_json.h"
 #include "sim/state/state_text.h"
 
 namespace sim {
 namespace {
-
-using Pointer = nlohmann::json::json_pointer;
 
 constexpr const char *kVariablesKey = "variables";
 constexpr const char *kNameKey = "name";
@@ -29,10 +28,10 @@ constexpr const char *kStateWhat = "the state";
 constexpr std::size_t kStateDepth = 3;
 
 // Reads the document and throws LineError at the value that is wrong.
-class StateReader {
+class StateReader : DocumentReader {
  public:
   StateReader(const LocatedJson &document, const VariableSizes &shipped)
-      : document_(document), shipped_(shipped) {}
+      : DocumentReader(document), shipped_(shipped) {}
 
   BoardState read() const {
     const Pointer root;
@@ -102,62 +101,8 @@ class StateReader {
     return read;
   }
 
-  const nlohmann::json &at(const Pointer &where) const { return document_.value().at(where); }
-
-  void expect_object(const Pointer &where, const std::string &what) const {
-    if (!at(where).is_object()) fail(where, what + " is not a JSON object");
-  }
-
-  // Throws at the first member whose key is not one of `known`.
-  void expect_keys(const Pointer &object, std::initializer_list<const char *> known,
-                   const std::string &what) const {
-    for (const auto &[key, value] : at(object).items()) {
-      if (std::find(known.begin(), known.end(), key) == known.end())
-        fail(object / key, what + " has an unknown key \"" + key + "\"");
-    }
-  }
-
-  // The pointer of the object's member; throws when it has none.
-  Pointer member(const Pointer &object, const char *key, const std::string &what) const {
-    if (!at(object).contains(key)) fail(object, what + " has no \"" + std::string(key) + "\"");
-    return object / key;
-  }
-
-  const std::string &string_at(const Pointer &where, const std::string &what) const {
-    if (!at(where).is_string()) fail(where, what + " is not a string");
-    return at(where).get_ref<const std::string &>();
-  }
-
-  [[noreturn]] void fail(const Pointer &where, const std::string &message) const {
-    throw LineError(document_.line_of(where), message);
-  }
-
-  const LocatedJson &document_;
   const VariableSizes &shipped_;
 };
-
-using Variables = std::map<VariableName, std::vector<std::uint8_t>>;
-
-void merge_variable(const VariableName &name, const Variables &before, const Variables &after,
-                    Variables &into) {
-  const auto was = before.find(name);
-  const auto now = after.find(name);
-  const auto there = into.find(name);
-  if (now == after.end()) {
-    into.erase(name);
-    return;
-  }
-  const bool same_sizes = was != before.end() && there != into.end() &&
-                          was->second.size() == now->second.size() &&
-                          there->second.size() == now->second.size();
-  if (!same_sizes) {
-    into[name] = now->second;
-    return;
-  }
-  for (std::size_t at = 0; at < now->second.size(); ++at) {
-    if (was->second[at] != now->second[at]) there->second[at] = now->second[at];
-  }
-}
 
 }  // namespace
 
@@ -182,15 +127,7 @@ BoardState parse_state_file(std::string_view text, const VariableSizes &shipped)
 }
 
 void merge_changes(const BoardState &before, const BoardState &after, BoardState &into) {
-  for (const auto &[name, bytes] : before.variables) {
-    const auto now = after.variables.find(name);
-    if (now == after.variables.end() || now->second != bytes)
-      merge_variable(name, before.variables, after.variables, into.variables);
-  }
-  for (const auto &[name, bytes] : after.variables) {
-    if (!before.variables.contains(name))
-      merge_variable(name, before.variables, after.variables, into.variables);
-  }
+  merge_blocks(before.variables, after.variables, into.variables);
   for (std::size_t at = 0; at < kCmosSize; ++at) {
     if (before.cmos[at] != after.cmos[at]) into.cmos[at] = after.cmos[at];
   }

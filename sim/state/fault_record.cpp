@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "sim/state/board_directory.h"
-#include "sim/state/file_io.h"
 #include "sim/state/located_file.h"
 #include "sim/state/located_json.h"
 
@@ -73,23 +72,16 @@ std::vector<std::pair<std::string_view, std::string>> faults_seen(Board &board, 
   return seen;
 }
 
-void add_to_record(const BoardDirectoryLock &lock,
-                   const std::vector<std::pair<std::string_view, std::string>> &seen) {
-  std::vector<SeenFault> record = read_fault_record(lock.directory());
-  for (const auto &[source, what] : seen) add(record, source, what);
-  replace_file(lock.directory() / kFaultRecordFileName, record_text(record));
-}
-
 }  // namespace
 
-void record_faults(const std::filesystem::path &directory, Board &board, bool with_firmware) {
-  const auto seen = faults_seen(board, with_firmware);
-  if (!seen.empty()) add_to_record(BoardDirectoryLock(directory), seen);
-}
+bool has_faults(Board &board, bool with_firmware) { return !faults_seen(board, with_firmware).empty(); }
 
-void record_faults(const BoardDirectoryLock &lock, Board &board, bool with_firmware) {
+void record_faults(DirectoryCommit &commit, Board &board, bool with_firmware) {
   const auto seen = faults_seen(board, with_firmware);
-  if (!seen.empty()) add_to_record(lock, seen);
+  if (seen.empty()) return;
+  std::vector<SeenFault> record = read_fault_record(commit.directory());
+  for (const auto &[source, what] : seen) add(record, source, what);
+  commit.stage(kFaultRecordFileName, record_text(record));
 }
 
 }  // namespace sim

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "sim/board/board.h"
-#include "sim/state/board_lock.h"
+#include "sim/state/directory_commit.h"
 
 namespace sim {
 
@@ -28,12 +28,12 @@ struct SeenFault {
 // BoardStateError "PATH:LINE: what is wrong" for a broken record.
 std::vector<SeenFault> read_fault_record(const std::filesystem::path &directory);
 
+// Whether the board saw a fault in this run; a board built without its
+// firmware has only its own.
+bool has_faults(Board &board, bool with_firmware);
 // Adds the faults the board saw in this run to the directory's record,
-// read again and replaced whole under the directory's lock (board_lock.h),
-// which it takes only when there is a fault to add; a board built without
-// its firmware has only its own. A broken record is never written over.
-void record_faults(const std::filesystem::path &directory, Board &board, bool with_firmware);
-// The same, for a program that holds the directory's lock already.
-void record_faults(const BoardDirectoryLock &lock, Board &board, bool with_firmware);
+// read again and replaced whole as a part of the commit of a program that
+// holds the directory's lock. A broken record is never written over.
+void record_faults(DirectoryCommit &commit, Board &board, bool with_firmware);
 
 }  // namespace sim

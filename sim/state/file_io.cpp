@@ -13,7 +13,6 @@
 namespace sim {
 namespace {
 
-constexpr std::string_view kTemporarySuffix = ".new";
 // Read and write for everyone, less the process's umask.
 constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 07777;
@@ -70,14 +69,19 @@ std::optional<std::string> read_file_if_present(const std::filesystem::path &fil
   }
 }
 
-void replace_file(const std::filesystem::path &file, std::string_view bytes) {
+std::filesystem::path replaced_file(const std::filesystem::path &file) {
   std::error_code no_target;
   std::filesystem::path target = std::filesystem::canonical(file, no_target);
-  if (no_target) target = file;
+  return no_target ? file : target;
+}
+
+std::filesystem::path write_new_file(const std::filesystem::path &file, std::string_view bytes) {
+  const std::filesystem::path target = replaced_file(file);
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
-  const std::string temporary = target.string() + std::string(kTemporarySuffix);
-  ::unlink(temporary.c_str());  // left by a save that was cut short
+  std::filesystem::path temporary = target;
+  temporary += kNewFileSuffix;
+  ::unlink(temporary.c_str());  // left by a write that was cut short
   Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode));
   if (fd.get() < 0) fail(file, "cannot create a file beside it");
   bool written = true;
@@ -87,18 +91,35 @@ void replace_file(const std::filesystem::path &file, std::string_view bytes) {
     if (::fchown(fd.get(), old.st_uid, old.st_gid) != 0 && errno != EPERM) written = false;
     written = written && ::fchmod(fd.get(), old.st_mode & kPermissionBits) == 0;
   }
-  written = written && write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close() == 0 &&
-            ::rename(temporary.c_str(), target.c_str()) == 0;
+  written = written && write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close() == 0;
   if (!written) {
     const int error = errno;
     ::unlink(temporary.c_str());
     errno = error;
     fail(file, "cannot write");
   }
+  return temporary;
 }
 
-LockFile::LockFile(const std::filesystem::path &file)
-    : file_(file), handle_(::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode)) {
+void move_over(const std::filesystem::path &from, const std::filesystem::path &to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) fail(to, "cannot replace");
+}
+
+void remove_if_present(const std::filesystem::path &file) {
+  if (::unlink(file.c_str()) != 0 && errno != ENOENT) fail(file, "cannot remove");
+}
+
+void sync_directory(const std::filesystem::path &directory) {
+  Descriptor fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() < 0 || ::fsync(fd.get()) != 0) fail(directory, "cannot flush the directory");
+}
+
+LockFile::LockFile(const std::filesystem::path &file, Sharing sharing)
+    : file_(file),
+      sharing_(sharing),
+      handle_(sharing == Sharing::kExclusive
+                  ? ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kNewFileMode)
+                  : ::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
   if (handle_ < 0) fail(file, "cannot open the lock file");
 }
 
@@ -106,7 +127,8 @@ LockFile::~LockFile() { ::close(static_cast<int>(handle_)); }
 
 bool LockFile::try_lock() {
   for (;;) {
-    if (::flock(static_cast<int>(handle_), LOCK_EX | LOCK_NB) == 0) return true;
+    const int operation = sharing_ == Sharing::kExclusive ? LOCK_EX : LOCK_SH;
+    if (::flock(static_cast<int>(handle_), operation | LOCK_NB) == 0) return true;
     if (errno == EWOULDBLOCK) return false;
     if (errno != EINTR) fail(file_, "cannot lock");
   }

@@ -12,7 +12,6 @@
 namespace sim {
 namespace {
 
-constexpr std::wstring_view kTemporarySuffix = L".new";
 constexpr DWORD kReadChunk = 64 * 1024;
 
 [[noreturn]] void fail(const std::filesystem::path &file, std::string_view doing, DWORD error) {
@@ -69,26 +68,44 @@ std::optional<std::string> read_file_if_present(const std::filesystem::path &fil
   }
 }
 
-void replace_file(const std::filesystem::path &file, std::string_view bytes) {
-  const std::wstring temporary = file.wstring() + std::wstring(kTemporarySuffix);
+std::filesystem::path replaced_file(const std::filesystem::path &file) { return file; }
+
+std::filesystem::path write_new_file(const std::filesystem::path &file, std::string_view bytes) {
+  std::filesystem::path temporary = file;
+  temporary += kNewFileSuffix;
   FileHandle handle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!handle.valid()) fail(file, "cannot create a file beside it", GetLastError());
-  const bool written =
-      write_all(handle.get(), bytes) && FlushFileBuffers(handle.get()) && handle.close() &&
-      MoveFileExW(temporary.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!written) {
+  if (!(write_all(handle.get(), bytes) && FlushFileBuffers(handle.get()) && handle.close())) {
     const DWORD error = GetLastError();
     DeleteFileW(temporary.c_str());
     fail(file, "cannot write", error);
   }
+  return temporary;
 }
 
-LockFile::LockFile(const std::filesystem::path &file)
+void move_over(const std::filesystem::path &from, const std::filesystem::path &to) {
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    fail(to, "cannot replace", GetLastError());
+}
+
+void remove_if_present(const std::filesystem::path &file) {
+  if (!DeleteFileW(file.c_str())) {
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) fail(file, "cannot remove", error);
+  }
+}
+
+// MOVEFILE_WRITE_THROUGH has flushed each rename already.
+void sync_directory(const std::filesystem::path &) {}
+
+LockFile::LockFile(const std::filesystem::path &file, Sharing sharing)
     : file_(file),
-      handle_(reinterpret_cast<std::intptr_t>(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
-                                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+      sharing_(sharing),
+      handle_(reinterpret_cast<std::intptr_t>(CreateFileW(
+          file.c_str(), sharing == Sharing::kExclusive ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+          sharing == Sharing::kExclusive ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
   if (reinterpret_cast<HANDLE>(handle_) == INVALID_HANDLE_VALUE)
     fail(file, "cannot open the lock file", GetLastError());
 }
@@ -98,8 +115,8 @@ LockFile::~LockFile() { CloseHandle(reinterpret_cast<HANDLE>(handle_)); }
 bool LockFile::try_lock() {
   // The lock covers the file's first byte, which is all a lock file needs.
   OVERLAPPED start{};
-  if (LockFileEx(reinterpret_cast<HANDLE>(handle_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1,
-                 0, &start))
+  const DWORD exclusive = sharing_ == Sharing::kExclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0;
+  if (LockFileEx(reinterpret_cast<HANDLE>(handle_), exclusive | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &start))
     return true;
   const DWORD error = GetLastError();
   if (error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING) return false;

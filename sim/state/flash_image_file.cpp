@@ -17,9 +17,9 @@ void load_flash_image(const std::filesystem::path &directory, FlashDevice &flash
   flash.load(std::span(reinterpret_cast<const std::uint8_t *>(bytes->data()), bytes->size()));
 }
 
-void save_flash_image(const BoardDirectoryLock &lock, FlashDevice &flash) {
+void save_flash_image(DirectoryCommit &commit, FlashDevice &flash) {
   const std::span<const std::uint8_t> bytes = flash.contents();
-  replace_file(lock.directory() / kFlashImageFileName,
+  commit.stage(kFlashImageFileName,
                std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()));
 }
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "sim/devices/flash/flash_device.h"
-#include "sim/state/board_lock.h"
+#include "sim/state/directory_commit.h"
 
 namespace sim {
 
@@ -16,7 +16,8 @@ constexpr std::string_view kFlashImageFileName = "flash.bin";
 // flash keeps the reference image. A file of another size throws
 // std::runtime_error naming it.
 void load_flash_image(const std::filesystem::path &directory, FlashDevice &flash);
-// Writes the flash to the locked directory's image file, replacing it whole.
-void save_flash_image(const BoardDirectoryLock &lock, FlashDevice &flash);
+// Writes the flash to the directory's image file, replacing it whole as a
+// part of the commit.
+void save_flash_image(DirectoryCommit &commit, FlashDevice &flash);
 
 }  // namespace sim

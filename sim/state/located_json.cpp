@@ -1,7 +1,9 @@
 #include "sim/state/located_json.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <set>
 #include <utility>
 
 namespace sim {
@@ -75,9 +77,15 @@ class PlaceTracker {
     }
     return places_.size() - 1;
   }
-  void open(std::size_t place, bool is_array) { open_.push_back({place, is_array, 0, {}}); }
+  void open(std::size_t place, bool is_array) { open_.push_back({place, is_array, 0, {}, {}}); }
   void close() { open_.pop_back(); }
-  void key(std::string key) { open_.back().key = std::move(key); }
+  // Takes the key of the next value; false when the object had it already.
+  bool key(std::string key) {
+    Container &container = open_.back();
+    if (!container.keys.insert(key).second) return false;
+    container.key = std::move(key);
+    return true;
+  }
   std::size_t depth() const { return open_.size(); }
 
  private:
@@ -86,16 +94,27 @@ class PlaceTracker {
     bool is_array;
     std::size_t next_index;
     std::string key;
+    std::set<std::string> keys;  // an object's, so far
   };
   std::vector<Place> &places_;
   std::vector<Container> open_;
 };
 
-// What a parse error says after nlohmann's "[json.exception...] parse error at ...: ".
+// The most of the token the parser last read that an error quotes: a
+// truncated file can end inside a string of kilobytes of hex digits.
+constexpr std::size_t kLongestQuote = 40;
+constexpr std::string_view kLastRead = "last read: '";
+
+// What a parse error says after nlohmann's "[json.exception...] parse error at ...: ",
+// its quote of the last token cut short.
 std::string parse_error_reason(const nlohmann::json::parse_error &error) {
   const std::string_view what = error.what();
   const std::size_t reason = what.find(": ");
-  return std::string(reason == std::string_view::npos ? what : what.substr(reason + 2));
+  std::string text(reason == std::string_view::npos ? what : what.substr(reason + 2));
+  const std::size_t quote = text.find(kLastRead);
+  if (quote != std::string::npos && text.size() > quote + kLastRead.size() + kLongestQuote + 1)
+    text.replace(quote + kLastRead.size() + kLongestQuote, std::string::npos, "...'");
+  return text;
 }
 
 }  // namespace
@@ -118,7 +137,8 @@ LocatedJson::LocatedJson(std::string_view text, std::size_t max_depth) {
         tracker.close();
         break;
       case Event::key:
-        tracker.key(parsed.get<std::string>());
+        if (!tracker.key(parsed.get<std::string>()))
+          throw LineError(counter.line(), "the key \"" + parsed.get<std::string>() + "\" is there twice");
         break;
       case Event::value:
         tracker.add(counter.line());
@@ -141,7 +161,7 @@ int LocatedJson::line_of(const nlohmann::json::json_pointer &where) const {
   for (nlohmann::json::json_pointer rest = where; !rest.empty(); rest.pop_back())
     tokens.push_back(rest.back());
   // Looked up only to report an error, so each step searches the places in
-  // order; of two equal keys in one object the parser keeps the last.
+  // order.
   std::size_t place = 0;
   for (auto token = tokens.rbegin(); token != tokens.rend(); ++token) {
     std::size_t found = kNoParent;
@@ -152,6 +172,33 @@ int LocatedJson::line_of(const nlohmann::json::json_pointer &where) const {
     place = found;
   }
   return places_.at(place).line;
+}
+
+void DocumentReader::expect_object(const Pointer &where, const std::string &what) const {
+  if (!at(where).is_object()) fail(where, what + " is not a JSON object");
+}
+
+void DocumentReader::expect_keys(const Pointer &object, std::initializer_list<const char *> known,
+                                 const std::string &what) const {
+  for (const auto &[key, value] : at(object).items()) {
+    if (std::find(known.begin(), known.end(), key) == known.end())
+      fail(object / key, what + " has an unknown key \"" + key + "\"");
+  }
+}
+
+DocumentReader::Pointer DocumentReader::member(const Pointer &object, const char *key,
+                                               const std::string &what) const {
+  if (!at(object).contains(key)) fail(object, what + " has no \"" + std::string(key) + "\"");
+  return object / key;
+}
+
+const std::string &DocumentReader::string_at(const Pointer &where, const std::string &what) const {
+  if (!at(where).is_string()) fail(where, what + " is not a string");
+  return at(where).get_ref<const std::string &>();
+}
+
+void DocumentReader::fail(const Pointer &where, const std::string &message) const {
+  throw LineError(document_.line_of(where), message);
 }
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -26,8 +27,9 @@ class LineError : public std::runtime_error {
 
 class LocatedJson {
  public:
-  // Throws LineError at the line where the text stops being JSON, or where
-  // an object or array opens inside `max_depth` others already open.
+  // Throws LineError at the line where the text stops being JSON, where an
+  // object or array opens inside `max_depth` others already open, or where
+  // an object names a key a second time.
   LocatedJson(std::string_view text, std::size_t max_depth);
 
   const nlohmann::json &value() const { return value_; }
@@ -46,6 +48,28 @@ class LocatedJson {
  private:
   nlohmann::json value_;
   std::vector<Place> places_;  // in the order the parser met the values
+};
+
+// The checks a reader of one of the directory's documents makes at a value,
+// each throwing LineError at the value's line when it fails.
+class DocumentReader {
+ protected:
+  using Pointer = nlohmann::json::json_pointer;
+
+  explicit DocumentReader(const LocatedJson &document) : document_(document) {}
+
+  const nlohmann::json &at(const Pointer &where) const { return document_.value().at(where); }
+  void expect_object(const Pointer &where, const std::string &what) const;
+  // Throws at the first member whose key is not one of `known`.
+  void expect_keys(const Pointer &object, std::initializer_list<const char *> known,
+                   const std::string &what) const;
+  // The pointer of the object's member; throws when it has none.
+  Pointer member(const Pointer &object, const char *key, const std::string &what) const;
+  const std::string &string_at(const Pointer &where, const std::string &what) const;
+  [[noreturn]] void fail(const Pointer &where, const std::string &message) const;
+
+ private:
+  const LocatedJson &document_;
 };
 
 }  // namespace sim

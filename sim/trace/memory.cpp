@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "sim/board/scenario.h"
 #include "sim/chipset/gpio_pads.h"
 #include "sim/chipset/pci_window.h"
 #include "sim/cpu/graphics_ratio_registers.h"

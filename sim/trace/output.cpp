@@ -12,12 +12,15 @@ namespace {
 constexpr std::string_view kTextOption = "--trace";
 constexpr std::string_view kJsonOption = "--trace-json";
 constexpr std::string_view kEndOfOptions = "--";
+// The file named "-" is standard output.
+constexpr std::string_view kStandardOutput = "-";
 
 // The output of the scope that is open, if any.
 TraceOutput *open_output = nullptr;
 
 std::ostream &open(std::ofstream &file, const TraceRequest &request) {
   if (!request.file) return std::cerr;
+  if (*request.file == kStandardOutput) return std::cout;
   file.open(*request.file, std::ios::binary | std::ios::trunc);
   if (!file) throw std::system_error(errno, std::generic_category(), request.file->string());
   return file;
@@ -47,6 +50,11 @@ std::optional<TraceRequest> take_trace_options(std::vector<const char *> &argume
     if (std::optional<TraceRequest> found = trace_option(*argument)) {
       request = found;
       argument = arguments.erase(argument);
+      // "--trace -" as "--trace=-": a dash right after the option is its file.
+      if (!request->file && argument != arguments.end() && *argument == kStandardOutput) {
+        request->file = std::filesystem::path(kStandardOutput);
+        argument = arguments.erase(argument);
+      }
     } else {
       ++argument;
     }

@@ -1,7 +1,8 @@
 // Where the tools write a board's trace: the options --trace[=FILE] (text)
 // and --trace-json[=FILE] (one JSON object a line), to the file, which is
-// replaced, or without one to standard error, so that standard output
-// stays the command's own.
+// replaced, to standard output for the file "-" (--trace=- or --trace -),
+// or without one to standard error, so that standard output stays the
+// command's own.
 #pragma once
 
 #include <filesystem>
@@ -22,7 +23,8 @@ struct TraceRequest {
 
 constexpr std::string_view kTraceOptionHelp =
     "  --trace[=FILE]       print what the command did on the board, decoded, one\n"
-    "                       event a line, to FILE or standard error\n"
+    "                       event a line, to FILE (- for standard output) or\n"
+    "                       standard error\n"
     "  --trace-json[=FILE]  the same as one JSON object a line\n";
 
 // The request an argument makes when it is a trace option. Throws

@@ -47,6 +47,7 @@ class UpdateOnProfile : public FlashBoardTest, public testing::WithParamInterfac
     const sim::BoardDescription profile = profile_test::shipped_profile(GetParam().profile);
     Start(profile.scenario);
     sim::apply_knobs(profile.knobs, profile.scenario, board());
+    sim::apply_power_on_knobs(profile.knobs, profile.scenario, board());
   }
 };
 

@@ -256,6 +256,19 @@ TEST_F(TavrinFlashToolTest, AnImageOfAnotherBoardIsCheckedWhenForced) {
       0);
 }
 
+TEST_F(TavrinFlashToolTest, AForcedForeignImageSaysHowToGetTheBoardsOwnFirmwareBack) {
+  const ToolRun run =
+      tool("update --force " + capsule_with(kRomInCapsule, std::string(0x1000000, '\0'), "zeros"));
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_THAT(run.err, HasSubstr("the board now runs the forced image (the ROM image is all zeros) and may "
+                                 "refuse the next update; removing " +
+                                 (default_board() / "flash.bin").string() +
+                                 " gives the board its own firmware back\n"));
+  const ToolRun own = tool("update --board " + file("own-board").string() + " " + capsule());
+  EXPECT_EQ(own.exit_status, 0) << own.err;
+  EXPECT_THAT(own.err, testing::Not(HasSubstr("forced image")));
+}
+
 TEST_F(TavrinFlashToolTest, FailuresExitWithTheStatusAndItsCause) {
   struct Case {
     std::string arguments;
@@ -299,6 +312,16 @@ TEST_F(TavrinFlashToolTest, TheBoardFilesFaultsFailTheUpdateAndTheTraceShowsTheF
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_THAT(run.err, HasSubstr("0x80000030"));
   EXPECT_THAT(run.err, HasSubstr("BIOS update failed: flash erase or write error."));
+  // Which block failed, what the board directory holds now, and the fault recorded for board show.
+  EXPECT_THAT(run.err, HasSubstr("%  failed\n"));
+  EXPECT_THAT(run.err, testing::Not(HasSubstr("done")));
+  EXPECT_THAT(
+      run.err,
+      HasSubstr("the firmware refused the erase of the block at 0x500000 (0x1000 bytes, region 6)\n"));
+  EXPECT_THAT(run.err, HasSubstr("the board directory's flash was not written and is as before the update"));
+  EXPECT_FALSE(fs::exists(default_board() / "flash.bin"));
+  EXPECT_THAT(file_text(default_board() / "faults.json"),
+              HasSubstr("flash erase of 0x1000 bytes at 0x500000 refused"));
   const std::string trace = file_text(file("trace"));
   EXPECT_THAT(trace, HasSubstr("smi        command 0x20 flash service: begin session\n"));
   EXPECT_THAT(trace,
@@ -306,6 +329,18 @@ TEST_F(TavrinFlashToolTest, TheBoardFilesFaultsFailTheUpdateAndTheTraceShowsTheF
   EXPECT_THAT(trace, HasSubstr("smi        command 0x24 flash service: end session\n"));
   // The trace leaves the command's own output alone.
   EXPECT_EQ(tool("update --trace-json " + capsule_file).out, run.out);
+}
+
+TEST_F(TavrinFlashToolTest, EveryCommandTakesTheBoardOptionsAfterIt) {
+  const std::string board = " --board " + file("other-board").string();
+  for (const std::string &command :
+       {"info" + board + " --no-capsule-service", "check" + board + " " + capsule(),
+        "make-image" + board + " " + file("rom").string(),
+        "make-capsule " + file("rom").string() + " " + file("cap").string() + board}) {
+    SCOPED_TRACE(command);
+    const ToolRun run = tool(command);
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+  }
 }
 
 TEST_F(TavrinFlashToolTest, EveryCommandHasHelpAndWrongUsageSaysSo) {
@@ -328,6 +363,7 @@ TEST_F(TavrinFlashToolTest, EveryCommandHasHelpAndWrongUsageSaysSo) {
   } wrong[] = {
       {"", "tavrin-flash: no command given\n"},
       {"flash", "tavrin-flash: unknown command 'flash'\n"},
+      {"chek", "tavrin-flash: unknown command 'chek'; did you mean 'check'?\n"},
       {"check", "tavrin-flash check: "},
       {"check --flags partial,bogus x", "tavrin-flash check: unknown mode 'bogus'\n"},
       {"info --caller-id 1", "tavrin-flash info: unknown option '--caller-id'\n"},

@@ -35,11 +35,12 @@ class BoardRebootTest : public testing::Test {
   }
 
   // Saves the board, unloads the library, makes a fresh board from the
-  // directory and loads the library on it.
+  // directory, power-cycles it so that the firmware boots, and loads the
+  // library on it.
   void Reboot() {
     sim::save_board(directory_);
     library_.reset();
-    sim::load_board(directory_);
+    sim::load_board(directory_).reset(sim::ResetCause::kPowerCycle);
     library_.emplace(TAVRIN32_PATH);
   }
 

@@ -39,7 +39,9 @@ class LoadedLibrary : public testing::Test {
   // The same for a board that a board file describes, its knobs set before the library loads.
   void LoadOn(const sim::Scenario &scenario, const sim::BoardKnobs &knobs) {
     library_.reset();
-    sim::apply_knobs(knobs, scenario, sim::reset_board(scenario));
+    sim::Board &board = sim::reset_board(scenario);
+    sim::apply_knobs(knobs, scenario, board);
+    sim::apply_power_on_knobs(knobs, scenario, board);
     library_.emplace(TAVRIN32_PATH);
   }
 

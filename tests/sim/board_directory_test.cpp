@@ -18,6 +18,7 @@
 #include "sim/board/board.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_state.h"
+#include "sim/state/running_state_file.h"
 #include "tests/sim/file_contents.h"
 #include "tests/sim/test_directory.h"
 
@@ -27,21 +28,10 @@ constexpr std::size_t kSetupSize = 4096;
 constexpr std::uint8_t kMarkedCmosByte = 0x40;
 constexpr std::uint8_t kMark = 0x5A;
 
-void write_file(const std::filesystem::path &file, const std::string &text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-// In name order.
-std::vector<std::string> entries(const std::filesystem::path &directory) {
-  std::vector<std::string> names;
-  for (const auto &entry : std::filesystem::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-const std::vector<std::string> kStateAndLock{std::string(sim::kLockFileName),
-                                             std::string(sim::kStateFileName)};
+// What a save of a board writes: its state file and its running state.
+const std::vector<std::string> kStateFilesAndLock{std::string(sim::kLockFileName),
+                                                  std::string(sim::kStateFileName),
+                                                  std::string(sim::kRunningStateFileName)};
 
 sim::Firmware &firmware() { return sim::board().firmware(); }
 sim::BoardDevices &devices() { return sim::board().devices(); }
@@ -145,13 +135,13 @@ TEST_F(EmptyBoardDirectory, VariablesTheFileDoesNotNameKeepTheirDefaults) {
   EXPECT_EQ(devices().cmos().byte(0x80), 0xFF);
 }
 
-TEST_F(EmptyBoardDirectory, SavingLeavesOnlyTheStateFileAndTheLock) {
+TEST_F(EmptyBoardDirectory, SavingLeavesOnlyTheStateFilesAndTheLock) {
   sim::save_board(directory());
   // What a save killed before its rename leaves; the next save replaces it.
   write_file(directory() / (std::string(sim::kStateFileName) + ".new"), "{");
   devices().cmos().set_byte(kMarkedCmosByte, kMark);
   sim::save_board(directory());
-  EXPECT_EQ(entries(directory()), kStateAndLock);
+  EXPECT_EQ(entries(directory()), kStateFilesAndLock);
   sim::reset_board();
   sim::load_board(directory());
   EXPECT_EQ(devices().cmos().byte(kMarkedCmosByte), kMark);
@@ -209,6 +199,7 @@ TEST_F(EmptyBoardDirectory, LockIsHeldByOneAtATime) {
   devices().cmos().set_byte(kMarkedCmosByte, kMark);
   {
     const sim::BoardDirectoryLock held(directory());
+    sim::DirectoryCommit commit(held);
     try {
       sim::BoardDirectoryLock second(directory(), std::chrono::milliseconds(0));
       ADD_FAILURE() << "locked twice";
@@ -216,9 +207,10 @@ TEST_F(EmptyBoardDirectory, LockIsHeldByOneAtATime) {
       EXPECT_EQ(std::string(error.what()).rfind(directory().string() + ": the board is in use", 0), 0u)
           << error.what();
     }
-    sim::save_board(held);
+    sim::save_board(commit);
+    commit.commit();
   }
-  const sim::BoardDirectoryLock after(directory(), std::chrono::milliseconds(0));
+  { const sim::BoardDirectoryLock after(directory(), std::chrono::milliseconds(0)); }
   sim::reset_board();
   sim::load_board(directory());
   EXPECT_EQ(devices().cmos().byte(kMarkedCmosByte), kMark);
@@ -314,7 +306,7 @@ TEST_F(EmptyBoardDirectory, BrokenStateFileIsReportedAtItsLineAndNeverWrittenOve
 
     EXPECT_THROW(sim::save_board(directory()), sim::BoardStateError);
     EXPECT_EQ(contents(state_file()), c.text);
-    EXPECT_EQ(entries(directory()), kStateAndLock);
+    EXPECT_EQ(entries(directory()), kStateFilesAndLock);
   }
 }
 

@@ -106,7 +106,54 @@ INSTANTIATE_TEST_SUITE_P(
                 "2: /faults/flash/failing_writes/1: 0 is out of range: 1 to 4294967295"},
         Refusal{"{\"board\": {\"smbus_base\": 1040}}", "1: /board/smbus_base: 1040 is not a multiple of 32"},
         Refusal{"{\"sensors\": {\"cpu_temperature\": 200}}",
-                "1: /sensors/cpu_temperature: 200 is out of range: -128 to 127"}));
+                "1: /sensors/cpu_temperature: 200 is out of range: -128 to 127"},
+        Refusal{"{\"memory\": {\"allocation_pool\": {\"base\": 1}}}",
+                "1: /memory/allocation_pool/base: 1 is not a multiple of 4096"},
+        Refusal{"{\"memory\": {\"allocation_pool\": {\"size\": 4097}}}",
+                "1: /memory/allocation_pool/size: 4097 is not a multiple of 4096"},
+        Refusal{"{\"memory\": {\"allocation_pool\": {\"size\": \"0xC0000000\"}}}",
+                "1: /memory/allocation_pool/size: \"0xC0000000\" is out of range: 0 to 268435456"},
+        Refusal{"{\"memory\": {\"allocation_pool\": {\"base\": \"0x100000000\"}}}",
+                "1: /memory/allocation_pool/base: \"0x100000000\" is out of range: 0 to 4294963200"},
+        Refusal{"{\"memory\":\n {\"allocation_pool\": {\"base\": 0, \"size\": 4096}}}",
+                "2: /memory/allocation_pool: 0x00 to 0xFFF overlaps the first megabyte (0x00 to 0xFFFFF)"},
+        Refusal{"{\"memory\": {\"allocation_pool\": {\"base\": \"0xBFFFF000\", \"size\": 8192}}}",
+                "1: /memory/allocation_pool: 0xBFFFF000 to 0xC0000FFF overlaps the PCI configuration window "
+                "(0xC0000000 to 0xCFFFFFFF)"},
+        Refusal{"{\"memory\": {\"allocation_pool\": {\"base\": \"0xE0FFF000\", \"size\": 8192}}}",
+                "1: /memory/allocation_pool: 0xE0FFF000 to 0xE1000FFF overlaps the chipset's sideband window "
+                "(0xE0000000 to 0xE0FFFFFF)"},
+        Refusal{"{\"memory\": {\"allocation_pool\": {\"base\": \"0xFEDC5000\", \"size\": 4096}}}",
+                "1: /memory/allocation_pool: 0xFEDC5000 to 0xFEDC5FFF overlaps the graphics registers "
+                "(0xFEDC5000 to 0xFEDC5FFF)"},
+        Refusal{"{\"memory\": {\"allocation_pool\": {\"base\": \"0xFFFFF000\"}}}",
+                "1: /memory/allocation_pool: 0xFFFFF000 to 0x100FFEFFF overlaps the flash (0xFF000000 to "
+                "0xFFFFFFFF)"},
+        Refusal{"{\"sensors\": {\"cpu_fan\": 1000,\n \"cpu_fan\": 2000}}",
+                "2: the key \"cpu_fan\" is there twice"}));
+
+TEST(BoardFile, AnAllocationPoolBesideTheBoardsRangesIsTaken) {
+  for (const char *text : {R"({"memory": {"allocation_pool": {"base": "0x100000", "size": 4096}}})",
+                           R"({"memory": {"allocation_pool": {"base": "0xBFFFF000", "size": 4096}}})",
+                           R"({"memory": {"allocation_pool": {"base": "0xD0000000", "size": "0x10000000"}}})",
+                           R"({"memory": {"allocation_pool": {"base": "0xFEDC6000", "size": "0x23A000"}}})",
+                           R"({"memory": {"allocation_pool": {"base": 0, "size": 0}}})"}) {
+    SCOPED_TRACE(text);
+    EXPECT_NO_THROW(sim::parse_board_description(text));
+  }
+}
+
+// A file cut short inside a long string: the error quotes a little of it.
+TEST(BoardFile, ATruncatedFileQuotesLittleOfWhereItStops) {
+  try {
+    sim::parse_board_description("{\"summary\": \"" + std::string(4000, 'A'));
+    FAIL() << "accepted";
+  } catch (const sim::LineError &error) {
+    const std::string what = error.what();
+    EXPECT_LT(what.size(), 160u) << what;
+    EXPECT_TRUE(what.ends_with("last read: '\"" + std::string(39, 'A') + "...'")) << what;
+  }
+}
 
 class BoardFileInDirectory : public TestDirectory {
  protected:

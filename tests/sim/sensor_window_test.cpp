@@ -32,7 +32,7 @@ struct Sensor {
 // 8 mV behind their dividers, +3.3 V and DRAM 16 mV without one.
 const Sensor kSensors[] = {
     {"CPU", temperature, 0x71, 41, 44},     {"CPU package", temperature, 0x52, 44, 47},
-    {"board", temperature, 0x10, 32, 34},   {"CPU fan", fan, 0x3C, 1155, 1205},
+    {"board", temperature, 0x10, 37, 39},   {"CPU fan", fan, 0x3C, 1155, 1205},
     {"CPU OPT fan", fan, 0x3E, 1485, 1535}, {"chassis fan 1", fan, 0x3A, 835, 885},
     {"chassis fan 2", fan, 0x40, 880, 930}, {"core", count, 0x00, 133, 137},
     {"+12V", count, 0x04, 123, 127},        {"+5V", count, 0x01, 123, 127},

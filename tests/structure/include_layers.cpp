@@ -12,8 +12,8 @@ constexpr std::string_view kAnything = "*";
 
 // The folders whose files are sources of ours; everything else (build
 // trees among them) is not read.
-constexpr std::string_view kSourceFolders[] = {"bench", "common", "contract", "flash", "host",
-                                               "items", "sim",    "tests",    "tools"};
+constexpr std::string_view kSourceFolders[] = {"bench", "common",   "contract", "flash", "host",
+                                               "items", "recorder", "sim",      "tests", "tools"};
 
 bool InFolder(std::string_view path, std::string_view folder) {
   return path.size() > folder.size() && path.substr(0, folder.size()) == folder && path[folder.size()] == '/';
@@ -70,12 +70,14 @@ const std::vector<Layer> &SourceLayers() {
        {"sim/board", "sim/firmware", "sim/devices", "sim/chipset", "sim/cpu", "sim/core", "sim/base",
         "contract"}},
       {"host", {"contract"}},
+      // The recording driver stands in front of any driver library.
+      {"recorder", {"contract"}},
       {"tools/cli", {}},
       {"tools/flash", {"tools/cli", "sim", "contract"}},
       {"tools/text", {"sim", "contract"}},
       // tavrin's helpers, which the commands and the page share: the
       // catalogue's text, the operands read against it, the board's access.
-      {"tools/catalogue", {"tools/text", "host", "contract"}},
+      {"tools/catalogue", {"tools/text", "tools/cli", "host", "contract"}},
       {"tools/options", {"tools/catalogue", "tools/text", "tools/cli", "host", "contract"}},
       {"tools/board",
        {"tools/options", "tools/catalogue", "tools/text", "tools/cli", "host", "sim", "contract"}},

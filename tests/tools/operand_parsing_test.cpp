@@ -24,6 +24,7 @@ TEST(ItemOperandTest, EightHexDigitsAreAnIdAndAnythingElseIsAName) {
   for (const auto &c : cases) EXPECT_EQ(tool::parse_item_id(c.operand), c.id) << c.operand;
 }
 
+// Labels match in any letter case, as names do.
 TEST(ValueOperandTest, NumbersFirstThenTheLabelsOfAListItem) {
   static const char *const kLabels[] = {"Auto", nullptr, "Manual", "10"};
   const ITEM_INFO list_item{.id = 0x10080003, .count = 4, .labels = kLabels};
@@ -58,7 +59,8 @@ TEST(ValueOperandTest, NumbersFirstThenTheLabelsOfAListItem) {
       {"Auto", plain_item, std::nullopt},
       {"Auto", list_item, 0},
       {"Manual", list_item, 2},
-      {"auto", list_item, std::nullopt},
+      {"auto", list_item, 0},
+      {"MANUAL", list_item, 2},
       {"Manual ", list_item, std::nullopt},
       {"10", list_item, 10},
       {"", list_item, std::nullopt},

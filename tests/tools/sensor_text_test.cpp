@@ -30,8 +30,8 @@ TEST(SensorTextTest, ValuesShowInTheirUnit) {
       {SensorKind::temperature, 0, "+0.0°C"},      {SensorKind::temperature, -5, "-0.5°C"},
       {SensorKind::temperature, 1053, "+105.3°C"}, {SensorKind::temperature, -1280, "-128.0°C"},
       {SensorKind::fan, 1500, "1500 RPM"},         {SensorKind::fan, 0, "0 RPM"},
-      {SensorKind::voltage, 12000, "12.000 V"},    {SensorKind::voltage, 1234, "1.234 V"},
-      {SensorKind::voltage, 9, "0.009 V"},         {SensorKind::voltage, 0, "0.000 V"},
+      {SensorKind::voltage, 12000, "+12.000 V"},   {SensorKind::voltage, 1234, "+1.234 V"},
+      {SensorKind::voltage, 9, "+0.009 V"},        {SensorKind::voltage, 0, "+0.000 V"},
       {SensorKind::voltage, -1050, "-1.050 V"},
   };
   for (const auto &c : cases) EXPECT_EQ(tool::sensor_value_text(c.kind, c.value), c.text) << c.value;
@@ -60,7 +60,7 @@ TEST(SensorTextTest, LimitsComeFromTheLimitWordsOrTheFansMinimum) {
   } cases[] = {
       {SensorKind::temperature, {.low_limit = 350, .high_limit = 1050}, "(low = +35.0°C, high = +105.0°C)"},
       {SensorKind::temperature, {.low_limit = -200, .high_limit = 0}, "(low = -20.0°C, high = +0.0°C)"},
-      {SensorKind::voltage, {.low_limit = 10800, .high_limit = 13200}, "(min = 10.800 V, max = 13.200 V)"},
+      {SensorKind::voltage, {.low_limit = 10800, .high_limit = 13200}, "(min = +10.800 V, max = +13.200 V)"},
       {SensorKind::fan, {.minimum = 400, .low_limit = 200, .high_limit = 7200}, "(min = 400 RPM)"},
       {SensorKind::fan, {.minimum = 0, .low_limit = 200}, "(min = 0 RPM)"},
   };
@@ -128,13 +128,16 @@ TEST(SensorReportTest, GroupsTheSensorsByKindWithNamesAndReadingsInColumns) {
   std::ostringstream out;
   tool::print_sensor_report(out, readings);
   EXPECT_EQ(out.str(),
+            "superio_hwm-isa-0295\n"
+            "Adapter: ISA adapter (the Super I/O's hardware monitor, ports 0x295 and 0x296)\n"
+            "\n"
             "Temperatures\n"
             "CPU:                             +45.0°C  (low = +35.0°C, high = +105.0°C)\n"
             "06030014:                        -10.0°C  (low = +35.0°C, high = +90.0°C)  ALARM\n"
             "\n"
             "Voltages\n"
-            "+12V:                           12.096 V  (min = 10.800 V, max = 13.200 V)\n"
-            "CPU Core Voltage:  no answer (lock busy)  (min = 0.000 V, max = 1.700 V)\n");
+            "+12V:                          +12.096 V  (min = +10.800 V, max = +13.200 V)\n"
+            "CPU Core Voltage:  no answer (lock busy)  (min = +0.000 V, max = +1.700 V)\n");
 }
 
 TEST(WatchOptionTest, IntervalIsAPositiveNumberOfSecondsToTheMillisecond) {

@@ -38,6 +38,17 @@ TEST_F(TavrinBoardFiles, ProfilesListsEveryShippedProfileWithWhatItIs) {
   }
 }
 
+TEST_F(TavrinBoardFiles, ProfilesInJsonGiveEachNameSummaryAndFile) {
+  const auto run = run_tavrin({"board", "profiles", "--json"});
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const nlohmann::json profiles = nlohmann::json::parse(run.out, nullptr, false);
+  ASSERT_TRUE(profiles.is_array()) << run.out;
+  ASSERT_EQ(profiles.size(), 6u);
+  EXPECT_EQ(profiles[0]["name"], "default");
+  EXPECT_TRUE(profiles[0]["summary"].get<std::string>().starts_with("the board as shipped")) << profiles[0];
+  EXPECT_TRUE(std::filesystem::exists(profiles[0]["file"].get<std::string>())) << profiles[0];
+}
+
 TEST_F(TavrinBoardFiles, InitWritesTheProfileAndShowReportsWhatDiffers) {
   ASSERT_EQ(board({"init", "--profile", "locked-processor"}).exit_status, 0);
   const auto shown = board({"show", "--json"});
@@ -73,13 +84,31 @@ TEST_F(TavrinBoardFiles, WrongProfileOrSubcommandIsAUsageError) {
   } cases[] = {
       {{"init", "--profile", "nonesuch"}, "unknown profile 'nonesuch'"},
       {{"init"}, "board init needs --profile NAME"},
-      {{"reset"}, "unknown board command 'reset'"},
-      {{}, "board needs init, show or profiles"},
+      {{"restart"}, "unknown board command 'restart'"},
+      {{}, "board needs init, show, profiles, reset or power-cycle"},
+      {{"init", "--profile", "default", "--json"}, "board init prints no JSON"},
+      {{"reset", "--json"}, "board reset prints no JSON"},
+      {{"show", "--profile", "default"}, "only board init takes --profile"},
   };
   for (const auto &c : cases) {
     const auto run = board(c.arguments);
     EXPECT_EQ(run.exit_status, 2) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(TavrinBoardFiles, TheBoardDirectoryGoesBeforeOrAfterTheCommand) {
+  const std::vector<std::string> before = {"--board", directory().string()};
+  std::vector<std::string> set = tool_test::with_item_library({"set", "Fast Boot", "1", "--save"});
+  set.insert(set.begin(), before.begin(), before.end());
+  const auto saved = run_tavrin(set);
+  ASSERT_EQ(saved.exit_status, 0) << saved.err;
+  EXPECT_TRUE(std::filesystem::exists(state_file()));
+  std::vector<std::string> get_before = tool_test::with_item_library({"get", "Fast Boot"});
+  get_before.insert(get_before.begin(), before.begin(), before.end());
+  for (const std::vector<std::string> &arguments : {get_before, on_board({"get", "Fast Boot"})}) {
+    const auto run = run_tavrin(arguments);
+    EXPECT_NE(run.out.find("1 (Auto)"), std::string::npos) << run.out << run.err;
   }
 }
 

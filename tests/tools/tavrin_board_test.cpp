@@ -50,6 +50,23 @@ ino_t inode(const std::filesystem::path &file) {
   return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
+// A board directory whose lock cannot be taken: the write is not kept, and
+// the command prints no success for it.
+TEST_F(TavrinOnItsOwnBoard, AWriteWhoseSaveFailsPrintsNoSuccess) {
+  std::filesystem::create_directories(directory() / "board.lock");
+  const std::vector<std::string> writes[] = {{"set", "Fast Boot", "1", "--save"},
+                                             {"set-ratio", "P0", "50", "--save"}};
+  for (const auto &write : writes) {
+    const auto run = run_tavrin(on_board(write));
+    EXPECT_EQ(run.exit_status, 1) << write.front();
+    EXPECT_EQ(run.out, "") << write.front();
+    EXPECT_NE(run.err.find("board.lock: cannot open the lock file"), std::string::npos) << run.err;
+  }
+  std::filesystem::remove(directory() / "board.lock");
+  EXPECT_EQ(run_tavrin(on_board({"get", "Fast Boot"})).out,
+            "10080003  Fast Boot  0 (Disabled)  (status 33: success, default value)\n");
+}
+
 TEST_F(TavrinOnItsOwnBoard, CommandsThatChangeNothingWriteNothing) {
   const std::vector<std::string> commands[] = {
       {"list"}, {"get", "Fast Boot"}, {"sensors"}, {"ratios"}, {"set", "Fast Boot", "1"}};

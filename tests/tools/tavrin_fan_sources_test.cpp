@@ -2,6 +2,8 @@
 // item and printed by name.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -42,8 +44,27 @@ TEST(TavrinFanSourcesTest, GetPrintsTheFansListOfThisRunElseTheHardwaresSetting)
       "success)\n");
 }
 
+TEST(TavrinFanSourcesTest, GetInJsonGivesTheFanAndItsSources) {
+  auto run = run_tavrin(with_item_library({"get", kSwitchName, "--fan", "2", "--json"}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out, nullptr, false), nlohmann::json::parse(R"({
+      "id": "040D002B", "name": "BREEZO Multi Source Switch", "fan": 2, "sources": ["CPU Package"],
+      "sources_from": "hardware", "status": "success", "status_code": 1})"))
+      << run.out;
+}
+
 TEST(TavrinFanSourcesTest, WrongFansAndSourcesAreRefused) {
-  EXPECT_EQ(run_tavrin(with_item_library({"set", kSwitchName, "--fan", "x", "CPU"})).exit_status, 2);
+  for (const std::vector<std::string> &sources : {std::vector<std::string>{}, {"CPU"}}) {
+    for (const char *fan : {"x", "0", "3", "100"}) {
+      std::vector<std::string> arguments{sources.empty() ? "get" : "set", kSwitchName, "--fan", fan};
+      arguments.insert(arguments.end(), sources.begin(), sources.end());
+      auto run = run_tavrin(with_item_library(arguments));
+      EXPECT_EQ(run.exit_status, 2) << arguments.front() << " --fan " << fan;
+      EXPECT_NE(run.err.find("the switch drives fans 1 (chassis fan 1) and 2 (chassis fan 2)"),
+                std::string::npos)
+          << run.err;
+    }
+  }
   EXPECT_EQ(run_tavrin(with_item_library({"set", kSwitchName, "--fan", "1"})).exit_status, 2);
   EXPECT_EQ(run_tavrin(with_item_library({"set", kSwitchName, "--fan", "1", "No Such Reading"})).exit_status,
             1);

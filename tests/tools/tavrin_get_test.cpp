@@ -67,6 +67,35 @@ TEST(TavrinGetAndSetTest, UnknownItemFailsWithAMessage) {
   }
 }
 
+TEST(TavrinGetAndSetTest, ANameSeveralItemsShareIsRefusedWithEachItemIdAndKind) {
+  const std::string cpu_fans =
+      " names 2 items: 04070010 CPU Fan (switch), 06040013 CPU Fan (fan speed); give its ITEM_ID\n";
+  const std::string dram_voltages =
+      "\"DRAM Voltage\" names 2 items: 03020015 DRAM Voltage (voltage), 06020064 DRAM Voltage (voltage); "
+      "give its ITEM_ID\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"get", "CPU Fan"}, "tavrin get: \"CPU Fan\"" + cpu_fans},
+      {{"get", "cpu fan"}, "tavrin get: \"cpu fan\"" + cpu_fans},
+      {{"get", "DRAM Voltage"}, "tavrin get: " + dram_voltages},
+      {{"set", "DRAM Voltage", "40"}, "tavrin set: " + dram_voltages},
+      {{"set", "BREEZO Multi Source Switch", "--fan", "1", "CPU Fan"}, "tavrin set: \"CPU Fan\"" + cpu_fans},
+  };
+  for (const auto &c : cases) {
+    auto run = run_tavrin(with_item_library(c.arguments));
+    EXPECT_EQ(run.exit_status, 2) << c.message;
+    EXPECT_EQ(run.err, c.message + "Try 'tavrin " + c.arguments.front() + " --help'.\n");
+    EXPECT_EQ(run.out, "");
+  }
+  for (const char *id : {"04070010", "06040013", "03020015", "06020064"}) {
+    auto run = run_tavrin(with_item_library({"get", id}));
+    EXPECT_EQ(run.exit_status, 0) << id << ": " << run.err;
+    EXPECT_EQ(run.out.rfind(id, 0), 0u) << run.out;
+  }
+}
+
 TEST(TavrinGetAndSetTest, NamesMatchInAnyLetterCase) {
   for (const char *name : {"fast boot", "FAST BOOT", "fAsT bOoT"}) {
     auto run = run_tavrin(with_item_library({"get", name}));

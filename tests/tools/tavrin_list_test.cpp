@@ -1,11 +1,15 @@
 // tavrin list on the real item library: the table and its JSON form.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "own_board.h"
 #include "tool_run.h"
 
 namespace {
@@ -77,6 +81,69 @@ TEST(TavrinListTest, JsonHasOneObjectPerTableRow) {
             nlohmann::json::parse(R"({"id": "00070005", "name": "New CPU Installed", "kind": "switch",
                                                 "flags": ["read-only"], "status": "success", "value": 0,
                                                 "minimum": 0, "step": 1, "count": 2})"));
+}
+
+// The readings and limits of `tavrin sensors`, by sensor name, from its lines
+// "NAME:  READING  (LIMITS)...".
+std::map<std::string, std::pair<std::string, std::string>> sensor_lines(const std::string &report) {
+  std::map<std::string, std::pair<std::string, std::string>> sensors;
+  for (const std::string &line : lines(report)) {
+    const std::size_t colon = line.find(": ");
+    const std::size_t open = line.find("  (");
+    if (colon == std::string::npos || open == std::string::npos) continue;
+    const std::size_t start = line.find_first_not_of(' ', colon + 1);
+    const std::string reading = line.substr(start, open - start);
+    const std::size_t close = line.find(')', open);
+    sensors[line.substr(0, colon)] = {reading, line.substr(open + 3, close - open - 3)};
+  }
+  return sensors;
+}
+
+// Every sensor as list and get show it: its value word with the reading in
+// parentheses as tavrin sensors prints it, and its limits for its range.
+// The readings are held, so that every run reads the same.
+TEST_F(TavrinOnItsOwnBoard, ListAndGetShowEverySensorsReadingAndLimitsAsSensorsPrintsThem) {
+  std::filesystem::create_directories(directory());
+  std::ofstream(directory() / "board.json") << R"({"sensors": {"cpu_temperature": 51,
+      "cpu_package_temperature": -4, "board_temperature": 38, "cpu_fan": 1234, "cpu_opt_fan": 1500,
+      "chassis_fan_1": 870, "chassis_fan_2": 0, "core_voltage": 135, "plus_12v": 126, "plus_5v": 127,
+      "plus_3v3": 206, "dram_voltage": 75}})";
+  const auto sensors = run_tavrin(on_board({"sensors", "--json"}));
+  ASSERT_EQ(sensors.exit_status, 0) << sensors.err;
+  const auto printed = sensor_lines(run_tavrin(on_board({"sensors"})).out);
+  const auto list = run_tavrin(on_board({"list"}));
+  ASSERT_EQ(list.exit_status, 0) << list.err;
+  std::map<std::string, std::string> rows;
+  for (const std::string &line : lines(list.out)) rows[line.substr(0, line.find(' '))] = line;
+  std::size_t checked = 0;
+  const nlohmann::json report = nlohmann::json::parse(sensors.out);
+  for (const auto &group : report) {
+    for (const auto &sensor : group) {
+      const std::string id = sensor["id"];
+      ASSERT_EQ(printed.count(sensor["name"]), 1u) << sensor;
+      const auto &[reading, limits] = printed.at(sensor["name"]);
+      const std::string shown = " (" + reading + ")  ";
+      EXPECT_NE(rows[id].find(shown), std::string::npos) << rows[id] << "\nshows no" << shown;
+      EXPECT_TRUE(rows[id].ends_with("  " + limits)) << rows[id] << "\nends not with " << limits;
+      const auto get = run_tavrin(on_board({"get", id}));
+      EXPECT_NE(get.out.find(shown), std::string::npos) << get.out << "shows no" << shown;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 12u);
+}
+
+// A compound item is listed as get prints it: its sub-values by name.
+TEST(TavrinListTest, ACompoundItemShowsItsSubValuesAsGetDoes) {
+  const auto list = run_tavrin(with_item_library({"list"}));
+  ASSERT_EQ(list.exit_status, 0) << list.err;
+  EXPECT_EQ(list.out.find("buffer too small"), std::string::npos) << list.out;
+  for (const char *id : {"030D0012", "030D0022", "030D0023", "040D002B"}) {
+    const std::string got = run_tavrin(with_item_library({"get", id})).out;
+    const std::size_t value = got.find("  ", got.find("  ") + 2) + 2;
+    const std::string text = got.substr(value, got.rfind("  (status") - value);
+    EXPECT_NE(list.out.find("  " + text + "  "), std::string::npos) << id << " shows no " << text;
+  }
 }
 
 TEST(TavrinListTest, FindsTheItemLibraryBesideTheTool) {

@@ -51,17 +51,30 @@ TEST(TavrinSetRatioTest, CommitsOneCoresRatioWithTheRequestAskedFor) {
   }
 }
 
-TEST_F(TavrinOnItsOwnBoard, ASavedRatioIsTheCoresRatioAfterTheNextBootAnAppliedOneIsNot) {
+// The board stays on: an applied ratio is the core's until the next boot,
+// a saved one from then on.
+TEST_F(TavrinOnItsOwnBoard, ASavedRatioIsTheCoresRatioAfterTheNextBootAnAppliedOneBeforeIt) {
   auto applied = run_tavrin(on_board({"set-ratio", "P3", "50", "--apply"}));
   ASSERT_EQ(applied.exit_status, 0) << applied.err;
   auto saved = run_tavrin(on_board({"set-ratio", "E5", "30", "--save"}));
   ASSERT_EQ(saved.exit_status, 0) << saved.err;
+  std::string before_boot = kShippedRatios;
+  before_boot.replace(before_boot.find("P3    57"), 8, "P3    50");
+  EXPECT_EQ(run_tavrin(on_board({"ratios"})).out, before_boot) << "the board stays on";
 
-  auto ratios = run_tavrin(on_board({"ratios"}));
-  EXPECT_EQ(ratios.exit_status, 0) << ratios.err;
-  std::string expected = kShippedRatios;
-  expected.replace(expected.find("E5    42"), 8, "E5    30");
-  EXPECT_EQ(ratios.out, expected) << "the processor starts from the limits the firmware saved";
+  for (const char *event : {"reset", "power-cycle"}) {
+    auto booted = run_tavrin({"board", event, "--board", directory().string()});
+    ASSERT_EQ(booted.exit_status, 0) << booted.err;
+    EXPECT_NE(booted.out.find(": the firmware booted"), std::string::npos) << booted.out;
+    auto ratios = run_tavrin(on_board({"ratios"}));
+    EXPECT_EQ(ratios.exit_status, 0) << ratios.err;
+    std::string expected = kShippedRatios;
+    expected.replace(expected.find("E5    42"), 8, "E5    30");
+    EXPECT_EQ(ratios.out, expected) << event << ": the processor starts from the limits the firmware saved";
+  }
+  auto events = run_tavrin({"events", "--board", directory().string()});
+  EXPECT_NE(events.out.find("warm reset at "), std::string::npos) << events.out;
+  EXPECT_NE(events.out.find("power cycle at "), std::string::npos) << events.out;
 }
 
 TEST(TavrinSetRatioTest, WrongCoresAndRatiosAreRefusedBeforeAnyWrite) {

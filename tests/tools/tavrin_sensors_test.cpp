@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
@@ -10,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "own_board.h"
 #include "tool_run.h"
 
 namespace {
@@ -47,11 +50,11 @@ const std::vector<Group> kGroups{
     {"Voltages",
      "voltages",
      "V",
-     {{"CPU Core Voltage", "(min = 0.000 V, max = 1.700 V)"},
-      {"+12V", "(min = 10.800 V, max = 13.200 V)"},
-      {"+5V", "(min = 4.500 V, max = 5.500 V)"},
-      {"+3.3V", "(min = 2.970 V, max = 3.630 V)"},
-      {"DRAM Voltage", "(min = 1.000 V, max = 2.000 V)"}}},
+     {{"CPU Core Voltage", "(min = +0.000 V, max = +1.700 V)"},
+      {"+12V", "(min = +10.800 V, max = +13.200 V)"},
+      {"+5V", "(min = +4.500 V, max = +5.500 V)"},
+      {"+3.3V", "(min = +2.970 V, max = +3.630 V)"},
+      {"DRAM Voltage", "(min = +1.000 V, max = +2.000 V)"}}},
 };
 
 constexpr std::string_view kLimitsStart = "  (";
@@ -67,11 +70,16 @@ TEST(TavrinSensorsTest, PrintsEachGroupUnderItsHeadingWithTheSensorsInOrder) {
   ASSERT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.err, "");
 
-  std::vector<std::string> expected;
+  // The chip's heading, then each group after a blank line; a fan's sources
+  // on a line of their own.
+  std::vector<std::string> expected{"superio_hwm-isa-0295", "Adapter: ISA adapter ("};
   for (const Group &group : kGroups) {
-    if (!expected.empty()) expected.emplace_back("");
+    expected.emplace_back("");
     expected.push_back(group.heading);
-    for (const Sensor &sensor : group.sensors) expected.push_back(sensor.name + ":");
+    for (const Sensor &sensor : group.sensors) {
+      expected.push_back(sensor.name + ":");
+      if (group.key == "fans") expected.emplace_back("  sources: ");
+    }
   }
   std::vector<std::string> printed = lines(run.out);
   ASSERT_EQ(printed.size(), expected.size()) << run.out;
@@ -80,12 +88,14 @@ TEST(TavrinSensorsTest, PrintsEachGroupUnderItsHeadingWithTheSensorsInOrder) {
   }
 
   // The readings end in one column, where the limits begin.
-  std::size_t line = 0;
   std::optional<std::size_t> limits_column;
   for (const Group &group : kGroups) {
-    line += line == 0 ? 1 : 2;
     for (const Sensor &sensor : group.sensors) {
-      const std::string &text = printed[line++];
+      const auto at = std::find_if(printed.begin(), printed.end(), [&sensor](const std::string &text) {
+        return text.starts_with(sensor.name + ":");
+      });
+      ASSERT_NE(at, printed.end()) << sensor.name;
+      const std::string &text = *at;
       std::size_t limits = text.rfind(kLimitsStart);
       ASSERT_NE(limits, std::string::npos) << text;
       EXPECT_EQ(text.substr(limits + kLimitsStart.size() - 1, sensor.limits_begin.size()),
@@ -134,24 +144,32 @@ TEST(TavrinSensorsTest, WatchedJsonIsOneCompactObjectALine) {
 
   auto screen = tool_test::run_tavrin_interrupted(with_item_library({"sensors", "--watch"}));
   EXPECT_EQ(screen.exit_status, 0) << screen.err;
-  EXPECT_EQ(screen.out.rfind("Temperatures\n", 0), 0u) << screen.out;
+  EXPECT_EQ(screen.out.rfind("superio_hwm-isa-0295\n", 0), 0u) << screen.out;
 }
 
-// The board as shipped reads its motherboard 2 °C under the sensor's low limit.
-TEST(TavrinSensorsTest, ReadingOutsideItsLimitsIsInAlarm) {
+// The board as shipped reads every sensor inside its limits.
+TEST(TavrinSensorsTest, NoReadingOfTheBoardAsShippedIsInAlarm) {
   auto run = run_tavrin(with_item_library({"sensors", "--json"}));
   ASSERT_EQ(run.exit_status, 0) << run.err;
   auto report = nlohmann::json::parse(run.out);
   for (const Group &group : kGroups) {
-    const auto &sensors = report[group.key];
-    for (std::size_t position = 0; position < sensors.size(); ++position) {
-      EXPECT_EQ(sensors[position]["alarm"], group.sensors[position].name == "MotherBoard")
-          << group.sensors[position].name;
-    }
+    for (const auto &sensor : report[group.key]) EXPECT_FALSE(sensor["alarm"].get<bool>()) << sensor;
   }
-  auto text = run_tavrin(with_item_library({"sensors"}));
-  for (const std::string &line : lines(text.out)) {
-    EXPECT_EQ(line.ends_with(")  ALARM"), line.starts_with("MotherBoard:")) << line;
+  EXPECT_EQ(run_tavrin(with_item_library({"sensors"})).out.find("ALARM"), std::string::npos);
+}
+
+// Readings held on either side of their limits, and on them.
+TEST_F(TavrinOnItsOwnBoard, ReadingOutsideItsLimitsIsInAlarm) {
+  std::filesystem::create_directories(directory());
+  std::ofstream(directory() / "board.json") << R"({"sensors": {"cpu_temperature": 106,
+      "cpu_package_temperature": 35, "board_temperature": 34, "plus_12v": 138, "plus_5v": 113}})";
+  auto run = run_tavrin(on_board({"sensors"}));
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::vector<std::string> in_alarm{"CPU:", "MotherBoard:", "+12V:"};
+  for (const std::string &line : lines(run.out)) {
+    const bool alarm = std::any_of(in_alarm.begin(), in_alarm.end(),
+                                   [&line](const std::string &name) { return line.starts_with(name); });
+    EXPECT_EQ(line.ends_with(")  ALARM"), alarm) << line;
   }
 }
 

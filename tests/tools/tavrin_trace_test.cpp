@@ -54,6 +54,28 @@ TEST(TavrinTrace, JsonLinesCarryTheSameEventsAndAFileTakesThem) {
   std::filesystem::remove(file);
 }
 
+TEST(TavrinTrace, TheFileDashIsStandardOutputWrittenEitherWay) {
+  const std::string expected = contents(kExpectedTrace);
+  const std::string item = run_tavrin(with_item_library({"get", "Fast Boot"})).out;
+  for (const std::vector<std::string> &trace : {std::vector<std::string>{"--trace=-"}, {"--trace", "-"}}) {
+    std::filesystem::remove("-");
+    std::vector<std::string> arguments{"get", "Fast Boot"};
+    arguments.insert(arguments.end(), trace.begin(), trace.end());
+    const auto run = run_tavrin(with_item_library(arguments));
+    ASSERT_EQ(run.exit_status, 0) << trace.back() << ": " << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.out == expected + item) << trace.back() << ":\n" << run.out;
+    EXPECT_FALSE(std::filesystem::exists("-")) << trace.back() << " wrote a file named -";
+  }
+}
+
+TEST(TavrinTrace, ATraceFileThatCannotBeWrittenFailsTheCommandByName) {
+  const auto run = run_tavrin(with_item_library({"get", "Fast Boot", "--trace=/nonexistent/trace"}));
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_TRUE(run.err.starts_with("tavrin get: /nonexistent/trace: ")) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
 TEST(TavrinTrace, AWrongTraceOptionIsAUsageError) {
   const auto run = run_tavrin(with_item_library({"get", "Fast Boot", "--trace="}));
   EXPECT_EQ(run.exit_status, 2);

@@ -46,6 +46,9 @@ TEST(TavrinUsageTest, WrongCommandLinesAreUsageErrors) {
   } cases[] = {
       {{}, "tavrin: no command given\nTry 'tavrin --help'.\n"},
       {{"frobnicate"}, "tavrin: unknown command 'frobnicate'\nTry 'tavrin --help'.\n"},
+      {{"sensor"}, "tavrin: unknown command 'sensor'; did you mean 'sensors'?\nTry 'tavrin --help'.\n"},
+      {{"lst"},
+       "tavrin: unknown command 'lst'; did you mean 'list' or 'get' or 'set'?\nTry 'tavrin --help'.\n"},
       {{"--verbose", "list"}, "tavrin: unknown option '--verbose'\nTry 'tavrin --help'.\n"},
       {{"list", "--table"}, "tavrin list: unknown option '--table'\nTry 'tavrin list --help'.\n"},
       {{"list", "--library"}, "tavrin list: option '--library' needs a value\nTry 'tavrin list --help'.\n"},

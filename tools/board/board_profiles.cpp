@@ -1,8 +1,9 @@
 #include "tools/board/board_profiles.h"
 
 #include <algorithm>
-#include <array>
 #include <stdexcept>
+
+#include "tools/cli/tool_library.h"
 
 namespace tool {
 
@@ -11,16 +12,13 @@ namespace {
 constexpr std::string_view kProfileExtension = ".json";
 constexpr std::string_view kSchemaFileName = "board.schema.json";
 
-constexpr std::array<const char *, 2> kProfileDirectories{TAVRIN_INSTALLED_PROFILES, TAVRIN_SOURCE_PROFILES};
-
 }  // namespace
 
 std::filesystem::path profile_directory() {
-  for (const char *directory : kProfileDirectories) {
-    if (std::filesystem::is_directory(directory)) return directory;
-  }
-  throw std::runtime_error(std::string("no board profiles in ") + kProfileDirectories[0] + " or " +
-                           kProfileDirectories[1]);
+  const std::filesystem::path directory = cli::tool_folder().parent_path() / TAVRIN_PROFILE_DIRECTORY;
+  if (!std::filesystem::is_directory(directory))
+    throw std::runtime_error("no board profiles in " + directory.string());
+  return directory;
 }
 
 std::vector<BoardProfile> board_profiles() {

@@ -1,7 +1,7 @@
 // The shipped board profiles: board files named NAME.json in the profile
-// directory, which is the installed data directory (share/tavrin/boards)
-// when it is there, else the source tree's boards/ folder. Both paths are
-// set when the tool is built.
+// directory, share/tavrin/boards beside the tool's bin folder, both where
+// the tool is installed and in the build tree, which the build fills from
+// the source tree's boards/ folder.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +15,7 @@ struct BoardProfile {
   std::filesystem::path file;
 };
 
-// The profile directory. Throws std::runtime_error when neither is there.
+// The profile directory. Throws std::runtime_error when it is not there.
 std::filesystem::path profile_directory();
 
 // The profiles, by name.

@@ -13,6 +13,9 @@ namespace {
 constexpr std::uint32_t kEndOfList = 0xFFFFFFFF;
 // The item writes up to 16 sources and the terminator.
 constexpr std::size_t kListEntries = 17;
+// The fans whose banks the switch programs: chassis fans 1 and 2.
+constexpr std::uint32_t kFirstSwitchFan = 1;
+constexpr std::uint32_t kLastSwitchFan = 2;
 
 ITEM_STATUS call(ITEM_ACCESS_FN operation, std::uint32_t fan, std::vector<std::uint32_t> &entries) {
   ITEM_STATUS record{.value = static_cast<std::int32_t>(fan),
@@ -35,8 +38,11 @@ void add_fan_option(CLI::App &command, std::string &fan) {
 std::uint32_t fan_number(std::string_view text) {
   std::string_view digits = text;
   const bool hex = remove_hex_prefix(digits);
-  if (auto fan = whole_number<std::uint32_t>(digits, hex ? kHexBase : kDecimalBase)) return *fan;
-  throw ValueError("invalid fan number '" + std::string(text) + "'");
+  const auto fan = whole_number<std::uint32_t>(digits, hex ? kHexBase : kDecimalBase);
+  if (fan && *fan >= kFirstSwitchFan && *fan <= kLastSwitchFan) return *fan;
+  throw ValueError("invalid fan number '" + std::string(text) + "': the switch drives fans " +
+                   std::to_string(kFirstSwitchFan) + " (chassis fan 1) and " +
+                   std::to_string(kLastSwitchFan) + " (chassis fan 2)");
 }
 
 std::vector<ITEM_ID> source_ids(const host::Catalogue &catalogue,

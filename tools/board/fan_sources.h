@@ -21,7 +21,8 @@ namespace tool {
 // The --fan N option of get and set.
 void add_fan_option(CLI::App &command, std::string &fan);
 
-// The fan number the --fan value spells; throws ValueError when it is none.
+// The fan number the --fan value spells; throws ValueError when it is none
+// or no fan of the switch (1 and 2).
 std::uint32_t fan_number(std::string_view text);
 
 // The ITEM_IDs that the operands name: eight hex digits as they stand,

@@ -23,18 +23,22 @@ struct SensorReading {
 // The sensor's name, or its ITEM_ID for a nameless item.
 std::string sensor_name(const ITEM_INFO &info);
 
-// For each kind with sensors, in the order of kSensorKinds: its heading, then
-// its sensors in the order given, one a line: the name with a colon, the
-// reading right-aligned, the limits, a fan's sources and ALARM for a reading
-// outside the limits.
-// Names and readings line up across the whole report; a blank line separates
-// the groups:
+// The chip's heading as lm-sensors prints one (its name and its adapter),
+// then for each kind with sensors, in the order of kSensorKinds, after a
+// blank line: its heading, then its sensors in the order given, one a line:
+// the name with a colon, the reading right-aligned, the limits, and ALARM
+// for a reading outside the limits; a fan's sources follow on a line of
+// their own. Names and readings line up across the whole report:
+//   superio_hwm-isa-0295
+//   Adapter: ISA adapter (the Super I/O's hardware monitor, ports 0x295 and 0x296)
+//
 //   Temperatures
 //   CPU:          +45.0°C  (low = +35.0°C, high = +105.0°C)
 //   ...
 //
 //   Fans
-//   CPU Fan:     1500 RPM  (min = 400 RPM)  sources: CPU
+//   CPU Fan:     1500 RPM  (min = 400 RPM)
+//     sources: CPU
 void print_sensor_report(std::ostream &out, const std::vector<SensorReading> &readings);
 
 }  // namespace tool

@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "tools/catalogue/item_text.h"
+#include "tools/catalogue/sensor_text.h"
+#include "tools/cli/name_match.h"
 
 namespace tool {
 
@@ -16,6 +18,9 @@ constexpr std::uint8_t kHundredthMillivoltScale = 0xFE;
 constexpr std::uint8_t kThousandthMegahertzScale = 0xFF;
 constexpr std::uint8_t kRatioScale = 0x02;
 constexpr std::uint8_t kVoltageKind = 0x02;
+
+constexpr std::string_view kNoValues = "-";
+constexpr std::string_view kLabelSeparator = ", ";
 
 // A unit a quantity may be written in, and how many raw counts one of it is.
 struct Unit {
@@ -115,11 +120,38 @@ std::optional<std::string> quantity_text(const ITEM_INFO &info, std::int32_t ind
   return raw_quantity_text(info, lowest_value(info.minimum) + std::int64_t{index} * info.step);
 }
 
+std::optional<std::string> value_quantity_text(const ITEM_INFO &info, std::int32_t value) {
+  if (const std::optional<SensorKind> kind = sensor_kind(info)) return sensor_value_text(*kind, value);
+  if ((info.flags & ITEM_FLAG_MONITOR) != 0) return raw_quantity_text(info, value);
+  return quantity_text(info, value);
+}
+
+std::string values_text(const ITEM_INFO &info) {
+  if (has_labels(info)) {
+    std::string text;
+    for (std::int32_t value = 0; value < info.count; ++value) {
+      if (info.labels[value] == nullptr) continue;
+      text.append(text.empty() ? "" : kLabelSeparator).append(std::to_string(value)).append("=");
+      text.append(info.labels[value]);
+    }
+    return text.empty() ? std::string(kNoValues) : text;
+  }
+  if (const std::optional<SensorKind> kind = sensor_kind(info)) return sensor_limits_words(*kind, info);
+  if (info.count <= 0) return std::string(kNoValues);
+  auto number = [&info](std::int64_t raw) {
+    return raw_quantity_text(info, raw).value_or(std::to_string(raw));
+  };
+  return "min " + number(lowest_value(info.minimum)) + ", step " + number(info.step) + ", count " +
+         std::to_string(info.count);
+}
+
 std::optional<std::int32_t> parse_quantity(std::string_view operand, const ITEM_INFO &info) {
   const std::optional<Scale> scale = scale_of(info);
   if (!scale || info.step <= 0) return std::nullopt;
   for (const Unit &unit : scale->accepted) {
-    if (operand.size() <= unit.name.size() || !operand.ends_with(unit.name)) continue;
+    if (operand.size() <= unit.name.size() ||
+        !cli::same_ignoring_case(operand.substr(operand.size() - unit.name.size()), unit.name))
+      continue;
     std::string_view number = operand.substr(0, operand.size() - unit.name.size());
     while (!number.empty() && number.back() == ' ') number.remove_suffix(1);
     const std::optional<Decimal> decimal = parse_decimal(number);

@@ -85,7 +85,7 @@ std::string labelled_value(const ITEM_INFO &info, std::int32_t value) {
   std::string text = std::to_string(value);
   if (const char *label = label_of(info, value); label != nullptr)
     text.append(" (").append(label).append(")");
-  if (const auto quantity = quantity_text(info, value)) text.append(" (").append(*quantity).append(")");
+  if (const auto quantity = value_quantity_text(info, value)) text.append(" (").append(*quantity).append(")");
   return text;
 }
 

@@ -25,7 +25,7 @@ struct KindText {
 constexpr std::array<KindText, 3> kKindTexts{{
     {SensorKind::temperature, 0x03, "Temperatures", "temperatures", "°C", "", 1, true},
     {SensorKind::fan, 0x04, "Fans", "fans", "RPM", " ", 0, false},
-    {SensorKind::voltage, 0x02, "Voltages", "voltages", "V", " ", 3, false},
+    {SensorKind::voltage, 0x02, "Voltages", "voltages", "V", " ", 3, true},
 }};
 
 constexpr bool rows_in_kind_order() {
@@ -98,14 +98,18 @@ std::vector<SensorLimit> sensor_limits(SensorKind kind, const ITEM_INFO &info) {
   return {};
 }
 
-std::string sensor_limits_text(SensorKind kind, const ITEM_INFO &info) {
-  std::string text(kLimitsOpen);
+std::string sensor_limits_words(SensorKind kind, const ITEM_INFO &info) {
+  std::string text;
   std::string_view separator;
   for (const auto &[name, value] : sensor_limits(kind, info)) {
     text.append(separator).append(name).append(kLimitEquals).append(sensor_value_text(kind, value));
     separator = kLimitSeparator;
   }
-  return text.append(kLimitsClose);
+  return text;
+}
+
+std::string sensor_limits_text(SensorKind kind, const ITEM_INFO &info) {
+  return std::string(kLimitsOpen).append(sensor_limits_words(kind, info)).append(kLimitsClose);
 }
 
 bool sensor_alarm(SensorKind kind, const ITEM_INFO &info, const ITEM_STATUS &status) {

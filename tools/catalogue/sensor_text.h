@@ -32,7 +32,7 @@ std::string_view sensor_unit(SensorKind kind);
 // Digits after the decimal point in the unit: 1, 0, 3.
 int sensor_decimals(SensorKind kind);
 
-// The value in the unit with its unit: "+45.0°C", "-10.0°C", "1500 RPM", "12.000 V".
+// The value in the unit with its unit: "+45.0°C", "-10.0°C", "1500 RPM", "+12.000 V".
 std::string sensor_value_text(SensorKind kind, std::int32_t value);
 
 // The value of a read in the unit, or the status in words when the read did not succeed.
@@ -47,7 +47,9 @@ struct SensorLimit {
 // "high" or "min" and "max"; fans: the lowest value, named "min".
 std::vector<SensorLimit> sensor_limits(SensorKind kind, const ITEM_INFO &info);
 
-// "(low = +35.0°C, high = +105.0°C)", "(min = 10.800 V, max = 13.200 V)", "(min = 400 RPM)".
+// "low = +35.0°C, high = +105.0°C", "min = +10.800 V, max = +13.200 V", "min = 400 RPM".
+std::string sensor_limits_words(SensorKind kind, const ITEM_INFO &info);
+// The same in parentheses, as the report prints it.
 std::string sensor_limits_text(SensorKind kind, const ITEM_INFO &info);
 
 // A reading that succeeded and lies outside the sensor's limits: below the

@@ -28,6 +28,13 @@ void add_board_option(CLI::App &command, std::string &directory) {
                   "the virtual board's state directory (default: $TAVRIN_BOARD_DIR, else "
                   "$XDG_STATE_HOME/tavrin/board, else ~/.local/state/tavrin/board)")
       ->type_name("DIR");
+  // A command also takes the tool's --board, given before the command's name.
+  CLI::App *tool = command.get_parent();
+  CLI::Option *tool_board = tool ? tool->get_option_no_throw(std::string(kBoardOption)) : nullptr;
+  if (!tool_board) return;
+  command.parse_complete_callback([&directory, tool_board] {
+    if (directory.empty() && tool_board->count() > 0) directory = tool_board->as<std::string>();
+  });
 }
 
 std::filesystem::path board_directory(const std::string &option) {

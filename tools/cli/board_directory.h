@@ -18,6 +18,9 @@ constexpr std::string_view kBoardDirectoryHelp =
     "~/.local/state/tavrin/board. A fresh directory starts as the board is\n"
     "shipped. tavrin and tavrin-flash use the same directory.\n";
 
+// --board DIR on the tool or on one of its commands. A command whose tool has
+// the option takes it from there too when it was given before the command's
+// name and the command's own was not given.
 void add_board_option(CLI::App &command, std::string &directory);
 
 // The directory given with --board, or the default location. Throws

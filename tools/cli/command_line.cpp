@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tools/cli/manual.h"
+#include "tools/cli/name_match.h"
 
 namespace cli {
 
@@ -104,7 +105,14 @@ std::optional<std::string> CommandLine::leftover(const CLI::App &command) const 
   if (rest.empty()) return std::nullopt;
   const std::string &first = rest.front();
   if (is_option(first)) return "unknown option " + in_quotes(first);
-  return (&command == &app_ ? "unknown command " : "unexpected argument ") + in_quotes(first);
+  if (&command != &app_) return "unexpected argument " + in_quotes(first);
+  std::vector<std::string> names;
+  for (const auto &[known, run] : commands_) names.push_back(known->get_name());
+  std::string message = "unknown command " + in_quotes(first);
+  const std::vector<std::string> closest = closest_names(first, names);
+  for (std::size_t i = 0; i < closest.size(); ++i)
+    message += (i == 0 ? "; did you mean " : " or ") + in_quotes(closest[i]);
+  return closest.empty() ? message : message + "?";
 }
 
 CLI::App *CommandLine::chosen() const {
@@ -112,6 +120,15 @@ CLI::App *CommandLine::chosen() const {
     if (command->parsed()) return command;
   }
   return nullptr;
+}
+
+std::string CommandLine::name_in(const std::vector<const char *> &arguments) const {
+  for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument) {
+    for (const auto &[command, run] : commands_) {
+      if (command->get_name() == *argument) return command_name(*command);
+    }
+  }
+  return app_.get_name();
 }
 
 int CommandLine::run(int argc, const char *const *argv) {

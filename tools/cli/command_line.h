@@ -47,6 +47,10 @@ class CommandLine {
   // The tool itself, for options given before the command.
   CLI::App &tool() { return app_; }
 
+  // "tavrin get": the tool and the first argument that names one of its
+  // commands, or the tool alone, for an error met before the line is parsed.
+  std::string name_in(const std::vector<const char *> &arguments) const;
+
   // Parses, runs the command and checks that its output reached standard
   // output; returns the exit status.
   int run(int argc, const char *const *argv);

@@ -1,6 +1,7 @@
 // tavrin board: what the virtual board in a board directory is. init puts
 // a shipped profile's board file into the directory, show prints what the
-// board is and what it has recorded, profiles lists the shipped profiles.
+// board is and what it has recorded, profiles lists the shipped profiles;
+// reset and power-cycle are the board's power events.
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -29,7 +30,8 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: tavrin board init --profile NAME [--board DIR]\n"
     "       tavrin board show [--json] [--board DIR]\n"
-    "       tavrin board profiles\n"
+    "       tavrin board profiles [--json]\n"
+    "       tavrin board reset|power-cycle [--board DIR]\n"
     "What the virtual board is. A board directory may hold board.json, which\n"
     "describes the board and how it misbehaves (its keys are documented in\n"
     "board.schema.json beside the profiles); without it the board is as shipped.\n"
@@ -38,7 +40,11 @@ constexpr std::string_view kHelp =
     "            board.json already there is left as it is\n"
     "  show      what the board is: its board file, the keys that differ from\n"
     "            the board as shipped, the resets and the faults it recorded\n"
-    "  profiles  the shipped profiles, each with what it describes\n";
+    "  profiles  the shipped profiles, each with what it describes\n"
+    "  reset     a warm reset: the board's registers go back to their power-on\n"
+    "            values and the firmware boots, applying the settings it keeps\n"
+    "            (saved with tavrin set --save); NVRAM, CMOS and the flash stay\n"
+    "  power-cycle  the power off and on again, the same for the board\n";
 
 constexpr std::string_view kExitHelp =
     "Exit status: 0 on success, 1 when the board or the profile cannot be read or\n"
@@ -162,41 +168,65 @@ int show(const BoardOptions &options) {
   return kExitSuccess;
 }
 
-int profiles() {
+int profiles(const BoardOptions &options) {
   const std::vector<BoardProfile> found = board_profiles();
   std::size_t width = 0;
   for (const BoardProfile &profile : found) width = std::max(width, profile.name.size());
+  nlohmann::ordered_json listed = nlohmann::ordered_json::array();
   for (const BoardProfile &profile : found) {
     const std::optional<std::string> text = sim::read_file_if_present(profile.file);
     const std::string summary = text ? read_profile(profile, *text).summary : "(gone)";
-    std::cout << profile.name << std::string(width - profile.name.size() + 2, ' ') << summary << '\n';
+    if (options.json) {
+      listed.push_back({{"name", profile.name}, {"summary", summary}, {"file", profile.file.string()}});
+    } else {
+      std::cout << profile.name << std::string(width - profile.name.size() + 2, ' ') << summary << '\n';
+    }
   }
+  if (options.json) std::cout << listed.dump(2) << '\n';
+  return kExitSuccess;
+}
+
+// The board powered through the event: what a program applied is gone, what
+// the firmware keeps is applied again.
+int power_event(const BoardOptions &options, sim::ResetCause cause) {
+  const std::filesystem::path directory = cli::board_directory(options.board);
+  sim::Board &board = sim::load_described_board(directory);
+  board.reset(cause);
+  sim::save_described_board(directory);
+  std::cout << reset_text(board.resets().back()) << ": the firmware booted\n";
   return kExitSuccess;
 }
 
 int run(const BoardOptions &options) {
-  if (options.operands.empty()) throw UsageError("board needs init, show or profiles");
+  if (options.operands.empty()) throw UsageError("board needs init, show, profiles, reset or power-cycle");
   if (options.operands.size() > 1) throw UsageError("unexpected argument '" + options.operands[1] + "'");
   const std::string &what = options.operands.front();
+  if (options.json && what != "show" && what != "profiles")
+    throw UsageError("board " + what + " prints no JSON");
+  if (what != "init" && !options.profile.empty()) throw UsageError("only board init takes --profile");
   if (what == "init") return init(options);
   if (what == "show") return show(options);
-  if (what == "profiles") return profiles();
+  if (what == "profiles") return profiles(options);
+  if (what == "reset") return power_event(options, sim::ResetCause::kWarmReset);
+  if (what == "power-cycle") return power_event(options, sim::ResetCause::kPowerCycle);
   throw UsageError("unknown board command '" + what + "'");
 }
 
 BoardOptions::BoardOptions(CLI::App &command) {
   command.add_option("--profile", profile, "the shipped profile to start from (see 'tavrin board profiles')")
       ->type_name("NAME");
-  command.add_flag(kJsonOption, json, "show: print one JSON object");
+  command.add_flag(kJsonOption, json,
+                   "show: print one JSON object; profiles: one JSON array of {name, summary, file}");
   cli::add_board_option(command, board);
-  command.add_option(kOperands, operands, "init, show or profiles");
+  command.add_option(kOperands, operands, "init, show, profiles, reset or power-cycle");
 }
 
 }  // namespace
 }  // namespace board_command
 
-extern const Command kBoardCommand{{"board", "what the virtual board is: init from a profile, show, profiles",
-                                    board_command::kHelp, board_command::kExitHelp},
-                                   define_command<board_command::BoardOptions, board_command::run>};
+extern const Command kBoardCommand{
+    {"board", "what the virtual board is: init from a profile, show, profiles; reset, power-cycle",
+     board_command::kHelp, board_command::kExitHelp},
+    define_command<board_command::BoardOptions, board_command::run>};
 
 }  // namespace tool

@@ -26,7 +26,7 @@ namespace get_command {
 namespace {
 
 constexpr std::string_view kHelp =
-    "Usage: tavrin get ID|NAME [--json] [--board DIR] [--library PATH]\n"
+    "Usage: tavrin get ID|NAME [--json] [--fan N] [--board DIR] [--library PATH]\n"
     "Load the item library on the virtual board, read one item and print its\n"
     "ITEM_ID, name, value (with its label, for a list item) and the status the\n"
     "item answered, in words next to its code:\n"
@@ -42,7 +42,9 @@ constexpr std::string_view kHelp =
     "success)\n"
     "The switch keeps its lists while the library is loaded; a new run starts\n"
     "empty, and then shows what the fan's bank registers select, which is what\n"
-    "drives the fan.\n";
+    "drives the fan. With --json, the fan's sources come as {id, name, fan,\n"
+    "sources, sources_from, status, status_code}, sources_from \"library\" or\n"
+    "\"hardware\".\n";
 
 constexpr std::string_view kExitHelp =
     "Exit status: 0 when the read succeeded, 1 when it did not, there is no\n"
@@ -74,6 +76,34 @@ Json item_json(const ITEM_INFO &info, const ItemReading &read) {
   return item;
 }
 
+// The fan's list in the switch, else what its bank's registers select.
+int print_fan_sources(const host::Catalogue &catalogue, std::size_t position, std::uint32_t fan, bool json) {
+  const ITEM_INFO info = catalogue.describe(position);
+  std::vector<ITEM_ID> sources;
+  const ITEM_STATUS status = read_fan_sources(catalogue, position, fan, sources);
+  const bool from_hardware = sources.empty();
+  std::vector<std::string> names = hardware_fan_sources(catalogue, fan);
+  if (!from_hardware) {
+    names.clear();
+    for (const ITEM_ID source : sources) names.push_back(source_name(catalogue, source));
+  }
+  if (json) {
+    Json item;
+    add_identity_json(item, info);
+    item["fan"] = fan;
+    item["sources"] = names;
+    item["sources_from"] = from_hardware ? "hardware" : "library";
+    item["status"] = host::status_text(status.status);
+    item["status_code"] = status.status;
+    std::cout << item.dump(2) << '\n';
+  } else {
+    std::string text = fan_sources_text(catalogue, fan, sources);
+    if (from_hardware) text += " (the hardware's setting: " + names_text(names) + ")";
+    std::cout << item_line(info, text, status.status) << '\n';
+  }
+  return host::is_success(status.status) ? kExitSuccess : kExitFailure;
+}
+
 struct Options {
   BoardCommandOptions common;
   bool json = false;
@@ -96,18 +126,8 @@ int run(const Options &options) {
                          [&](const host::Catalogue &catalogue) {
                            std::size_t position = find_item(catalogue, operands.front());
                            ITEM_INFO info = catalogue.describe(position);
-                           if (!fan.empty()) {
-                             std::vector<ITEM_ID> sources;
-                             const ITEM_STATUS status =
-                                 read_fan_sources(catalogue, position, fan_number(fan), sources);
-                             std::string text = fan_sources_text(catalogue, fan_number(fan), sources);
-                             if (sources.empty()) {
-                               text += " (the hardware's setting: " +
-                                       names_text(hardware_fan_sources(catalogue, fan_number(fan))) + ")";
-                             }
-                             std::cout << item_line(info, text, status.status) << '\n';
-                             return host::is_success(status.status) ? kExitSuccess : kExitFailure;
-                           }
+                           if (!fan.empty())
+                             return print_fan_sources(catalogue, position, fan_number(fan), json);
                            const ItemReading read = read_item(catalogue, position);
                            if (json) {
                              std::cout << item_json(info, read).dump(2) << '\n';

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "host/catalogue.h"
 #include "host/item_text.h"
 #include "tools/board/board_session.h"
+#include "tools/board/item_access.h"
 #include "tools/catalogue/display_scale.h"
 #include "tools/catalogue/item_json.h"
 #include "tools/catalogue/item_text.h"
@@ -17,6 +19,7 @@
 #include "tools/commands/command.h"
 #include "tools/options/board_command_options.h"
 #include "tools/options/library_option.h"
+#include "tools/options/sub_values.h"
 #include "tools/text/table.h"
 
 namespace tool {
@@ -36,18 +39,16 @@ constexpr std::string_view kExitHelp =
 
 constexpr std::string_view kNothing = "-";
 constexpr std::string_view kWordSeparator = ",";
-constexpr std::string_view kLabelSeparator = ", ";
 
 struct Listing {
   ITEM_INFO info;
-  ITEM_STATUS status;
+  ItemReading read;  // as get reads it, a compound item's table included
 };
 
 std::vector<Listing> read_catalogue(const host::Catalogue &catalogue) {
   std::vector<Listing> listing;
-  for (std::size_t position = 0; position < catalogue.size(); ++position) {
-    listing.push_back({catalogue.describe(position), catalogue.read(position)});
-  }
+  for (std::size_t position = 0; position < catalogue.size(); ++position)
+    listing.push_back({catalogue.describe(position), read_item(catalogue, position)});
   return listing;
 }
 
@@ -58,57 +59,46 @@ std::string joined(const std::vector<std::string> &words, std::string_view separ
   return text;
 }
 
-std::string value_text(const ITEM_INFO &info, const ITEM_STATUS &status) {
+std::string value_text(const Listing &listing) {
+  const auto &[info, read] = listing;
+  const ITEM_STATUS &status = read.status;
   if (!host::is_success(status.status)) return host::status_text(status.status);
+  if (read.sub_values) return sub_values_text(*read.sub_values);
   std::string text = std::to_string(status.value);
-  if (const auto quantity = quantity_text(info, status.value))
+  if (const auto quantity = value_quantity_text(info, status.value))
     text.append(" (").append(*quantity).append(")");
   return text;
 }
 
-// A range bound or step in the item's unit when it has one, else the number.
-std::string range_number(const ITEM_INFO &info, std::int64_t raw) {
-  return raw_quantity_text(info, raw).value_or(std::to_string(raw));
-}
-
-// "0=Auto, 2=Manual" for list items; "min -999, step 1, count 2000" for
-// items with a range of values, in the item's unit when it has one.
-std::string range_text(const ITEM_INFO &info) {
-  std::vector<std::string> parts;
-  if (has_labels(info)) {
-    for (std::int32_t value = 0; value < info.count; ++value) {
-      if (info.labels[value] != nullptr) parts.push_back(std::to_string(value) + "=" + info.labels[value]);
-    }
-    return joined(parts, kLabelSeparator);
-  }
-  if (info.count <= 0) return std::string(kNothing);
-  return "min " + range_number(info, lowest_value(info.minimum)) + ", step " + range_number(info, info.step) +
-         ", count " + std::to_string(info.count);
-}
-
 void print_listing_table(const std::vector<Listing> &listing) {
   std::vector<TableRow> rows;
-  for (const auto &[info, status] : listing) {
+  for (const Listing &item : listing) {
+    const ITEM_INFO &info = item.info;
     rows.push_back({host::id_text(info.id), info.name != nullptr ? info.name : std::string(kNothing),
-                    kind_name(info.id), joined(flag_words(info.flags), kWordSeparator),
-                    value_text(info, status), range_text(info)});
+                    kind_name(info.id), joined(flag_words(info.flags), kWordSeparator), value_text(item),
+                    values_text(info)});
   }
   print_table(std::cout, {"ITEM_ID", "NAME", "KIND", "FLAGS", "VALUE", "RANGE"}, rows);
 }
 
-Json item_json(const ITEM_INFO &info, const ITEM_STATUS &status) {
+Json item_json(const Listing &listing) {
+  const auto &[info, read] = listing;
   Json item;
   add_identity_json(item, info);
   add_description_json(item, info);
-  item["status"] = host::status_text(status.status);
-  item["value"] = value_json(status);
+  item["status"] = host::status_text(read.status.status);
+  if (read.sub_values) {
+    item["sub_values"] = sub_values_json(*read.sub_values, SubValueDetail::full);
+  } else {
+    item["value"] = value_json(read.status);
+  }
   add_range_json(item, info);
   return item;
 }
 
 void print_listing_json(const std::vector<Listing> &listing) {
   Json items = Json::array();
-  for (const auto &[info, status] : listing) items.push_back(item_json(info, status));
+  for (const Listing &item : listing) items.push_back(item_json(item));
   std::cout << items.dump(2) << '\n';
 }
 

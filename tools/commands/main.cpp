@@ -36,6 +36,9 @@ int main(int argc, char **argv) {
                          kDescription,
                          kExitStatus,
                          {cli::kBoardDirectoryHelp, sim::kTraceOptionHelp}});
+  // --board before the command's name, which each command takes from here.
+  std::string board;
+  cli::add_board_option(line.tool(), board);
   for (const Command *command : kCommands) line.add_command(command->help, command->define);
   // The trace options, which every command takes, go before the commands parse the rest.
   std::vector<const char *> arguments(argv, argv + argc);
@@ -46,7 +49,7 @@ int main(int argc, char **argv) {
     std::cerr << "tavrin: " << error.what() << "\nTry 'tavrin --help'.\n";
     return cli::kExitUsage;
   } catch (const std::system_error &error) {
-    std::cerr << "tavrin: " << error.what() << '\n';
+    std::cerr << line.name_in(arguments) << ": " << error.what() << '\n';
     return cli::kExitFailure;
   }
 }

@@ -32,13 +32,15 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: tavrin sensors [--json] [--watch [SECONDS]] [--board DIR] [--library PATH]\n"
     "Load the item library on the virtual board and print the hardware monitor's\n"
-    "readings under Temperatures, Fans and Voltages, one sensor a line: its name,\n"
-    "its reading and its limits:\n"
-    "  CPU:          +45.0°C  (low = +35.0°C, high = +105.0°C)\n"
-    "  CPU Fan:     1500 RPM  (min = 400 RPM)\n"
-    "  +12V:        12.000 V  (min = 10.800 V, max = 13.200 V)\n"
-    "A reading outside its limits is marked ALARM after them. A reading that\n"
-    "did not succeed shows its status in words instead.\n";
+    "readings as lm-sensors prints a chip's: the chip and its adapter, then under\n"
+    "Temperatures, Fans and Voltages one sensor a line, its name, its reading and\n"
+    "its limits, a fan's sources on a line of their own:\n"
+    "  CPU:           +45.0°C  (low = +35.0°C, high = +105.0°C)\n"
+    "  CPU Fan:      1500 RPM  (min = 400 RPM)\n"
+    "    sources: CPU Package (the hardware's setting)\n"
+    "  +12V:        +12.000 V  (min = +10.800 V, max = +13.200 V)\n"
+    "A reading outside its limits is marked ALARM at the end of its line. A\n"
+    "reading that did not succeed shows its status in words instead.\n";
 
 constexpr std::string_view kExitHelp =
     "Exit status: 0 when the readings were printed (a failed reading included),\n"

@@ -50,18 +50,13 @@ constexpr std::string_view kExitHelp =
     "such item or the board's state cannot be loaded or saved, 2 for a wrong\n"
     "command line, a VALUE that is neither a number nor one of the item's labels\n"
     "included, a VALUE outside the item's range (the indexes of its labels or\n"
-    "values, as 'tavrin list' shows them), and a sub-value the item does not\n"
+    "values, as 'tavrin list' shows them, or what fits the byte that holds an\n"
+    "item without a range, 0..255), and a sub-value the item does not\n"
     "have or a value outside its range. Without --save nothing is stored, and\n"
     "the tool says so.\n";
 
 std::uint32_t request_bits(bool save, bool apply) {
   return (save ? ITEM_REQ_SAVE : 0) | (apply ? ITEM_REQ_APPLY : 0);
-}
-
-std::string bad_value_message(std::string_view operand, const ITEM_INFO &info) {
-  return "invalid value '" + std::string(operand) + "' for " + host::id_text(info.id) +
-         ": not a 32-bit integer" + (quantity_text(info, 0) ? ", nor one of its values in its unit" : "") +
-         (has_labels(info) ? ", nor one of its labels" : "");
 }
 
 // The value written and, when the item reads back another one after a
@@ -102,16 +97,16 @@ int set_sub_values(const host::Catalogue &catalogue, std::size_t position,
 int set_fan_sources(const BoardCommandOptions &common, std::uint32_t fan,
                     std::span<const std::string_view> operands) {
   if (operands.size() == 1) throw UsageError("missing the sources of fan " + std::to_string(fan));
-  return on_loaded_board(cli::board_directory(common.board), item_library_path(common.library),
-                         [&](const host::Catalogue &catalogue) {
-                           std::size_t position = find_item(catalogue, operands[0]);
-                           std::vector<ITEM_ID> sources = source_ids(catalogue, operands.subspan(1));
-                           ITEM_STATUS status = write_fan_sources(catalogue, position, fan, sources);
-                           std::cout << item_line(catalogue.describe(position),
-                                                  fan_sources_text(catalogue, fan, sources), status.status)
-                                     << '\n';
-                           return host::is_success(status.status) ? kExitSuccess : kExitFailure;
-                         });
+  return on_saved_board(cli::board_directory(common.board), item_library_path(common.library),
+                        [&](const host::Catalogue &catalogue) {
+                          std::size_t position = find_item(catalogue, operands[0]);
+                          std::vector<ITEM_ID> sources = source_ids(catalogue, operands.subspan(1));
+                          ITEM_STATUS status = write_fan_sources(catalogue, position, fan, sources);
+                          std::cout << item_line(catalogue.describe(position),
+                                                 fan_sources_text(catalogue, fan, sources), status.status)
+                                    << '\n';
+                          return host::is_success(status.status) ? kExitSuccess : kExitFailure;
+                        });
 }
 
 struct Options {
@@ -138,7 +133,7 @@ int run(const Options &options) {
   if (!sub_values && operands.size() > 2)
     throw UsageError("unexpected argument '" + std::string(operands[2]) + "'");
 
-  return on_loaded_board(
+  return on_saved_board(
       cli::board_directory(common.board), item_library_path(common.library),
       [&](const host::Catalogue &catalogue) {
         std::size_t position = find_item(catalogue, operands[0]);
@@ -147,12 +142,10 @@ int run(const Options &options) {
                                 request_bits(save, apply));
         }
         ITEM_INFO info = catalogue.describe(position);
-        std::optional<std::int32_t> value = parse_value(operands[1], info);
-        if (!value) throw UsageError(bad_value_message(operands[1], info));
-        check_value_range(info, *value);
-        ITEM_STATUS status = catalogue.write(position, *value, request_bits(save, apply));
+        const std::int32_t value = value_of(operands[1], info);
+        ITEM_STATUS status = catalogue.write(position, value, request_bits(save, apply));
         const bool written = host::is_success(status.status);
-        std::cout << item_line(info, written_value_text(catalogue, position, *value, written), status.status)
+        std::cout << item_line(info, written_value_text(catalogue, position, value, written), status.status)
                   << '\n';
         if (written && !save) report_nothing_saved();
         return written ? kExitSuccess : kExitFailure;

@@ -75,19 +75,19 @@ int run(const Options &options) {
   const RatioRequest request = parse_operands(operand_views(options.operands));
   if (!apply && !save) throw UsageError("give --apply, --save or both");
 
-  return on_loaded_board(cli::board_directory(common.board), item_library_path(common.library),
-                         [&](const host::Catalogue &catalogue) {
-                           check_core_ratio(catalogue, request.core, request.ratio);
-                           std::int32_t status = STS_SUCCESS;
-                           if (save)
-                             status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_SAVE);
-                           if (apply && host::is_success(status)) {
-                             status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_APPLY);
-                           }
-                           std::cout << core_name_text(request.core) << "  " << request.ratio << "  ("
-                                     << status_words(status) << ")\n";
-                           return host::is_success(status) ? kExitSuccess : kExitFailure;
-                         });
+  return on_saved_board(cli::board_directory(common.board), item_library_path(common.library),
+                        [&](const host::Catalogue &catalogue) {
+                          check_core_ratio(catalogue, request.core, request.ratio);
+                          std::int32_t status = STS_SUCCESS;
+                          if (save)
+                            status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_SAVE);
+                          if (apply && host::is_success(status)) {
+                            status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_APPLY);
+                          }
+                          std::cout << core_name_text(request.core) << "  " << request.ratio << "  ("
+                                    << status_words(status) << ")\n";
+                          return host::is_success(status) ? kExitSuccess : kExitFailure;
+                        });
 }
 
 Options::Options(CLI::App &command) {

@@ -27,6 +27,7 @@ constexpr StatusCause kCauses[] = {
     {0x80000010, "", "the running firmware has no board identification record"},
     {0x80000020, "", "flash access could not be opened"},
     {0x80000021, "", "the read-back buffer is smaller than the flash"},
+    {0x80000030, "", "the firmware refused a flash erase or write"},
     {kCallerRefused, "", "the caller identifier is not accepted"},
     {0x80001000, "", "not a capsule of the expected kind"},
     {0x80001001, "", "wrong capsule size, or the firmware refused a part of the capsule"},

@@ -127,7 +127,9 @@ int main(int argc, char **argv) {
   add_board_options(line.tool(), board);
   for (const Command *command : kCommands) {
     line.add_command(command->help, [command, &invocation, &update, &board](CLI::App &app) {
-      if (command->runs_on_board) add_board_options(app, board);
+      // Every command takes them, as the tool does before the command; only
+      // those that run on the board use them.
+      add_board_options(app, board);
       if (command->takes_update_options) add_update_options(app, update, invocation);
       if (!command->input.empty() || !command->output.empty()) app.add_option("operands", update.operands);
       return [command, &invocation, &update, &board] {
@@ -146,7 +148,7 @@ int main(int argc, char **argv) {
     std::cerr << "tavrin-flash: " << error.what() << "\nTry 'tavrin-flash --help'.\n";
     return cli::kExitUsage;
   } catch (const std::system_error &error) {
-    std::cerr << "tavrin-flash: " << error.what() << '\n';
+    std::cerr << line.name_in(arguments) << ": " << error.what() << '\n';
     return cli::kExitFailure;
   }
 }

@@ -76,10 +76,11 @@ void ProgressBar::draw(std::uint32_t offset) {
   }
 }
 
-void ProgressBar::finish() {
+void ProgressBar::finish(bool completed) {
   if (drawn_) out_ << '\n';
   drawn_ = false;
-  if (!terminal_ && last_region_ != 0) out_ << std::setw(3) << percent() << "%  done\n";
+  if (terminal_ || last_region_ == 0) return;
+  out_ << std::setw(3) << percent() << "%  " << (completed ? "done" : "failed") << '\n';
 }
 
 }  // namespace tavrin_flash

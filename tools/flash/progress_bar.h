@@ -18,8 +18,9 @@ class ProgressBar {
 
   // The callback value to hand to the library while this bar is shown.
   std::uint64_t callback() const;
-  // Ends the bar's line.
-  void finish();
+  // Ends the bar's line; elsewhere than on a terminal, says whether the
+  // update was done or failed.
+  void finish(bool completed);
 
  private:
   static void receive(void *record);

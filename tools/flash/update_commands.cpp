@@ -8,7 +8,9 @@
 #include <optional>
 #include <stdexcept>
 
+#include "sim/base/hex.h"
 #include "sim/board/board.h"
+#include "sim/state/flash_image_file.h"
 #include "tools/cli/command_line.h"
 #include "tools/flash/board_files.h"
 #include "tools/flash/board_identity.h"
@@ -32,18 +34,42 @@ std::uint16_t rom_offset(const std::vector<std::uint8_t> &capsule) {
   return static_cast<std::uint16_t>(capsule[kRomOffsetOffset] | capsule[kRomOffsetOffset + 1] << 8);
 }
 
+// Why the capsule's ROM image cannot be this board's, if it cannot; a
+// capsule whose header places the image elsewhere is the library's to refuse.
+std::optional<std::string> foreign_image(const std::vector<std::uint8_t> &capsule) {
+  if (rom_offset(capsule) + std::size_t{kRomImageSize} > capsule.size()) return std::nullopt;
+  const std::span<const std::uint8_t> rom(capsule.data() + rom_offset(capsule), kRomImageSize);
+  return image_mismatch(rom, find_board_identity(sim::board().devices().flash().contents()));
+}
+
 // The capsule file, refused when it is not exactly a capsule, or when its
 // ROM image cannot be this board's unless forced.
 std::vector<std::uint8_t> read_capsule(const Invocation &invocation) {
   std::vector<std::uint8_t> capsule = read_exact_file(invocation.input, kCapsuleImageSize, "a capsule");
-  // A capsule whose header places the image elsewhere is the library's to refuse.
-  if (invocation.force || rom_offset(capsule) + std::size_t{kRomImageSize} > capsule.size()) return capsule;
-  const std::span<const std::uint8_t> rom(capsule.data() + rom_offset(capsule), kRomImageSize);
-  if (std::optional<std::string> mismatch =
-          image_mismatch(rom, find_board_identity(sim::board().devices().flash().contents()))) {
+  if (invocation.force) return capsule;
+  if (std::optional<std::string> mismatch = foreign_image(capsule))
     throw std::runtime_error(invocation.input + ": " + *mismatch + "; give --force to flash it all the same");
-  }
   return capsule;
+}
+
+// What a failed update leaves: the request the firmware refused, the board
+// directory as it was (only a completed update writes it), and the faults
+// recorded there for board show.
+int update_failure(const Invocation &invocation, std::uint32_t status, const std::string &message) {
+  library_failure("update", status, message);
+  sim::Board &board = sim::board();
+  if (const std::optional<sim::RefusedFlashRequest> refused =
+          board.firmware().flash_service().last_refused()) {
+    std::cerr << "tavrin-flash update: the firmware refused the "
+              << (refused->command == sim::kSmiFlashErase ? "erase" : "write") << " of the block at "
+              << sim::Hex{refused->offset} << " (" << sim::Hex{refused->size} << " bytes, region "
+              << region_of(refused->offset) << ")\n";
+  }
+  std::cerr << "tavrin-flash update: the board directory's flash was not written and is as before the "
+               "update; mend what failed ('tavrin board show' lists the faults seen) and run the update "
+               "again\n";
+  keep_faults(invocation.board);
+  return cli::kExitFailure;
 }
 
 int check_capsule(const Invocation &invocation) {
@@ -58,20 +84,27 @@ int check_capsule(const Invocation &invocation) {
 
 int update_firmware(const Invocation &invocation) {
   std::vector<std::uint8_t> capsule = read_capsule(invocation);
+  const std::optional<std::string> foreign = foreign_image(capsule);
   const FlashLibrary library;
   library.caller_id() = invocation.caller_id;
   std::uint32_t status = library.check(capsule.data(), 0, invocation.flags);
   if (status != kStatusSuccess) return library_failure("update", status, library.message());
   ProgressBar bar(std::cerr, isatty(STDERR_FILENO) != 0, library.block_count(), library.block_count());
   status = library.update(capsule.data(), bar.callback(), invocation.flags);
-  bar.finish();
-  if (status != kStatusSuccess) return library_failure("update", status, library.message());
+  bar.finish(status == kStatusSuccess);
+  if (status != kStatusSuccess) return update_failure(invocation, status, library.message());
   if (library.message() != kUpdateCompleted) {
     std::cout << kDeferred << '\n';
     return cli::kExitSuccess;
   }
   keep_board(invocation.board);
   std::cout << library.message() << '\n';
+  if (foreign) {
+    std::cerr << "tavrin-flash update: the board now runs the forced image (" << *foreign << ")"
+              << " and may refuse the next update; removing "
+              << (invocation.board / sim::kFlashImageFileName).string()
+              << " gives the board its own firmware back\n";
+  }
   return cli::kExitSuccess;
 }
 

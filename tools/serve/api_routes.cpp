@@ -22,6 +22,8 @@ constexpr std::size_t kLargestCapsule = tavrin_flash::kCapsuleImageSize;
 constexpr std::size_t kLargestJsonBody = 4 * 1024;
 
 constexpr int kUnauthorized = 401;
+constexpr int kMethodNotAllowed = 405;
+constexpr const char *kAllowedMethods = "GET, HEAD, POST";
 constexpr int kForbidden = 403;
 constexpr int kTooLarge = 413;
 constexpr int kUnsupportedType = 415;
@@ -51,7 +53,13 @@ bool refused(const RequestChecks &checks, const httplib::Request &request, httpl
     answer_error(response, kForbidden, "requests from another origin are refused");
     return true;
   }
-  if (request.method != "GET" && !checks.carries_token(request.get_header_value("Authorization"))) {
+  const bool read = request.method == "GET" || request.method == "HEAD";
+  if (!read && request.method != "POST") {
+    response.set_header("Allow", kAllowedMethods);
+    answer_error(response, kMethodNotAllowed, "the server answers " + std::string(kAllowedMethods) + " only");
+    return true;
+  }
+  if (!read && !checks.carries_token(request.get_header_value("Authorization"))) {
     answer_error(response, kUnauthorized, "a write needs the run's token: 'Authorization: Bearer TOKEN'");
     return true;
   }

@@ -1,6 +1,8 @@
 #include "tools/serve/board_api.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <iomanip>
 #include <optional>
 #include <sstream>
@@ -27,6 +29,8 @@ constexpr unsigned kGroupShift = 24;
 constexpr std::string_view kValueKey = "value";
 constexpr std::string_view kSaveKey = "save";
 constexpr std::string_view kApplyKey = "apply";
+constexpr std::string_view kCoreKey = "core";
+constexpr std::string_view kRatioKey = "ratio";
 
 std::string group_text(ITEM_ID id) {
   std::ostringstream text;
@@ -39,9 +43,11 @@ bool is_writable(const ITEM_INFO &info) {
   return (info.flags & (ITEM_FLAG_READ_ONLY | ITEM_FLAG_MONITOR)) == 0;
 }
 
-// The ends of a range of values in the item's unit, when it has one.
+// The values in words as tavrin list shows them, and a setting's range
+// ends in its unit, when it has one: a reading's range has no index.
 void add_range_texts(Json &item, const ITEM_INFO &info) {
-  if (!has_value_range(info)) return;
+  item["range_text"] = values_text(info);
+  if (!has_value_range(info) || (info.flags & ITEM_FLAG_MONITOR) != 0) return;
   if (auto lowest = quantity_text(info, 0)) {
     item["lowest_text"] = *lowest;
     item["highest_text"] = quantity_text(info, info.count - 1).value_or("");
@@ -53,6 +59,15 @@ bool flag_of(const Json &request, std::string_view key) {
   if (found == request.end()) return false;
   if (!found->is_boolean()) throw ApiError(kBadRequest, "\"" + std::string(key) + "\" must be true or false");
   return found->get<bool>();
+}
+
+// A key the write does not take is refused rather than ignored: a misspelt
+// "save" would otherwise leave the value unsaved without a word.
+void refuse_other_keys(const Json &request, std::initializer_list<std::string_view> keys) {
+  for (const auto &[key, value] : request.items()) {
+    if (std::find(keys.begin(), keys.end(), key) == keys.end())
+      throw ApiError(kBadRequest, "unknown key \"" + key + "\"");
+  }
 }
 
 std::uint32_t request_bits(const Json &request) {
@@ -70,15 +85,6 @@ std::vector<std::string_view> words_of(std::string_view text) {
     text = end == std::string_view::npos ? std::string_view() : text.substr(end);
   }
   return words;
-}
-
-// The value word for the text, refused unless it is one of the item's
-// values, as tavrin set refuses it.
-std::int32_t checked_value(const ITEM_INFO &info, const std::string &text) {
-  std::optional<std::int32_t> value = parse_value(text, info);
-  if (!value) throw ApiError(kBadRequest, "invalid value '" + text + "' for " + host::id_text(info.id));
-  check_value_range(info, *value);
-  return *value;
 }
 
 ITEM_STATUS set_sub_values(const host::Catalogue &catalogue, std::size_t position,
@@ -149,13 +155,14 @@ Json write_item(const host::Catalogue &catalogue, std::size_t position, const Js
   if (value == request.end() || !value->is_string())
     throw ApiError(kBadRequest, "\"value\" must be a string");
   const std::string text = value->get<std::string>();
+  refuse_other_keys(request, {kValueKey, kSaveKey, kApplyKey});
   const std::uint32_t bits = request_bits(request);
   const std::vector<std::string_view> words = words_of(text);
   ITEM_STATUS status{};
   if (!words.empty() && sub_value_operand(words.front())) {
     status = set_sub_values(catalogue, position, words, bits);
   } else {
-    status = catalogue.write(position, checked_value(info, text), bits);
+    status = catalogue.write(position, value_of(text, info), bits);
   }
   Json answer = outcome_json(status.status);
   answer["item"] = item_json(catalogue, position);
@@ -176,14 +183,15 @@ Json ratios_json(const host::Catalogue &catalogue) {
 }
 
 Json write_ratio(const host::Catalogue &catalogue, const Json &request) {
-  auto core_text = request.find("core");
-  auto ratio = request.find("ratio");
+  auto core_text = request.find(kCoreKey);
+  auto ratio = request.find(kRatioKey);
   if (core_text == request.end() || !core_text->is_string() || ratio == request.end() ||
       !ratio->is_number_integer()) {
     throw ApiError(kBadRequest, "give \"core\" as P0 to P7 or E0 to E7 and \"ratio\" as a whole number");
   }
   const std::optional<CoreName> core = parse_core_name(core_text->get<std::string>());
   if (!core) throw ApiError(kBadRequest, "invalid core '" + core_text->get<std::string>() + "'");
+  refuse_other_keys(request, {kCoreKey, kRatioKey, kSaveKey, kApplyKey});
   const bool save = flag_of(request, kSaveKey);
   const bool apply = flag_of(request, kApplyKey);
   if (!save && !apply) throw ApiError(kBadRequest, "give \"save\", \"apply\" or both");

@@ -3,11 +3,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 
 #include "sim/board/board.h"
 #include "sim/state/board_directory.h"
+#include "sim/state/directory_commit.h"
 #include "tools/serve/flash_tool.h"
 #include "tools/text/reset_text.h"
 
@@ -18,6 +20,9 @@ namespace {
 // Five minutes of samples, one a second.
 constexpr std::size_t kHistorySamples = 300;
 constexpr int kUnavailable = 503;
+constexpr std::string_view kUploadedCapsule = "the uploaded capsule";
+// Another program saves the board in far less; the page's user tries again.
+constexpr std::chrono::milliseconds kBoardInUseWait{1000};
 
 Json flash_tool_json(const FlashToolRun &run) {
   return {{"exit_status", run.exit_status}, {"ok", run.exit_status == 0}, {"output", run.output}};
@@ -25,7 +30,9 @@ Json flash_tool_json(const FlashToolRun &run) {
 
 std::filesystem::path flash_tool() {
   std::optional<std::filesystem::path> tool = find_flash_tool();
-  if (!tool) throw ApiError(kUnavailable, "tavrin-flash is neither beside tavrin nor on PATH");
+  if (!tool)
+    throw ApiError(kUnavailable,
+                   "tavrin-flash is neither beside tavrin, nor in the linux-x64 build tree, nor on PATH");
   return *tool;
 }
 
@@ -51,6 +58,13 @@ class CapsuleFile {
   std::filesystem::path path_;
 };
 
+// Saves the board into the directory whose lock is held, as one commit.
+void save_locked(const sim::BoardDirectoryLock &directory) {
+  sim::DirectoryCommit commit(directory);
+  sim::save_board(commit);
+  commit.commit();
+}
+
 }  // namespace
 
 BoardService::BoardService(const host::Catalogue &catalogue, std::filesystem::path board)
@@ -59,15 +73,27 @@ BoardService::BoardService(const host::Catalogue &catalogue, std::filesystem::pa
       history_(kHistorySamples),
       resets_seen_(sim::board().resets().size()) {}
 
-void BoardService::save() { sim::save_board(board_); }
+sim::BoardDirectoryLock BoardService::lock_directory() const {
+  try {
+    return sim::BoardDirectoryLock(board_, kBoardInUseWait);
+  } catch (const sim::BoardBusyError &error) {
+    throw ApiError(kUnavailable, error.what());
+  }
+}
 
 void BoardService::tick() {
-  std::scoped_lock lock(mutex_);
-  history_.add(sample_sensors(catalogue_, sim::board().clock().now()));
-  const std::size_t resets = sim::board().resets().size();
-  if (resets != resets_seen_) {
-    save();
-    resets_seen_ = resets;
+  {
+    std::scoped_lock lock(mutex_);
+    history_.add(sample_sensors(catalogue_, sim::board().clock().now()));
+    if (sim::board().resets().size() == resets_seen_) return;
+  }
+  // A board in use by another program is saved at a later tick.
+  try {
+    const sim::BoardDirectoryLock directory = lock_directory();
+    std::scoped_lock lock(mutex_);
+    save_locked(directory);
+    resets_seen_ = sim::board().resets().size();
+  } catch (const ApiError &) {
   }
 }
 
@@ -82,9 +108,10 @@ Json BoardService::item(const std::string &position) {
 }
 
 Json BoardService::write_item(const std::string &position, const Json &request) {
+  const sim::BoardDirectoryLock directory = lock_directory();
   std::scoped_lock lock(mutex_);
   Json answer = serve::write_item(catalogue_, item_position(catalogue_, position), request);
-  if (answer["ok"]) save();
+  if (answer["ok"]) save_locked(directory);
   return answer;
 }
 
@@ -94,9 +121,10 @@ Json BoardService::ratios() {
 }
 
 Json BoardService::write_ratio(const Json &request) {
+  const sim::BoardDirectoryLock directory = lock_directory();
   std::scoped_lock lock(mutex_);
   Json answer = serve::write_ratio(catalogue_, request);
-  if (answer["ok"]) save();
+  if (answer["ok"]) save_locked(directory);
   return answer;
 }
 
@@ -122,7 +150,12 @@ Json BoardService::check_capsule(const std::string &capsule) {
   const std::filesystem::path tool = flash_tool();
   const CapsuleFile file(capsule);
   std::scoped_lock lock(mutex_);
-  return flash_tool_json(run_flash_tool(tool, board_, {"check", file.path().string()}));
+  FlashToolRun run = run_flash_tool(tool, board_, {"check", file.path().string()});
+  // The page's user never saw the file the server kept the capsule in.
+  const std::string kept = file.path().string();
+  for (std::size_t at = run.output.find(kept); at != std::string::npos; at = run.output.find(kept, at))
+    run.output.replace(at, kept.size(), kUploadedCapsule);
+  return flash_tool_json(run);
 }
 
 }  // namespace tool::serve

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/catalogue.h"
+#include "sim/state/board_lock.h"
 #include "tools/serve/board_api.h"
 #include "tools/serve/sensor_history.h"
 
@@ -28,6 +29,9 @@ class BoardService {
   Json catalogue();
   Json item(const std::string &position);
   // A write that the item accepted is saved to the board directory at once.
+  // The directory's lock is taken before the write and without holding the
+  // board, so that a board in use by another program refuses the write
+  // (503) before anything is written, and keeps no other request waiting.
   Json write_item(const std::string &position, const Json &request);
   Json ratios();
   Json write_ratio(const Json &request);
@@ -40,7 +44,8 @@ class BoardService {
   Json check_capsule(const std::string &capsule);
 
  private:
-  void save();
+  // The directory's lock, or ApiError 503 when another program holds it.
+  sim::BoardDirectoryLock lock_directory() const;
 
   std::mutex mutex_;
   const host::Catalogue &catalogue_;

@@ -23,6 +23,9 @@ namespace tool::serve {
 namespace {
 
 constexpr std::string_view kFlashToolFile = "tavrin-flash";
+// In the build trees, tavrin-flash is built by the linux-x64 preset, into
+// build/linux-x64/bin beside this preset's build/PRESET/bin.
+constexpr std::string_view kFlashBuildTreeFolder = "../../linux-x64/bin";
 constexpr char kPathSeparator = ':';
 // The tool prints a few dozen lines; anything past this is dropped.
 constexpr std::size_t kLongestOutput = 64 * 1024;
@@ -70,8 +73,12 @@ int exit_status_of(pid_t child) {
 }  // namespace
 
 std::optional<std::filesystem::path> find_flash_tool() {
-  std::filesystem::path beside = cli::tool_folder() / kFlashToolFile;
-  if (is_executable(beside)) return beside;
+  const std::filesystem::path own_folder = cli::tool_folder();
+  for (const std::filesystem::path &candidate :
+       {own_folder / kFlashToolFile,
+        (own_folder / kFlashBuildTreeFolder / kFlashToolFile).lexically_normal()}) {
+    if (is_executable(candidate)) return candidate;
+  }
   const char *path = std::getenv("PATH");
   std::string_view folders = path != nullptr ? path : "";
   while (!folders.empty()) {

@@ -15,8 +15,9 @@ struct FlashToolRun {
   std::string output;  // standard output and standard error, as printed
 };
 
-// tavrin-flash beside this executable, else the first one on PATH; nothing
-// when there is none.
+// tavrin-flash beside this executable (installed), else in the linux-x64
+// build tree beside this one (build/linux-x64/bin), else the first one on
+// PATH; nothing when there is none.
 std::optional<std::filesystem::path> find_flash_tool();
 
 // Runs the tool on the board directory with the arguments after its board

@@ -19,6 +19,7 @@
 #include "tools/options/board_command_options.h"
 #include "tools/options/library_option.h"
 #include "tools/serve/api_routes.h"
+#include "tools/serve/guarded_server.h"
 #include "tools/serve/request_checks.h"
 #include "tools/text/whole_number.h"
 
@@ -55,7 +56,7 @@ std::uint16_t parse_port(const std::string &text) {
   return *port;
 }
 
-std::uint16_t bind_loopback(httplib::Server &server, std::uint16_t port) {
+std::uint16_t bind_loopback(serve::GuardedServer &server, std::uint16_t port) {
   // Without the library's default SO_REUSEPORT, a port that another server
   // listens on is refused rather than shared with it.
   server.set_socket_options([](socket_t socket) {
@@ -73,8 +74,9 @@ std::uint16_t bind_loopback(httplib::Server &server, std::uint16_t port) {
 
 int serve_board(const host::Catalogue &catalogue, const std::filesystem::path &board, std::uint16_t port,
                 WatchLoop &loop) {
-  httplib::Server server;
+  serve::GuardedServer server;
   const std::uint16_t bound = bind_loopback(server, port);
+  server.widen_backlog();
   const std::string token = serve::new_access_token();
   serve::BoardService service(catalogue, board);
   serve::add_routes(server, service, serve::RequestChecks(bound, token));
@@ -94,7 +96,7 @@ int serve_board(const host::Catalogue &catalogue, const std::filesystem::path &b
     }
     return true;
   });
-  server.stop();
+  server.stop_serving();
   listener.join();
   return kExitSuccess;
 }

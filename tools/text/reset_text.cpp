@@ -2,6 +2,7 @@
 
 #include <iomanip>
 #include <sstream>
+#include <string_view>
 
 namespace tool {
 
@@ -9,12 +10,25 @@ namespace {
 
 constexpr std::uint64_t kMillisecondsPerSecond = 1000;
 
+// What the event is called in a sentence.
+std::string_view event_name(sim::ResetCause cause) {
+  switch (cause) {
+    case sim::ResetCause::kWatchdog:
+      return "watchdog reset";
+    case sim::ResetCause::kWarmReset:
+      return "warm reset";
+    case sim::ResetCause::kPowerCycle:
+      return "power cycle";
+  }
+  return "reset";
+}
+
 }  // namespace
 
 std::string reset_text(const sim::BoardReset &reset) {
   std::ostringstream text;
-  text << sim::reset_cause_text(reset.cause) << " reset at " << reset.time_ms / kMillisecondsPerSecond << '.'
-       << std::setw(3) << std::setfill('0') << reset.time_ms % kMillisecondsPerSecond << " s";
+  text << event_name(reset.cause) << " at " << reset.time_ms / kMillisecondsPerSecond << '.' << std::setw(3)
+       << std::setfill('0') << reset.time_ms % kMillisecondsPerSecond << " s";
   return text.str();
 }
 

@@ -1,4 +1,4 @@
-// How the tools print a reset the board raised itself, as text and as JSON.
+// How the tools print a power event of the board, as text and as JSON.
 #pragma once
 
 #include <string>
@@ -9,7 +9,8 @@
 
 namespace tool {
 
-// "watchdog reset at 59.000 s": the cause and the board's clock in the run it happened in.
+// "watchdog reset at 59.000 s", "power cycle at 2.000 s": the event and the
+// time of the board's clock when it happened.
 std::string reset_text(const sim::BoardReset &reset);
 
 // [{"cause": "watchdog", "time_ms": 59000}...], in the order given.

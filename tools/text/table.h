@@ -14,6 +14,10 @@ constexpr std::string_view kColumnGap = "  ";
 
 using TableRow = std::vector<std::string>;
 
+// Characters on the screen: the UTF-8 bytes that start a character, so that
+// "°" counts once.
+std::size_t display_width(std::string_view text);
+
 void print_table(std::ostream &out, const TableRow &header, const std::vector<TableRow> &rows);
 
 }  // namespace tool

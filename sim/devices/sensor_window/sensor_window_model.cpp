@@ -23,10 +23,12 @@ struct Reading {
   double period_ms;
 };
 
+// Every resting value lies inside its reading's limits in the item library's
+// catalogue, so that the board as shipped raises no alarm.
 constexpr Reading kReadings[] = {
     {kCpuTemperatureOffset, Encoding::kSignedByte, 42.5, 0.6, 7000},
     {kCpuPackageTemperatureOffset, Encoding::kSignedByte, 45.4, 0.7, 5000},
-    {kBoardTemperatureOffset, Encoding::kSignedByte, 33.3, 0.4, 11000},
+    {kBoardTemperatureOffset, Encoding::kSignedByte, 38.3, 0.4, 11000},
     {kCpuFanOffset, Encoding::kHighByteFirst, 1180, 12, 6000},
     {kCpuOptFanOffset, Encoding::kHighByteFirst, 1510, 15, 8000},
     {kChassisFan1Offset, Encoding::kHighByteFirst, 860, 9, 9000},

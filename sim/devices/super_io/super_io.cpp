@@ -140,6 +140,16 @@ bool SuperIo::watchdog_running() const {
   return watchdog_.running();
 }
 
+std::optional<std::uint64_t> SuperIo::watchdog_next_tick() const {
+  BoardLock lock(mutex_);
+  return watchdog_.next_tick();
+}
+
+void SuperIo::resume_watchdog(std::uint64_t next_tick) {
+  BoardLock lock(mutex_);
+  watchdog_.resume(next_tick);
+}
+
 void SuperIo::power_on() {
   BoardLock lock(mutex_);
   registers_ = SioRegisters();

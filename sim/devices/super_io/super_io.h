@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ class SuperIo : public PortDevice {
   void on_change(std::function<void()> listener);
 
   bool watchdog_running() const;
+  // The watchdog's next count, and its counting resumed from registers put
+  // back as they were (super_io_watchdog.h).
+  std::optional<std::uint64_t> watchdog_next_tick() const;
+  void resume_watchdog(std::uint64_t next_tick);
   // The board's reset: every register back to its power-on value, the
   // configuration mode left. The board's levels on the pins stay.
   void power_on();

@@ -20,12 +20,10 @@ constexpr std::uint8_t kPinSelectDefault = 0x08;
 constexpr std::uint8_t kAlternateFunctions = 0xFF;
 constexpr std::uint8_t kAllInputs = 0xFF;
 
-constexpr std::uint8_t kDevices[] = {0x07, 0x08, 0x09, 0x0D, 0x0F};
-
 }  // namespace
 
 SioRegisters::SioRegisters() {
-  for (std::uint8_t device : kDevices) devices_[device] = {};
+  for (std::uint8_t device : kSioDevices) devices_[device] = {};
   global_[kSioChipIdHighRegister] = kSioChipIdHigh;
   global_[kSioChipIdLowRegister] = kSioChipIdLow;
   global_[kPowerDownRegister] = kPowerDownDefault;

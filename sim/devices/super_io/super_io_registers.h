@@ -20,6 +20,8 @@ constexpr std::uint8_t kSioFirstDeviceRegister = 0x30;
 constexpr std::uint8_t kSioActivateRegister = 0x30;
 constexpr std::uint8_t kSioChipIdHigh = 0xC9;
 constexpr std::uint8_t kSioChipIdLow = 0x11;
+// The logical devices that have registers of their own.
+constexpr std::array<std::uint8_t, 5> kSioDevices{0x07, 0x08, 0x09, 0x0D, 0x0F};
 
 class SioRegisters {
  public:

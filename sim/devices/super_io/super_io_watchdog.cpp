@@ -1,5 +1,7 @@
 #include "sim/devices/super_io/super_io_watchdog.h"
 
+#include <algorithm>
+
 namespace sim {
 
 bool SioWatchdog::running() const {
@@ -17,14 +19,23 @@ void SioWatchdog::written(std::uint8_t device, std::uint8_t reg) {
   if ((count || activate || output) && running()) start_ticking();
 }
 
+std::optional<std::uint64_t> SioWatchdog::next_tick() const { return due_; }
+
+void SioWatchdog::resume(std::uint64_t next_tick) {
+  if (running() && !due_) tick_at(std::max(next_tick, clock_.now()));
+}
+
 void SioWatchdog::start_ticking() {
-  if (ticking_) return;
-  ticking_ = true;
-  clock_.after(kSioWatchdogTickMs, [this] { tick(); });
+  if (!due_) tick_at(clock_.now() + kSioWatchdogTickMs);
+}
+
+void SioWatchdog::tick_at(std::uint64_t due) {
+  due_ = due;
+  clock_.after(due - clock_.now(), [this] { tick(); });
 }
 
 void SioWatchdog::tick() {
-  ticking_ = false;
+  due_.reset();
   if (!running()) return;
   const auto left =
       static_cast<std::uint8_t>(registers_.read(kSioWatchdogDevice, kSioWatchdogCountRegister) - 1);

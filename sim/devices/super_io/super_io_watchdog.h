@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "sim/core/clock.h"
 #include "sim/devices/super_io/super_io_registers.h"
@@ -35,15 +36,22 @@ class SioWatchdog {
   // Software wrote the register of the logical device.
   void written(std::uint8_t device, std::uint8_t reg);
   bool running() const;
+  // The time of the clock the next count falls due at; none while the
+  // count stands.
+  std::optional<std::uint64_t> next_tick() const;
+  // Counts on from registers put back as they were, the next count at
+  // `next_tick` (at once when that has passed).
+  void resume(std::uint64_t next_tick);
 
  private:
   void start_ticking();
+  void tick_at(std::uint64_t due);
   void tick();
 
   SioRegisters &registers_;
   Clock &clock_;
   std::function<void()> reset_line_;
-  bool ticking_ = false;  // a tick is scheduled on the clock
+  std::optional<std::uint64_t> due_;  // when the tick scheduled on the clock falls due
 };
 
 }  // namespace sim

@@ -3,9 +3,19 @@
 // reads it, and that every request it must refuse is refused with the board
 // left as it was.
 #include <gtest/gtest.h>
+
 #include <httplib.h>
+#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +45,23 @@ int position_of(const Json &catalogue, const std::string &name) {
   return -1;
 }
 
+// The board directory's lock held by another program, as tavrin set holds
+// it while it saves.
+class HeldDirectoryLock {
+ public:
+  explicit HeldDirectoryLock(const std::filesystem::path &board) {
+    std::filesystem::create_directories(board);
+    file_ = ::open((board / "board.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    EXPECT_EQ(::flock(file_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~HeldDirectoryLock() { ::close(file_); }
+  HeldDirectoryLock(const HeldDirectoryLock &) = delete;
+  HeldDirectoryLock &operator=(const HeldDirectoryLock &) = delete;
+
+ private:
+  int file_ = -1;
+};
+
 class ServeApi : public testing::Test {
  protected:
   std::string item_path(const std::string &name) {
@@ -63,6 +90,33 @@ TEST_F(ServeApi, CatalogueIsGroupedInRegistrationOrder) {
   EXPECT_EQ(fast_boot["text"], "0 (Disabled)");
   EXPECT_EQ(fast_boot["labels"], Json({"Disabled", "Auto"}));
   EXPECT_TRUE(fast_boot["writable"]);
+}
+
+// A reading's value word is the reading: the page shows it and its limits
+// in the unit, as tavrin list and sensors do; a setting's range counts from
+// its minimum.
+TEST_F(ServeApi, ItemsShowTheirValuesAndRangesAsTheToolDoes) {
+  const struct {
+    std::string name;
+    std::string text_end;
+    std::string range_text;
+  } cases[] = {
+      {"CPU", "°C)", "low = +35.0°C, high = +105.0°C"},
+      {"+12V", " V)", "min = +10.800 V, max = +13.200 V"},
+      {"Chassis Fan 1", " RPM)", "min = 200 RPM"},
+      {"CPU Input Voltage", "30 (1800.00 mV)", "min 1500.00 mV, step 10.00 mV, count 61"},
+      {"Fast Boot", "0 (Disabled)", "0=Disabled, 1=Auto"},
+  };
+  for (const auto &c : cases) {
+    const Json item = body_of(client_.Get(item_path(c.name)));
+    EXPECT_TRUE(item["text"].get<std::string>().ends_with(c.text_end)) << item;
+    EXPECT_EQ(item["range_text"], c.range_text) << item;
+  }
+  const Json volts = body_of(client_.Get(item_path("+12V")));
+  const std::string text = volts["text"];
+  EXPECT_EQ(std::lround(std::stod(text.substr(text.find(" (") + 2)) * 1000), volts["value"].get<long>())
+      << "the reading in volts is the value word in millivolts: " << text;
+  EXPECT_FALSE(volts.contains("lowest_text")) << "a reading's range has no index to count from";
 }
 
 TEST_F(ServeApi, WritesAreReadBackAndSavedOnesByTheNextRun) {
@@ -124,6 +178,7 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
   const std::string state = tool_test::contents(served_.board() / "nvram.json");
   const std::string fast_boot = item_path("Fast Boot");
   const std::string read_only = item_path("Item flag");
+  const std::string hot_plug = item_path("Hot Plug 3");
   const httplib::Headers page = served_.page_headers();
   const std::string write = R"({"value": "Auto", "save": true})";
 
@@ -166,6 +221,11 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
       {"a body of another type", page, fast_boot, write, "text/plain", 415},
       {"a value outside the range", page, fast_boot, R"({"value": "2", "save": true})", kJsonType, 400},
       {"a value that is no label", page, fast_boot, R"({"value": "Sometimes"})", kJsonType, 400},
+      {"a key the write does not take", page, fast_boot, R"({"value": "Auto", "sav": true})", kJsonType, 400},
+      {"a key the ratio does not take", page, "/api/ratios", R"({"core": "P2", "ratio": 50, "saved": true})",
+       kJsonType, 400},
+      {"a value below its byte", page, hot_plug, R"({"value": "-5", "save": true})", kJsonType, 400},
+      {"a value above its byte", page, hot_plug, R"({"value": "300", "save": true})", kJsonType, 400},
       {"a read-only item", page, read_only, R"({"value": "1"})", kJsonType, 409},
       {"a ratio outside the range", page, "/api/ratios", R"({"core": "P2", "ratio": 99, "save": true})",
        kJsonType, 400},
@@ -180,6 +240,9 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
     EXPECT_TRUE(Json::parse(result->body).contains("error")) << result->body;
   }
   EXPECT_EQ(tool_test::contents(served_.board() / "nvram.json"), state);
+  EXPECT_EQ(Json::parse(client_.Post(hot_plug, page, R"({"value": "-5"})", kJsonType)->body)["error"],
+            "value -5 for Hot Plug 3 is out of range, 0..255");
+  EXPECT_EQ(body_of(client_.Get(hot_plug))["value"], 0);
   EXPECT_EQ(body_of(client_.Get(fast_boot))["text"], "0 (Disabled)");
   EXPECT_EQ(body_of(client_.Get("/api/ratios"))["cores"][2]["ratio"], 57);
 }
@@ -194,6 +257,18 @@ TEST_F(ServeApi, ReadsFromElsewhereAreRefusedToo) {
     EXPECT_EQ(result->status, 403);
   }
   EXPECT_EQ(client_.Get("/")->status, kOk);
+}
+
+TEST_F(ServeApi, AHeadIsAReadAndOtherMethodsAreNotAllowed) {
+  EXPECT_EQ(client_.Head("/")->status, kOk);
+  EXPECT_EQ(client_.Head("/api/catalogue")->status, kOk);
+  for (const httplib::Result &result : {client_.Put("/api/items/0", served_.page_headers(), "{}", kJsonType),
+                                        client_.Delete("/api/items/0", served_.page_headers()),
+                                        client_.Patch("/api/ratios", "{}", kJsonType)}) {
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 405) << result->body;
+    EXPECT_EQ(result->get_header_value("Allow"), "GET, HEAD, POST");
+  }
 }
 
 TEST_F(ServeApi, FirmwareInfoAndCapsuleCheckGoThroughTheFlashTool) {
@@ -227,6 +302,10 @@ TEST_F(ServeApi, FirmwareInfoAndCapsuleCheckGoThroughTheFlashTool) {
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, kOk) << result->body;
     EXPECT_EQ(Json::parse(result->body)["ok"], c.ok) << result->body;
+    if (!c.ok) {
+      const std::string output = Json::parse(result->body)["output"];
+      EXPECT_TRUE(output.starts_with("tavrin-flash check: the uploaded capsule: ")) << output;
+    }
   }
   const std::string oversized = std::to_string(std::filesystem::file_size(capsule) + 1);
   EXPECT_EQ(served_.status_of_announced_body("/api/firmware/check", oversized), "413");
@@ -253,6 +332,33 @@ TEST(ServeCommandLine, APortThatCannotBeHadStopsTheCommand) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
   }
+}
+
+TEST_F(ServeApi, AWriteWhileAnotherProgramHoldsTheBoardIsRefusedAndChangesNothing) {
+  constexpr int kBoardInUse = 503;
+  constexpr time_t kAnswerWithinUs = 100000;
+  const std::string fast_boot = item_path("Fast Boot");
+  const Json before = body_of(client_.Get(fast_boot));
+  std::optional<HeldDirectoryLock> held(std::in_place, served_.board());
+  std::future<httplib::Result> write = std::async(std::launch::async, [&] {
+    return served_.client().Post(fast_boot, served_.page_headers(), R"({"value": "Auto", "save": true})",
+                                 kJsonType);
+  });
+  httplib::Client reader = served_.client();
+  reader.set_read_timeout(0, kAnswerWithinUs);
+  // Every read while the write waits for the board is answered at once.
+  do {
+    const httplib::Result read = reader.Get(fast_boot);
+    ASSERT_TRUE(read) << "a read waited for the write";
+    EXPECT_EQ(read->status, kOk);
+  } while (write.wait_for(std::chrono::seconds(0)) != std::future_status::ready);
+  const httplib::Result refused = write.get();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, kBoardInUse) << refused->body;
+  held.reset();
+  EXPECT_EQ(body_of(client_.Get(fast_boot))["value"], before["value"]);
+  const tool_test::ToolRun get = tool_test::run_tavrin(on_board({"get", "Fast Boot"}));
+  EXPECT_NE(get.out.find(before["text"].get<std::string>()), std::string::npos) << get.out << get.err;
 }
 
 }  // namespace

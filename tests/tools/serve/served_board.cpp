@@ -19,19 +19,14 @@
 
 #include "tests/tools/tool_run.h"
 
+extern char **environ;
+
 namespace {
 
 // The server prints its address as soon as it listens; on a loaded machine
 // loading the item library may take a while.
 constexpr int kStartTimeoutMs = 60000;
 const std::regex kAddressLine(R"(http://127\.0\.0\.1:(\d+)/#token=([0-9a-f]{64})\n)");
-
-// This process's environment with tavrin-flash's build first on PATH.
-std::vector<std::string> environment_with_flash_tool() {
-  const char *path = std::getenv("PATH");
-  return tool_test::environment_with("PATH",
-                                     std::string(FLASH_TOOL_DIR) + ":" + (path != nullptr ? path : ""));
-}
 
 // What the descriptor gives up to the end of a line (or of the stream),
 // each byte within the time-out.
@@ -57,8 +52,6 @@ ServedBoard::ServedBoard() {
   std::vector<std::string> command{TAVRIN_TOOL,     "serve",     "--board",
                                    board_.string(), "--library", ITEM_LIBRARY};
   std::vector<char *> argv = tool_test::pointers(command);
-  std::vector<std::string> environment = environment_with_flash_tool();
-  std::vector<char *> envp = tool_test::pointers(environment);
   std::array<int, 2> output{};
   if (pipe(output.data()) != 0) throw std::runtime_error("cannot make a pipe");
 
@@ -75,7 +68,9 @@ ServedBoard::ServedBoard() {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, output[0]);
-  const int spawned = posix_spawn(&server_, argv[0], &actions, &attributes, argv.data(), envp.data());
+  // The environment as it stands: the server finds tavrin-flash in the
+  // linux-x64 build tree by itself, as when run from the README.
+  const int spawned = posix_spawn(&server_, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   close(output[1]);

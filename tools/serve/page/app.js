@@ -8,6 +8,9 @@ const SENSOR_POLL_MS = 1000;
 const EVENT_POLL_MS = 2000;
 const PLOT_WINDOW_MS = 5 * 60 * 1000;
 const KIND_COLOURS = { temperatures: "#d1495b", fans: "#00798c", voltages: "#edae49" };
+// The least span a plot's axis shows, in the sensor's unit, so that a
+// reading's wobble of one count is not drawn as a square wave.
+const LEAST_SPANS = { temperatures: 10, fans: 500, voltages: 0.5 };
 
 const token = (() => {
   const match = /^#token=([0-9a-f]+)$/.exec(location.hash);
@@ -47,13 +50,6 @@ function post(path, body, type = "application/json") {
 
 // The catalogue
 
-function rangeText(item) {
-  if (item.labels) return item.labels.map((label, value) => (label === null ? null : value + "=" + label)).filter(Boolean).join(", ");
-  if (item.count === undefined) return "-";
-  if (item.lowest_text) return item.lowest_text + " to " + item.highest_text + " (" + item.count + " values)";
-  return "0 to " + (item.count - 1);
-}
-
 function valueEditor(item) {
   if (item.labels) {
     const select = element("select");
@@ -92,7 +88,7 @@ function itemRow(item) {
     element("td", { textContent: item.id, className: "id" }),
     element("td", { textContent: item.name ?? "-", className: "name" }),
     element("td", { textContent: item.text, className: "value" }),
-    element("td", { textContent: rangeText(item) }),
+    element("td", { textContent: item.range_text }),
     status,
     edit,
   );
@@ -189,14 +185,17 @@ function drawPlot({ canvas, reading, index }) {
   // history fills the plot.
   const end = points[points.length - 1][0];
   const start = Math.max(points[0][0], end - PLOT_WINDOW_MS);
-  const span = end - start || 1;
+  const duration = end - start || 1;
   let low = Math.min(...points.map((point) => point[1]));
   let high = Math.max(...points.map((point) => point[1]));
-  const margin = (high - low) * 0.1 || Math.abs(high) * 0.05 || 1;
-  low -= margin;
-  high += margin;
+  const margin = (high - low) * 0.1;
+  const span = Math.max(high - low + 2 * margin, LEAST_SPANS[sensor.kind] || 1);
+  const middle = (low + high) / 2;
+  low = middle - span / 2;
+  high = middle + span / 2;
+  canvas.dataset.span = span;
   const pad = 24;
-  const x = (t) => pad + ((t - start) / span) * (width - 2 * pad);
+  const x = (t) => pad + ((t - start) / duration) * (width - 2 * pad);
   const y = (v) => height - pad - ((v - low) / (high - low)) * (height - 2 * pad);
   context.strokeStyle = "#c9d1da";
   context.strokeRect(pad, pad, width - 2 * pad, height - 2 * pad);

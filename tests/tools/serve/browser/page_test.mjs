@@ -115,6 +115,8 @@ test("the page shows the board and changes it", async () => {
       return painted;
     });
     assert.ok(drawn > 0, "the plot is drawn");
+    const span = Number(await page.getAttribute(plot, "data-span"));
+    assert.ok(span >= 10, "a temperature's axis spans at least 10 °C, not one count: " + span);
 
     await page.evaluate(() => window.scrollTo(0, 0));
     await page.screenshot({ path: join(process.env.ARTEFACTS, "serve.png") });

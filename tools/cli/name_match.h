@@ -1,6 +1,7 @@
-// How a name the user typed finds an item's name: the exact name first,
-// then the one name that differs from it only in letter case; and, when
-// none matches, the names closest to it, for the error to suggest.
+// How a name the user typed finds a name it means (an item's, a command's):
+// the exact name first, then the one name that differs from it only in
+// letter case; and, when none matches, the names closest to it, for the
+// error to suggest.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tool {
+namespace cli {
 
 // Equal but for ASCII letter case.
 bool same_ignoring_case(std::string_view a, std::string_view b);
@@ -22,4 +23,4 @@ std::size_t edit_distance(std::string_view a, std::string_view b);
 // letters): names a slip of the keyboard makes into the typed one.
 std::vector<std::string> closest_names(std::string_view typed, const std::vector<std::string> &names);
 
-}  // namespace tool
+}  // namespace cli

@@ -1,10 +1,10 @@
-#include "tools/text/name_match.h"
+#include "tools/cli/name_match.h"
 
 #include <algorithm>
 #include <cctype>
 #include <numeric>
 
-namespace tool {
+namespace cli {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::vector<std::string> closest_names(std::string_view typed, const std::vector
   return closest;
 }
 
-}  // namespace tool
+}  // namespace cli
