@@ -14,25 +14,33 @@ include(GoogleTest)
 # board it builds and for every page of fresh memory it touches.
 set(TAVRIN_TEST_SHARDS 0 CACHE STRING "Run each test program in this many shards (0: one process per test case)")
 
-# tavrin_add_gtests(TARGET [PREFIX NAME_PREFIX] [LABEL CTEST_LABEL])
+# tavrin_add_gtests(TARGET [PREFIX NAME_PREFIX] [LABEL CTEST_LABEL] [TIMEOUT SECONDS])
+# TIMEOUT bounds each ctest test's wall-clock time, so that a call that
+# hangs fails its test instead of stopping the run.
 function(tavrin_add_gtests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;LABEL" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;LABEL;TIMEOUT" "")
   if(TAVRIN_TEST_SHARDS GREATER 0)
     # The shards are known once the program is built: its ctest file is
     # written then, and read by ctest when it exists.
     set(shard_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_shards.cmake")
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>" -D "SHARDS=${TAVRIN_TEST_SHARDS}"
-              -D "NAME_PREFIX=${arg_PREFIX}${target}" -D "LABEL=${arg_LABEL}" -D "OUTPUT=${shard_file}"
+              -D "NAME_PREFIX=${arg_PREFIX}${target}" -D "LABEL=${arg_LABEL}" -D "TIMEOUT=${arg_TIMEOUT}"
+              -D "OUTPUT=${shard_file}"
               -P ${PROJECT_SOURCE_DIR}/cmake/gtest_shards.cmake
       BYPRODUCTS ${shard_file}
       VERBATIM)
     set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
     file(WRITE ${include_file} "if(EXISTS \"${shard_file}\")\n  include(\"${shard_file}\")\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
-  elseif(arg_LABEL)
-    gtest_discover_tests(${target} TEST_PREFIX "${arg_PREFIX}" PROPERTIES LABELS ${arg_LABEL})
   else()
-    gtest_discover_tests(${target} TEST_PREFIX "${arg_PREFIX}")
+    set(properties "")
+    if(arg_LABEL)
+      list(APPEND properties LABELS ${arg_LABEL})
+    endif()
+    if(arg_TIMEOUT)
+      list(APPEND properties TIMEOUT ${arg_TIMEOUT})
+    endif()
+    gtest_discover_tests(${target} TEST_PREFIX "${arg_PREFIX}" PROPERTIES ${properties})
   endif()
 endfunction()

@@ -1,7 +1,7 @@
 # Writes the ctest file of one sharded GoogleTest program, after each build
 # of it: as many shards as TAVRIN_TEST_SHARDS, but never more than the
 # program has tests, so that no shard runs none.
-# Called with TEST_EXECUTABLE, SHARDS, NAME_PREFIX, LABEL and OUTPUT.
+# Called with TEST_EXECUTABLE, SHARDS, NAME_PREFIX, LABEL, TIMEOUT and OUTPUT.
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests OUTPUT_VARIABLE listed RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed: ${result}")
@@ -23,6 +23,9 @@ if(shards GREATER 0)
            "[==[GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}]==])\n")
     if(LABEL)
       string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES LABELS [==[${LABEL}]==])\n")
+    endif()
+    if(TIMEOUT)
+      string(APPEND text "set_tests_properties([==[${name}]==] PROPERTIES TIMEOUT ${TIMEOUT})\n")
     endif()
   endforeach()
 endif()

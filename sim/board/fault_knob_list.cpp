@@ -33,6 +33,10 @@ FaultKnob described(std::string name, const std::function<void(BoardKnobs &)> &d
 void let_the_clock_run(Board &board) { board.clock().advance(kFaultHoldTicks); }
 // A counted knob that the call did not reach is not left for the next.
 void forget_counted(Board &board) { board.faults().clear_counted(); }
+void forget_failing_flash_requests(Board &board) {
+  board.firmware().flash_service().forget_failing_requests();
+}
+void forget_refused_chunks(Board &board) { board.firmware().capsule_service().forget_refused_chunks(); }
 
 void add_memory_knobs(std::vector<FaultKnob> &knobs) {
   for (unsigned n : kCountedRequests) {
@@ -98,12 +102,15 @@ void add_firmware_knobs(std::vector<FaultKnob> &knobs) {
                    },
                    let_the_clock_run});
   for (unsigned n : kCountedRequests) {
-    knobs.push_back(described("flash erase " + std::to_string(n) + " fails",
-                              [&](BoardKnobs &file) { file.failing_erases = {n}; }));
-    knobs.push_back(described("flash write " + std::to_string(n) + " fails",
-                              [&](BoardKnobs &file) { file.failing_writes = {n}; }));
-    knobs.push_back(described("capsule chunk " + std::to_string(n) + " refused",
-                              [&](BoardKnobs &file) { file.refused_chunks = {n}; }));
+    knobs.push_back(described(
+        "flash erase " + std::to_string(n) + " fails", [&](BoardKnobs &file) { file.failing_erases = {n}; },
+        forget_failing_flash_requests));
+    knobs.push_back(described(
+        "flash write " + std::to_string(n) + " fails", [&](BoardKnobs &file) { file.failing_writes = {n}; },
+        forget_failing_flash_requests));
+    knobs.push_back(described(
+        "capsule chunk " + std::to_string(n) + " refused",
+        [&](BoardKnobs &file) { file.refused_chunks = {n}; }, forget_refused_chunks));
   }
   knobs.push_back(described(
       "flash requests unanswered", [&](BoardKnobs &file) { file.flash_requests_unanswered = true; },

@@ -124,6 +124,11 @@ void CapsuleService::refuse_nth_chunk(unsigned n) {
   chunks_.fail_nth(n);
 }
 
+void CapsuleService::forget_refused_chunks() {
+  BoardLock lock(mutex_);
+  chunks_.clear();
+}
+
 void CapsuleService::refuse_methods() {
   BoardLock lock(mutex_);
   refuse_methods_ = true;

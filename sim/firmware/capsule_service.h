@@ -82,6 +82,8 @@ class CapsuleService : public SmiService {
 
   // Fault knobs. n = 1: the next chunk.
   void refuse_nth_chunk(unsigned n);
+  // Forgets the chunks still to be refused.
+  void forget_refused_chunks();
   void refuse_methods();
   void accept_methods();
   // Requests are taken and dropped: nothing runs, no reply is written.

@@ -84,6 +84,12 @@ void FlashService::fail_nth_write(unsigned n) {
   writes_.fail_nth(n);
 }
 
+void FlashService::forget_failing_requests() {
+  BoardLock lock(mutex_);
+  erases_.clear();
+  writes_.clear();
+}
+
 unsigned FlashService::nvram_clears() const {
   BoardLock lock(mutex_);
   return nvram_clears_;

@@ -68,6 +68,8 @@ class FlashService : public SmiService {
   // Fault knobs. n = 1: the next request of that kind.
   void fail_nth_erase(unsigned n);
   void fail_nth_write(unsigned n);
+  // Forgets the erases and writes still to fail.
+  void forget_failing_requests();
   // Requests are taken and dropped: nothing runs, no status byte is written.
   void set_unanswered(bool unanswered);
 

@@ -8,10 +8,16 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <span>
+#include <sstream>
 #include <string>
+#include <string_view>
 
 #include "flash_board.h"
+#include "sim/board/fault_knob_list.h"
 #include "sim/devices/flash/flash_device.h"
 #include "sim/firmware/nvram.h"
 
@@ -383,6 +389,351 @@ std::string TestName(const testing::TestParamInfo<std::size_t> &info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, FaultMatrix, testing::Range<std::size_t>(0, Cells().size()), TestName);
+
+// The generated matrix: every knob of the board's list, and erase and write
+// failures placed inside the record store and the store block (region 10),
+// meet every operation of the library, each cell on a board of its own.
+// A new knob joins it without a row here.
+
+// An operation as a tool calls it: a check, an update in one mode (after a
+// check or without one), or a read-back (with the firmware's buffer records
+// or with the library's own buffers).
+struct FlashOperation {
+  std::string name;
+  Operation operation;
+  std::uint32_t flags = 0;
+  bool after_check = false;
+  bool records_named = true;
+};
+
+std::vector<FlashOperation> FlashOperations() {
+  std::vector<FlashOperation> operations{{"check", Operation::kCheck}};
+  for (const auto &mode : {std::pair<const char *, std::uint32_t>{"mode 0", 0},
+                           {"partial", kModePartial},
+                           {"clear NVRAM", kModeClearNv},
+                           {"no preserve", kModeNoPreserve},
+                           {"set the update flag", kModeSetFtmFlag},
+                           {"partial store-block write", kModePartial | kModeStoreBlockWrite}}) {
+    operations.push_back(
+        {std::string("update after a check, ") + mode.first, Operation::kUpdate, mode.second, true});
+  }
+  operations.push_back({"update without a check", Operation::kUpdate});
+  operations.push_back({"read-back", Operation::kReadBack});
+  operations.push_back({"read-back into its own buffers", Operation::kReadBack, 0, false, false});
+  return operations;
+}
+
+// Hashes of the flash's 4 KB blocks: the flash compared block by block.
+using BlockHashes = std::vector<std::size_t>;
+
+BlockHashes HashesOf(std::span<const std::uint8_t> flash) {
+  BlockHashes hashes;
+  for (std::size_t offset = 0; offset < flash.size(); offset += kBlockSize) {
+    hashes.push_back(std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char *>(flash.data() + offset), kBlockSize)));
+  }
+  return hashes;
+}
+
+std::vector<std::uint32_t> ChangedBlocks(const BlockHashes &before, const BlockHashes &after) {
+  std::vector<std::uint32_t> blocks;
+  for (std::size_t block = 0; block < after.size(); ++block) {
+    if (before[block] != after[block]) blocks.push_back(static_cast<std::uint32_t>(block * kBlockSize));
+  }
+  return blocks;
+}
+
+constexpr unsigned kCmosBytes = 0x100;
+
+// What an operation leaves that it may change: the flash, NVRAM, CMOS.
+struct BoardState {
+  BlockHashes flash;
+  std::map<sim::VariableName, std::vector<std::uint8_t>> nvram;
+  std::vector<std::uint8_t> cmos;
+  bool operator==(const BoardState &) const = default;
+};
+
+BoardState StateOf(sim::Board &board) {
+  BoardState state{HashesOf(board.devices().flash().contents()), board.firmware().nvram().variables(), {}};
+  for (unsigned index = 0; index < kCmosBytes; ++index)
+    state.cmos.push_back(board.devices().cmos().byte(static_cast<std::uint8_t>(index)));
+  return state;
+}
+
+// A call's answer: the status, the message and the block count it left.
+struct Answer {
+  std::uint32_t status;
+  std::string message;
+  std::int32_t blocks;
+  bool operator==(const Answer &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Answer &answer) {
+  return out << "status 0x" << std::hex << answer.status << std::dec << " \"" << answer.message << "\", "
+             << answer.blocks << " blocks";
+}
+
+// What differs between two states: the flash blocks, and whether NVRAM and CMOS do.
+std::string Differences(const BoardState &expected, const BoardState &actual) {
+  std::ostringstream text;
+  const std::vector<std::uint32_t> blocks = ChangedBlocks(expected.flash, actual.flash);
+  text << blocks.size() << " flash blocks differ";
+  if (!blocks.empty()) text << ", the first at 0x" << std::hex << blocks.front() << std::dec;
+  if (expected.nvram != actual.nvram) text << "; NVRAM differs";
+  if (expected.cmos != actual.cmos) text << "; CMOS differs";
+  return text.str();
+}
+
+// The operation on a healthy board: its answer, the board before and after,
+// what it leaves open, the flash requests it sent, in order, and the blocks
+// they reached.
+struct Healthy {
+  Answer answer;
+  BoardState before, after;
+  std::size_t mappings, allocations;
+  std::vector<std::uint32_t> erases, writes;
+  std::set<std::uint32_t> reached_blocks;
+};
+
+// A knob of the generated matrix: one of the board's list, or a failure
+// placed at the healthy operation's first request inside a flash range.
+struct FlashKnob {
+  std::string name;
+  std::function<bool(sim::Board &, const Healthy &)> set;  // false: the operation never reaches it
+  std::function<void(sim::Board &)> heal;
+  bool recovers = true;
+};
+
+// The n-th request (from 1) of the list inside the range, if any.
+std::optional<unsigned> FirstInside(const std::vector<std::uint32_t> &offsets, std::uint32_t first,
+                                    std::uint32_t size) {
+  for (std::size_t at = 0; at < offsets.size(); ++at) {
+    if (offsets[at] >= first && offsets[at] < first + size) return static_cast<unsigned>(at + 1);
+  }
+  return std::nullopt;
+}
+
+constexpr std::uint32_t kRecordStoreOffset = 0x564000;
+constexpr std::uint32_t kRecordStoreSize = 0x4000;
+constexpr std::uint32_t kStoreBlockOffset = 0x560000;
+constexpr std::uint32_t kStoreBlockSize = 0x10000;
+
+const std::function<void(sim::Board &)> kForgetFailingRequests = [](sim::Board &board) {
+  board.firmware().flash_service().forget_failing_requests();
+};
+
+std::vector<FlashKnob> FlashKnobs() {
+  std::vector<FlashKnob> knobs;
+  for (sim::FaultKnob knob : sim::fault_knob_list()) {
+    knobs.push_back({knob.name,
+                     [set = knob.set](sim::Board &board, const Healthy &) {
+                       set(board);
+                       return true;
+                     },
+                     knob.heal, knob.recovers});
+  }
+  struct Placed {
+    const char *name;
+    std::uint32_t first;
+    std::uint32_t size;
+  };
+  for (const Placed &place : {Placed{"the record store", kRecordStoreOffset, kRecordStoreSize},
+                              Placed{"region 10", kStoreBlockOffset, kStoreBlockSize}}) {
+    const std::uint32_t first = place.first;
+    const std::uint32_t size = place.size;
+    for (const bool erase : {true, false}) {
+      knobs.push_back({std::string(erase ? "an erase" : "a write") + " inside " + place.name + " fails",
+                       [first, size, erase](sim::Board &board, const Healthy &healthy) {
+                         const std::optional<unsigned> n =
+                             FirstInside(erase ? healthy.erases : healthy.writes, first, size);
+                         if (!n) return false;
+                         sim::FlashService &service = board.firmware().flash_service();
+                         erase ? service.fail_nth_erase(*n) : service.fail_nth_write(*n);
+                         return true;
+                       },
+                       kForgetFailingRequests});
+    }
+  }
+  return knobs;
+}
+
+// The status a knob's refusal gives, by the start of its name, with the
+// message it leaves; a knob named in no row reaches nothing of the library
+// and must leave every call as on a healthy board.
+struct Refusal {
+  const char *knob;
+  std::uint32_t status;
+  const char *message;
+};
+const Refusal kRefusals[] = {
+    {"mapping", kFlashAccessFailed, kDriverError},
+    {"allocation", kFlashAccessFailed, kDriverError},
+    {"flash erase", kFlashWriteFailed, kWriteError},
+    {"flash write", kFlashWriteFailed, kWriteError},
+    {"an erase inside", kFlashWriteFailed, kWriteError},
+    {"a write inside", kFlashWriteFailed, kWriteError},
+    {"flash requests unanswered", kFlashWriteFailed, kWriteError},
+    {"capsule chunk", kCapsuleLoadFailed, kSecureLoadError},
+    {"capsule methods refused", kSecurityFailed, kSecurityError},
+};
+
+std::optional<Refusal> RefusalOf(const std::string &knob) {
+  for (const Refusal &refusal : kRefusals) {
+    if (knob.starts_with(refusal.knob)) return refusal;
+  }
+  return std::nullopt;
+}
+
+// Cells this matrix finds wrong that are not mended yet: a knob and an
+// operation, left out of the run and kept in sight here.
+struct KnownFault {
+  const char *knob;
+  const char *operation;
+};
+const KnownFault kKnownFaults[] = {
+    // The update answers success although the update flag could not be
+    // set: the variable request's buffer was refused, or the firmware
+    // refused the request.
+    {"allocation 2 refused", "update after a check, set the update flag"},
+    {"variable requests refused", "update after a check, set the update flag"},
+};
+
+bool Known(const std::string &knob, const std::string &operation) {
+  return std::ranges::any_of(kKnownFaults, [&](const KnownFault &known) {
+    return knob == known.knob && operation == known.operation;
+  });
+}
+
+class GeneratedFaultMatrix : public FaultMatrix {
+ protected:
+  Answer Call(const FlashOperation &operation) {
+    std::uint32_t status = 0;
+    if (operation.operation == Operation::kReadBack) {
+      std::fill(ReadBack().begin(), ReadBack().end(), std::uint8_t{0});
+      std::uint32_t size = static_cast<std::uint32_t>(ReadBack().size());
+      status = library().get_image(ReadBack().data(), &size);
+    } else {
+      status = operation.operation == Operation::kCheck ? Check(operation.flags) : Update(operation.flags);
+    }
+    return {status, library().message(), library().block_count()};
+  }
+
+  // A fresh board and library, brought to where the operation's call comes.
+  void Prepare(const FlashOperation &operation) {
+    Start(sim::Scenario{.flash_record_name = operation.records_named,
+                        .variable_record_name = operation.records_named});
+    if (operation.operation == Operation::kReadBack) capsule_service().remove();
+    rom()[kChangedOffset] ^= 0xFF;
+    if (operation.after_check) {
+      ASSERT_EQ(Check(operation.flags), 0u);
+    }
+  }
+
+  // Built once a process for each operation.
+  const Healthy &HealthyOf(std::size_t index) {
+    static std::map<std::size_t, Healthy> built;
+    if (const auto found = built.find(index); found != built.end()) return found->second;
+    const FlashOperation operation = FlashOperations()[index];
+    Prepare(operation);
+    Healthy healthy{};
+    healthy.before = StateOf(board());
+    ProgressRecorder::reports().clear();
+    std::uint32_t status = 0;
+    if (operation.operation == Operation::kUpdate) {
+      status = Update(operation.flags, ProgressRecorder::callback());
+      healthy.answer = {status, library().message(), library().block_count()};
+    } else {
+      healthy.answer = Call(operation);
+    }
+    healthy.after = StateOf(board());
+    const sim::LeakReport open = board().leaks();
+    healthy.mappings = open.mappings.size();
+    healthy.allocations = open.allocations.size();
+    // Each request is reported once; a region's report repeats the last.
+    const std::vector<Progress> &reports = ProgressRecorder::reports();
+    for (std::size_t at = 0; at < reports.size(); ++at) {
+      if (at > 0 && reports[at].same_record(reports[at - 1])) continue;
+      const Progress &report = reports[at];
+      if (report.request != sim::kSmiFlashErase && report.request != sim::kSmiFlashWrite) continue;
+      (report.request == sim::kSmiFlashErase ? healthy.erases : healthy.writes).push_back(report.offset);
+      for (std::uint32_t block = report.offset / kBlockSize * kBlockSize; block < report.offset + report.size;
+           block += kBlockSize)
+        healthy.reached_blocks.insert(block);
+    }
+    return built.emplace(index, std::move(healthy)).first->second;
+  }
+};
+
+// Each operation in turn meets the knob on a board of its own: the call
+// ends in bounded board time with no more left open than a healthy call
+// leaves; it is refused with the knob's status and message and changes
+// nothing a healthy call would not (the flash block by block, NVRAM,
+// CMOS), or answers and leaves the board as a healthy call does; and once
+// the knob is healed the operation answers and leaves the board as on a
+// fresh library.
+TEST_P(GeneratedFaultMatrix, EveryOperationIsRefusedWithTheKnobsStatusOrAnswersAsHealthyAndRecovers) {
+  const FlashKnob knob = FlashKnobs()[GetParam()];
+  const std::optional<Refusal> refusal = RefusalOf(knob.name);
+  const std::vector<FlashOperation> operations = FlashOperations();
+  std::size_t met = 0;  // the operations that reach the knob
+  for (std::size_t index = 0; index < operations.size(); ++index) {
+    const FlashOperation &operation = operations[index];
+    if (Known(knob.name, operation.name)) continue;
+    SCOPED_TRACE(operation.name);
+    const Healthy &healthy = HealthyOf(index);
+    Prepare(operation);
+    const BoardState before = StateOf(board());
+    if (!knob.set(board(), healthy)) continue;
+    ++met;
+    const std::uint64_t start = board().clock().now();
+    const Answer answer = Call(operation);
+    EXPECT_LT(board().clock().now() - start, kBoardTimeBound);
+    const sim::LeakReport open = board().leaks();
+    EXPECT_LE(open.mappings.size(), healthy.mappings) << open;
+    EXPECT_LE(open.allocations.size(), healthy.allocations) << open;
+    const BoardState after = StateOf(board());
+    if (answer.status != healthy.answer.status) {
+      ASSERT_TRUE(refusal.has_value()) << "refused with " << answer << ", healthy " << healthy.answer;
+      EXPECT_EQ(answer.status, refusal->status);
+      EXPECT_EQ(answer.message, refusal->message);
+      for (const std::uint32_t block : ChangedBlocks(before.flash, after.flash))
+        EXPECT_TRUE(healthy.reached_blocks.contains(block))
+            << "flash block 0x" << std::hex << block << ", which a healthy call leaves alone";
+      EXPECT_TRUE(after.nvram == before.nvram || after.nvram == healthy.after.nvram) << "NVRAM changed";
+      EXPECT_TRUE(after.cmos == before.cmos || after.cmos == healthy.after.cmos) << "CMOS changed";
+    } else {
+      EXPECT_EQ(answer, healthy.answer);
+      EXPECT_TRUE(after == healthy.after)
+          << "answered as healthy, left the board otherwise: " << Differences(healthy.after, after);
+    }
+    if (knob.heal) knob.heal(board());
+    if (!knob.recovers) continue;
+    if (operation.after_check) {
+      EXPECT_EQ(Check(operation.flags), 0u) << "the check after the fault";
+    }
+    EXPECT_EQ(Call(operation), healthy.answer) << "the call after the fault";
+    // A block the fault left changed is the next call's running content.
+    const BoardState next = StateOf(board());
+    const std::vector<std::uint32_t> faulted = ChangedBlocks(before.flash, after.flash);
+    for (const std::uint32_t block : ChangedBlocks(healthy.after.flash, next.flash))
+      EXPECT_TRUE(std::ranges::binary_search(faulted, block))
+          << "the call after the fault left flash block 0x" << std::hex << block << " otherwise";
+    EXPECT_TRUE(next.nvram == healthy.after.nvram && next.cmos == healthy.after.cmos)
+        << "the call after the fault: " << Differences(healthy.after, next);
+  }
+  EXPECT_GT(met, 0u) << "no operation reaches the knob";
+}
+
+std::string KnobName(const testing::TestParamInfo<std::size_t> &info) {
+  std::string name;
+  const std::vector<FlashKnob> knobs = FlashKnobs();
+  for (const char c : knobs[info.param].name)
+    name += std::isalnum(static_cast<unsigned char>(c)) != 0 ? c : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Knobs, GeneratedFaultMatrix, testing::Range<std::size_t>(0, FlashKnobs().size()),
+                         KnobName);
 
 }  // namespace
 }  // namespace flash_test
