@@ -7,7 +7,9 @@
 #include <string>
 
 #include "sim/board/memory_map.h"
+#include "sim/board/port_map.h"
 #include "sim/board/scenarios.h"
+#include "sim/chipset/smbus_controller.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_file_keys.h"
 #include "sim/state/fault_record.h"
@@ -23,6 +25,7 @@ using Pointer = json::json_pointer;
 // The key an editor adds to name the schema a file follows.
 constexpr std::string_view kSchemaKey = "/$schema";
 constexpr std::string_view kPoolPointer = "/memory/allocation_pool";
+constexpr std::string_view kSmbusBasePointer = "/board/smbus_base";
 
 const BoardFileKey *find_key(const std::string &pointer) {
   for (const BoardFileKey &key : board_file_keys()) {
@@ -106,6 +109,7 @@ class BoardFileReader {
     if (!document_.value().is_object()) fail("", "the board file must be one JSON object");
     read_group(Pointer(), document_.value());
     check_allocation_pool();
+    check_smbus_ports();
     // The mailbox offers the domains the processor has.
     description_.scenario = with_processor(description_.scenario.processor, description_.scenario);
     return description_;
@@ -137,6 +141,7 @@ class BoardFileReader {
     switch (key.kind) {
       case KeyKind::kBoolean:
         if (!value.is_boolean()) fail(key.pointer, "must be true or false");
+        if (key.must_be_true && !value.get<bool>()) fail(key.pointer, "must be true");
         return;
       case KeyKind::kText:
         if (!value.is_string()) fail(key.pointer, "must be a string");
@@ -173,6 +178,20 @@ class BoardFileReader {
       if (pool.base < placed.range.base + placed.range.size && placed.range.base < pool.base + pool.size)
         fail(std::string(kPoolPointer), range_text(pool) + " overlaps " + std::string(placed.name) + " (" +
                                             range_text(placed.range) + ")");
+    }
+  }
+
+  // The controller's ports, placed by the file, must lie apart from the
+  // other devices' ports.
+  void check_smbus_ports() const {
+    if (!document_.value().contains(Pointer(std::string(kSmbusBasePointer)))) return;
+    const std::uint16_t base = description_.scenario.smbus_base;
+    const PortRange smbus{base, static_cast<std::uint16_t>(base + kSmbusIoSize - 1)};
+    for (const PlacedPorts &placed : kPlacedPorts) {
+      if (smbus.first <= placed.ports.last && placed.ports.first <= smbus.last)
+        fail(std::string(kSmbusBasePointer), port_range_text(smbus) + " overlaps " +
+                                                 std::string(placed.name) + " (" +
+                                                 port_range_text(placed.ports) + ")");
     }
   }
 

@@ -129,6 +129,24 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"{\"memory\": {\"allocation_pool\": {\"base\": \"0xFFFFF000\"}}}",
                 "1: /memory/allocation_pool: 0xFFFFF000 to 0x100FFEFFF overlaps the flash (0xFF000000 to "
                 "0xFFFFFFFF)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0x20\"}}",
+                "1: /board/smbus_base: 0x20 to 0x3F overlaps the Super I/O chip (0x2E to 0x2F)"},
+        Refusal{"{\"board\":\n {\"smbus_base\": \"0x60\"}}",
+                "2: /board/smbus_base: 0x60 to 0x7F overlaps the CMOS (0x70 to 0x73)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0xA0\"}}",
+                "1: /board/smbus_base: 0xA0 to 0xBF overlaps the SMI command port (0xB2 to 0xB2)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0x280\"}}",
+                "1: /board/smbus_base: 0x280 to 0x29F overlaps the hardware monitor (0x295 to 0x296)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0xA00\"}}",
+                "1: /board/smbus_base: 0xA00 to 0xA1F overlaps the sensor window (0xA00 to 0xAFF)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0xAE0\"}}",
+                "1: /board/smbus_base: 0xAE0 to 0xAFF overlaps the sensor window (0xA00 to 0xAFF)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0x1800\"}}",
+                "1: /board/smbus_base: 0x1800 to 0x181F overlaps the PM1 block (0x1800 to 0x1803)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0x1820\"}}",
+                "1: /board/smbus_base: 0x1820 to 0x183F overlaps the global lock's release port (0x1830 to "
+                "0x1830)"},
+        Refusal{"{\"firmware\": {\"present\": false}}", "1: /firmware/present: must be true"},
         Refusal{"{\"sensors\": {\"cpu_fan\": 1000,\n \"cpu_fan\": 2000}}",
                 "2: the key \"cpu_fan\" is there twice"}));
 
@@ -140,6 +158,18 @@ TEST(BoardFile, AnAllocationPoolBesideTheBoardsRangesIsTaken) {
                            R"({"memory": {"allocation_pool": {"base": 0, "size": 0}}})"}) {
     SCOPED_TRACE(text);
     EXPECT_NO_THROW(sim::parse_board_description(text));
+  }
+}
+
+// The other side of each port range the SMBus controller must keep apart
+// from: a board that starts.
+TEST(BoardFile, SmbusPortsBesideTheOtherDevicesStartABoard) {
+  for (const char *base :
+       {"0x00", "0x40", "0x80", "0xC0", "0x260", "0x2A0", "0x9E0", "0xB00", "0x17E0", "0x1840", "0xFFE0"}) {
+    SCOPED_TRACE(base);
+    const sim::BoardDescription description = sim::parse_board_description(
+        std::string(R"({"board": {"smbus_base": ")") + base + R"("}, "firmware": {"present": true}})");
+    EXPECT_NO_THROW(sim::reset_board(description.scenario));
   }
 }
 
