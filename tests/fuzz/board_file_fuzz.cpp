@@ -5,8 +5,6 @@
 //
 // Input: the board file's text, then a zero byte and the fault record's
 // text (no zero byte: no fault record).
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -19,22 +17,16 @@
 #include "sim/state/board_directory.h"
 #include "sim/state/board_file.h"
 #include "sim/state/fault_record.h"
+#include "tests/fuzz/scratch_directory.h"
 
 namespace {
-
-// Memory-backed storage where the system has it, so that writing the
-// files of each input writes no disk.
-std::filesystem::path scratch_directory() {
-  const std::filesystem::path memory = "/dev/shm";
-  const std::filesystem::path parent =
-      std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
-  return parent / ("board-file-fuzz-" + std::to_string(getpid()));
-}
 
 // The directory of one input: its board file and fault record, nothing else.
 class InputDirectory {
  public:
-  InputDirectory() : path_(scratch_directory()) { std::filesystem::create_directories(path_); }
+  InputDirectory() : path_(fuzz::scratch_path("board-file-fuzz")) {
+    std::filesystem::create_directories(path_);
+  }
   ~InputDirectory() { std::filesystem::remove_all(path_); }
   InputDirectory(const InputDirectory &) = delete;
   InputDirectory &operator=(const InputDirectory &) = delete;

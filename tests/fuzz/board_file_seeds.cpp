@@ -72,17 +72,7 @@ void add_bounds(std::set<std::string> &words, const sim::BoardFileKey &key) {
   if (key.multiple_of != 1) words.insert(std::to_string(key.multiple_of));
 }
 
-// Each word quoted as a libFuzzer dictionary holds it.
-std::string dictionary_entry(const std::string &word) {
-  std::string entry = "\"";
-  for (char c : word) {
-    if (c == '"' || c == '\\') entry += '\\';
-    entry += c;
-  }
-  return entry + "\"";
-}
-
-void write_dictionary(const std::filesystem::path &file) {
+void write_dictionary(const std::filesystem::path &directory) {
   std::set<std::string> words(std::begin(kRecordWords), std::end(kRecordWords));
   for (const sim::BoardFileKey &key : sim::board_file_keys()) {
     std::string rest = key.pointer;
@@ -95,14 +85,11 @@ void write_dictionary(const std::filesystem::path &file) {
         key.kind == sim::KeyKind::kIntegerList)
       add_bounds(words, key);
   }
-  std::ofstream out(file);
-  for (const std::string &word : words) out << dictionary_entry(word) << '\n';
+  fuzz::write_dictionary(directory, kTarget, words);
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
-  const int status = fuzz::write_seed_corpora(argc, argv, {{kTarget, write_seeds}});
-  if (status == 0) write_dictionary(std::filesystem::path(argv[1]) / (std::string(kTarget) + ".dict"));
-  return status;
+  return fuzz::write_seed_corpora(argc, argv, {{kTarget, write_seeds, write_dictionary}});
 }

@@ -31,19 +31,13 @@
 #include "tests/flash_library.h"
 #include "tests/fuzz/input_reader.h"
 #include "tests/fuzz/library_snapshot.h"
+#include "tests/fuzz/scratch_directory.h"
 #include "tools/flash/capsule_image.h"
 #include "tools/flash/command.h"
 
 namespace {
 
 constexpr std::uint64_t kLengths = std::uint64_t{tavrin_flash::kCapsuleImageSize} + 2;
-
-// Memory-backed storage where the system has it, so that restoring the
-// file after each input writes no disk.
-std::filesystem::path file_directory() {
-  const std::filesystem::path memory = "/dev/shm";
-  return std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
-}
 
 [[noreturn]] void fail(const char *what) { throw std::system_error(errno, std::generic_category(), what); }
 
@@ -129,7 +123,7 @@ class SparseFile {
 };
 
 std::filesystem::path file_path(std::string_view name) {
-  return file_directory() / ("capsule-file-fuzz-" + std::to_string(getpid()) + "-" + std::string(name));
+  return fuzz::scratch_path("capsule-file-fuzz-" + std::string(name));
 }
 
 struct Harness {
