@@ -3,8 +3,9 @@
 // the board service behind them) reads the requests from the input in
 // process, with Tavrin32 loaded on a guarded board as shipped, and answers
 // each of them with an HTTP response. Each input starts from that
-// library's state on a fresh board, and a write saved by a request goes to
-// a board directory of the target's own.
+// library's state on a board as fresh (built again when the last input
+// reached it), and a write saved by a request goes to a board directory of
+// the target's own.
 //
 // Input: the bytes of the connection, requests one after another. The
 // server's token is kToken and its port kPort, so that seeds and the
@@ -84,10 +85,20 @@ class RequestHandler : public httplib::Server {
 
 struct Harness {
   Harness() {
-    sim::reset_board(kBoard);
+    reset_board();
     std::filesystem::create_directories(board);
   }
   ~Harness() { std::filesystem::remove_all(board); }
+
+  // A fresh board, unless no request of the last input reached the board:
+  // most inputs are refused before any route runs, and building the board
+  // is most of what a request that is answered at once costs.
+  void fresh_board() {
+    if (sim::board().log().entries().size() != accesses_at_reset) reset_board();
+  }
+  void reset_board() { accesses_at_reset = sim::reset_board(kBoard).log().entries().size(); }
+
+  std::size_t accesses_at_reset = 0;
   const std::filesystem::path board = fuzz::scratch_path("server-request-fuzz");
   host::ItemLibrary library{TAVRIN32_PATH};
   fuzz::LibrarySnapshot snapshot{"libTavrin32.so"};
@@ -104,7 +115,7 @@ Harness &harness() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   Harness &h = harness();
-  sim::reset_board(kBoard);
+  h.fresh_board();
   h.snapshot.restore();
   InputConnection connection(std::string_view(reinterpret_cast<const char *>(data), size));
   h.handler.serve(connection);
