@@ -5,7 +5,7 @@
 // each of them with an HTTP response. Each input starts from that
 // library's state on a board as fresh (built again when the last input
 // reached it), and a write saved by a request goes to a board directory of
-// the target's own.
+// the target's own, where only a request with the run's token may write.
 //
 // Input: the bytes of the connection, requests one after another. The
 // server's token is kToken and its port kPort, so that seeds and the
@@ -19,6 +19,9 @@
 #include "host/catalogue.h"
 #include "host/item_library.h"
 #include "sim/board/board.h"
+#include "sim/state/board_directory.h"
+#include "sim/state/fault_record.h"
+#include "sim/state/running_state_file.h"
 #include "tests/fuzz/library_snapshot.h"
 #include "tests/fuzz/scratch_directory.h"
 #include "tests/fuzz/server_request.h"
@@ -98,6 +101,15 @@ struct Harness {
   }
   void reset_board() { accesses_at_reset = sim::reset_board(kBoard).log().entries().size(); }
 
+  // Whether a request saved the board since the last call; the directory
+  // holds no saved file afterwards.
+  bool take_saved_files() const {
+    bool saved = false;
+    for (std::string_view name : {sim::kStateFileName, sim::kRunningStateFileName, sim::kFaultRecordFileName})
+      saved = std::filesystem::remove(board / name) || saved;
+    return saved;
+  }
+
   std::size_t accesses_at_reset = 0;
   const std::filesystem::path board = fuzz::scratch_path("server-request-fuzz");
   host::ItemLibrary library{TAVRIN32_PATH};
@@ -105,6 +117,11 @@ struct Harness {
   tool::serve::BoardService service{host::Catalogue::instance(), board};
   RequestHandler handler{service};
 };
+
+[[noreturn]] void fault(const char *what, const std::string &bytes) {
+  std::fprintf(stderr, "%s: %.200s\n", what, bytes.c_str());
+  std::abort();
+}
 
 Harness &harness() {
   static Harness instance;
@@ -117,13 +134,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   Harness &h = harness();
   h.fresh_board();
   h.snapshot.restore();
-  InputConnection connection(std::string_view(reinterpret_cast<const char *>(data), size));
+  const std::string_view input(reinterpret_cast<const char *>(data), size);
+  InputConnection connection(input);
   h.handler.serve(connection);
-  // Whatever the client sent, what the server wrote back is answers.
-  if (!connection.answers().empty() && !connection.answers().starts_with(kStatusLine)) {
-    std::fprintf(stderr, "the server wrote something other than an answer: %.80s\n",
-                 connection.answers().c_str());
-    std::abort();
-  }
+  // Whatever the client sent, what the server wrote back is answers, and
+  // only a request with the run's token wrote the board.
+  if (!connection.answers().empty() && !connection.answers().starts_with(kStatusLine))
+    fault("the server wrote something other than an answer", connection.answers());
+  if (h.take_saved_files() && input.find(fuzz::kToken) == std::string_view::npos)
+    fault("a request without the run's token saved the board", std::string(input));
   return 0;
 }

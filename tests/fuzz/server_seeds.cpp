@@ -1,5 +1,7 @@
 // Writes the seed corpus and the dictionary of the server's fuzz target:
-// requests of every route, with and without the checks' headers:
+// requests of every route, with and without the checks' headers, the
+// writes to items that the board as shipped has writable (positions in the
+// catalogue):
 //   server_seeds DIRECTORY
 // makes DIRECTORY/server_request_fuzz/NAME for every seed and
 // DIRECTORY/server_request_fuzz.dict.
@@ -34,10 +36,11 @@ void write_seeds(const fuzz::Corpus &corpus) {
       {"ratios", get("/api/ratios")},
       {"sensors-since", get("/api/sensors?since=0")},
       {"events", get("/api/events")},
-      {"write-item", post("/api/items/3", R"({"value": "1", "save": false, "apply": true})")},
-      {"write-item-saved", post("/api/items/10", R"({"value": "0", "save": true})")},
+      {"write-item", post("/api/items/15", R"({"value": "3", "save": false, "apply": true})")},
+      {"write-item-saved", post("/api/items/8", R"({"value": "20", "save": true})")},
+      {"write-compound-item", post("/api/items/16", R"({"value": "offset=949 mode=1"})")},
       {"write-ratio", post("/api/ratios", R"({"core": "P0", "ratio": 50, "apply": true})")},
-      {"write-without-the-token", post("/api/items/3", R"({"value": "1"})", "")},
+      {"write-without-the-token", post("/api/items/15", R"({"value": "3"})", "")},
       {"another-host", "GET /api/catalogue HTTP/1.1\r\nHost: example.com\r\n\r\n"},
       {"another-origin", "GET /api/catalogue HTTP/1.1\r\n" + kHost + "Origin: http://example.com\r\n\r\n"},
       {"options", "OPTIONS /api/catalogue HTTP/1.1\r\n" + kHost + "\r\n"},
