@@ -30,6 +30,11 @@ struct BootRow {
 
 const std::vector<BootRow> &boot_table();
 
+// The row that programs hardware from the stored byte at `offset` of the
+// variable, or null: a setting kept there reaches no hardware at boot (the
+// board has nothing that the boot programs from it).
+const BootRow *boot_row_for(const VariableName &variable, std::size_t offset);
+
 // Runs every row whose variable the NVRAM holds with room for its field.
 void boot_firmware(Board &board);
 
