@@ -112,6 +112,15 @@ constexpr std::int32_t kByteValues = 256;
 // Items that read what they read at power-on, whatever they saved.
 const std::set<std::string> kReadsOtherThanSaved{"Set Turbo Profile"};
 
+// A compound item's table: three sub-values of seven words (index, value,
+// flags, default, minimum, step, count), then the end word.
+constexpr std::uint32_t kSubValues = 3;
+constexpr std::uint32_t kSubInfoWords = 7;
+constexpr std::size_t kSubTableWords = kSubValues * kSubInfoWords + 1;
+constexpr std::uint32_t kSubValueWord = 1;
+constexpr std::uint32_t kSubCountWord = 6;
+constexpr std::uint32_t kSubListEnd = 0xFFFFFFFF;
+
 class BootTableTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -171,6 +180,44 @@ class BootTableTest : public testing::Test {
     return settings;
   }
 
+  // The compound settings of the board as just powered on: the items that
+  // read as a table of sub-values, each sub-value that has a range with a
+  // value other than its own.
+  struct SubSetting {
+    std::string name;
+    std::uint32_t sub;
+    std::int32_t power_on;
+    std::int32_t other;
+  };
+  std::vector<SubSetting> CompoundSettings() {
+    PowerOn();
+    std::vector<SubSetting> settings;
+    for (std::size_t position = 0; position < catalogue().size(); ++position) {
+      const ITEM_INFO info = catalogue().describe(position);
+      if (info.name == nullptr || (info.flags & ITEM_FLAG_READ_ONLY) != 0) continue;
+      std::array<std::uint32_t, kSubTableWords> table{};
+      const ITEM_STATUS read = catalogue().read(position, table);
+      if (read.status != STS_SUCCESS || read.data_size != sizeof table) continue;
+      for (std::uint32_t sub = 0; sub < kSubValues; ++sub) {
+        const std::uint32_t *words = &table[sub * kSubInfoWords];
+        const auto value = static_cast<std::int32_t>(words[kSubValueWord]);
+        const auto count = static_cast<std::int32_t>(words[kSubCountWord]);
+        if (count < 2) continue;
+        settings.push_back({info.name, sub, value, value + 1 < count ? value + 1 : value - 1});
+      }
+    }
+    return settings;
+  }
+  static std::int32_t ReadSub(const std::string &name, std::uint32_t sub) {
+    std::array<std::uint32_t, kSubTableWords> table{};
+    catalogue().read(catalogue().position_of(name), table);
+    return static_cast<std::int32_t>(table[sub * kSubInfoWords + kSubValueWord]);
+  }
+  static void WriteSub(const std::string &name, std::uint32_t sub, std::int32_t value) {
+    std::array<std::uint32_t, 3> pairs{sub, static_cast<std::uint32_t>(value), kSubListEnd};
+    catalogue().write(catalogue().position_of(name), 0, ITEM_REQ_APPLY, pairs);
+  }
+
   static std::int32_t Read(const std::string &name) {
     return catalogue().read(catalogue().position_of(name)).value;
   }
@@ -211,6 +258,40 @@ TEST_F(BootTableTest, AnAppliedSettingStaysUntilAPowerCycle) {
     EXPECT_EQ(Read(setting.name), setting.other);
     PowerEvent(sim::ResetCause::kPowerCycle);
     EXPECT_EQ(Read(setting.name), setting.power_on);
+  }
+}
+
+TEST_F(BootTableTest, AnAppliedSubValueStaysUntilAPowerCycle) {
+  const std::vector<SubSetting> settings = CompoundSettings();
+  EXPECT_FALSE(settings.empty());
+  for (const SubSetting &setting : settings) {
+    SCOPED_TRACE(setting.name + " sub-value " + std::to_string(setting.sub));
+    PowerOn();
+    WriteSub(setting.name, setting.sub, setting.other);
+    NextCommand();
+    EXPECT_EQ(ReadSub(setting.name, setting.sub), setting.other);
+    PowerEvent(sim::ResetCause::kPowerCycle);
+    EXPECT_EQ(ReadSub(setting.name, setting.sub), setting.power_on);
+  }
+}
+
+// The low-speed switches take their switch and mode bytes in a buffer and
+// read back the header's drive, 1 for PWM: DC applied stays DC in the next
+// command, and a power cycle brings back the PWM that the shipped board's
+// fans were detected with.
+TEST_F(BootTableTest, AFanDriveAppliedThroughALowSpeedSwitchStaysUntilAPowerCycle) {
+  constexpr std::int32_t kPwm = 1;
+  constexpr std::int32_t kDc = 0;
+  for (const char *name : {"SYS Fan Low Speed Control Switch", "AUX1 Fan Low Speed Control Switch"}) {
+    SCOPED_TRACE(name);
+    PowerOn();
+    ASSERT_EQ(Read(name), kPwm);
+    std::array<std::uint32_t, 5> bytes{};  // switch 0 (off), mode 0 (DC), then room for the item's 18 bytes
+    catalogue().write(catalogue().position_of(name), 0, ITEM_REQ_APPLY, bytes);
+    NextCommand();
+    EXPECT_EQ(Read(name), kDc);
+    PowerEvent(sim::ResetCause::kPowerCycle);
+    EXPECT_EQ(Read(name), kPwm);
   }
 }
 
