@@ -1,6 +1,6 @@
 // The firmware's boot: what it programs into the hardware from the
 // settings it keeps, one row per stored setting, each naming the bytes it
-// reads (a variable's field, or CMOS bytes) and the hardware it programs.
+// reads (a field of an NVRAM variable) and the hardware it programs.
 // It lives with the board, which alone sees every device the rows program.
 // The board runs the rows in order at power-on and at every reset
 // (Board::reset), after its volatile registers went back to their
