@@ -161,16 +161,32 @@ TEST(BoardFile, AnAllocationPoolBesideTheBoardsRangesIsTaken) {
   }
 }
 
-// The other side of each port range the SMBus controller must keep apart
-// from: a board that starts.
-TEST(BoardFile, SmbusPortsBesideTheOtherDevicesStartABoard) {
-  for (const char *base :
-       {"0x00", "0x40", "0x80", "0xC0", "0x260", "0x2A0", "0x9E0", "0xB00", "0x17E0", "0x1840", "0xFFE0"}) {
+// Every base a file can give: the reader takes exactly those the board
+// starts with, so that the port map and the board's own claims agree.
+TEST(BoardFile, TheReaderTakesExactlyTheSmbusBasesTheBoardStartsWith) {
+  constexpr int kAlignment = 32;
+  constexpr int kBases = 0x10000 / kAlignment;
+  int taken = 0;
+  for (int base = 0; base < 0x10000; base += kAlignment) {
     SCOPED_TRACE(base);
-    const sim::BoardDescription description = sim::parse_board_description(
-        std::string(R"({"board": {"smbus_base": ")") + base + R"("}, "firmware": {"present": true}})");
-    EXPECT_NO_THROW(sim::reset_board(description.scenario));
+    bool read = true;
+    try {
+      sim::parse_board_description(R"({"board": {"smbus_base": )" + std::to_string(base) + "}}");
+    } catch (const sim::LineError &) {
+      read = false;
+    }
+    bool started = true;
+    try {
+      sim::reset_board(sim::Scenario{.smbus_base = static_cast<std::uint16_t>(base)});
+    } catch (const std::invalid_argument &) {
+      started = false;
+    }
+    EXPECT_EQ(read, started);
+    taken += read ? 1 : 0;
   }
+  // The devices' ports fill fourteen of the controller's places: the
+  // sensor window eight, every other device one.
+  EXPECT_EQ(taken, kBases - 14);
 }
 
 // A file cut short inside a long string: the error quotes a little of it.
