@@ -247,6 +247,30 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
   EXPECT_EQ(body_of(client_.Get("/api/ratios"))["cores"][2]["ratio"], 57);
 }
 
+// A chunked body is read as it comes, and only up to its bound: one chunk
+// past it is answered at once, while the client has not ended the body.
+TEST_F(ServeApi, AChunkedBodyIsReadOnlyUpToItsBound) {
+  const std::string fast_boot = item_path("Fast Boot");
+  const std::string write = R"({"value": "Auto", "save": true})";
+  const httplib::Result chunked = client_.Post(
+      fast_boot, served_.page_headers(),
+      [&write](std::size_t, httplib::DataSink &sink) {
+        sink.write(write.data(), write.size());
+        sink.done();
+        return true;
+      },
+      kJsonType);
+  ASSERT_TRUE(chunked);
+  EXPECT_EQ(chunked->status, kOk) << chunked->body;
+  EXPECT_EQ(body_of(client_.Get(fast_boot))["text"], "1 (Auto)");
+
+  const std::size_t json_bound = 4 * 1024;
+  for (const std::string &path : {fast_boot, std::string("/api/ratios")}) {
+    EXPECT_EQ(served_.status_of_unfinished_chunked_body(path, json_bound + 1), "413") << path;
+  }
+  EXPECT_EQ(body_of(client_.Get(fast_boot))["text"], "1 (Auto)");
+}
+
 TEST_F(ServeApi, ReadsFromElsewhereAreRefusedToo) {
   const std::string foreign = "evil.example:" + std::to_string(served_.port());
   for (const httplib::Headers &headers :
