@@ -1,8 +1,11 @@
 #include "tools/catalogue/item_json.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/item_text.h"
+#include "tools/catalogue/display_scale.h"
 #include "tools/catalogue/item_text.h"
 
 namespace tool {
@@ -19,6 +22,14 @@ void add_description_json(Json &item, const ITEM_INFO &info) {
 
 Json value_json(const ITEM_STATUS &status) {
   return host::is_success(status.status) ? Json(status.value) : Json();
+}
+
+void add_quantity_json(Json &item, const ITEM_INFO &info, const ITEM_STATUS &status) {
+  const std::optional<std::string_view> unit = unit_of(info);
+  item["unit"] = unit ? Json(*unit) : Json();
+  const std::optional<Quantity> quantity =
+      host::is_success(status.status) ? value_quantity(info, status.value) : std::nullopt;
+  item["quantity"] = quantity ? Json(quantity->amount) : Json();
 }
 
 bool has_value_range(const ITEM_INFO &info) { return !has_labels(info) && info.count > 0; }

@@ -94,6 +94,7 @@ Json item_json(const Listing &listing) {
     item["sub_values"] = sub_values_json(*read.sub_values, SubValueDetail::full);
   } else {
     item["value"] = value_json(read.status);
+    add_quantity_json(item, info, read.status);
   }
   add_range_json(item, info);
   return item;
