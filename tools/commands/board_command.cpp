@@ -138,7 +138,7 @@ void print_report(const BoardReport &report) {
     std::cout << "  " << pointer << " = " << value.dump() << '\n';
   for (const std::string &line : state_difference_lines(report.state)) std::cout << "  " << line << '\n';
   std::cout << "Resets:" << (report.resets.empty() ? " none" : "") << '\n';
-  for (const sim::BoardReset &reset : report.resets) std::cout << "  " << reset_text(reset) << '\n';
+  for (const sim::BoardReset &reset : report.resets) std::cout << "  " << reset_record_text(reset) << '\n';
   std::cout << "Faults seen:" << (report.faults.empty() ? " none" : "") << '\n';
   for (const sim::SeenFault &fault : report.faults)
     std::cout << "  " << fault.source << ": " << fault.what << " (" << fault.count << "x)\n";
