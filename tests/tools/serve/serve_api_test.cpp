@@ -100,18 +100,22 @@ TEST_F(ServeApi, ItemsShowTheirValuesAndRangesAsTheToolDoes) {
     std::string name;
     std::string text_end;
     std::string range_text;
+    Json unit;
   } cases[] = {
-      {"CPU", "°C)", "low = +35.0°C, high = +105.0°C"},
-      {"+12V", " V)", "min = +10.800 V, max = +13.200 V"},
-      {"Chassis Fan 1", " RPM)", "min = 200 RPM"},
-      {"CPU Input Voltage", "30 (1800.00 mV)", "min 1500.00 mV, step 10.00 mV, count 61"},
-      {"Fast Boot", "0 (Disabled)", "0=Disabled, 1=Auto"},
+      {"CPU", "°C)", "low = +35.0°C, high = +105.0°C", "°C"},
+      {"+12V", " V)", "min = +10.800 V, max = +13.200 V", "V"},
+      {"Chassis Fan 1", " RPM)", "min = 200 RPM", "RPM"},
+      {"CPU Input Voltage", "30 (1800.00 mV)", "min 1500.00 mV, step 10.00 mV, count 61", "mV"},
+      {"Fast Boot", "0 (Disabled)", "0=Disabled, 1=Auto", nullptr},
   };
   for (const auto &c : cases) {
     const Json item = body_of(client_.Get(item_path(c.name)));
     EXPECT_TRUE(item["text"].get<std::string>().ends_with(c.text_end)) << item;
     EXPECT_EQ(item["range_text"], c.range_text) << item;
+    EXPECT_EQ(item["unit"], c.unit) << item;
+    EXPECT_EQ(item["quantity"].is_null(), c.unit.is_null()) << item;
   }
+  EXPECT_EQ(body_of(client_.Get(item_path("CPU Input Voltage")))["quantity"], 1800.0);
   const Json volts = body_of(client_.Get(item_path("+12V")));
   const std::string text = volts["text"];
   EXPECT_EQ(std::lround(std::stod(text.substr(text.find(" (") + 2)) * 1000), volts["value"].get<long>())
