@@ -53,8 +53,9 @@ TEST_F(TavrinBoardFiles, ProfilesInJsonGiveEachNameSummaryAndFile) {
   EXPECT_TRUE(std::filesystem::exists(profiles[0]["file"].get<std::string>())) << profiles[0];
 }
 
-// What the runs changed: a saved setting's NVRAM byte, a CMOS byte, and a
-// flash image with two blocks of its own; a read changes none of them.
+// What the runs changed: a saved setting's NVRAM byte, a variable a program
+// made, a CMOS byte, and a flash image with two blocks of its own; a read
+// changes none of them.
 TEST_F(TavrinBoardFiles, ShowListsTheNvramCmosAndFlashThatDifferFromTheBoardAsShipped) {
   ASSERT_EQ(run_tavrin(on_board({"list"})).exit_status, 0);
   EXPECT_NE(board({"show"}).out.find("Differs from the board as shipped: nothing\n"), std::string::npos);
@@ -66,7 +67,10 @@ TEST_F(TavrinBoardFiles, ShowListsTheNvramCmosAndFlashThatDifferFromTheBoardAsSh
   std::string image(reinterpret_cast<const char *>(reference.data()), reference.size());
   image[0x12345] = static_cast<char>(~image[0x12345]);
   image[0xFFFFFF] = static_cast<char>(~image[0xFFFFFF]);
-  sim::load_board(directory()).devices().cmos().set_byte(kCmosOffset, shipped_cmos ^ 0x5A);
+  sim::Board &loaded = sim::load_board(directory());
+  loaded.devices().cmos().set_byte(kCmosOffset, shipped_cmos ^ 0x5A);
+  const sim::Guid guid = sim::make_guid(0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8});
+  loaded.firmware().nvram().define({u"ProgramsOwn", guid}, {1, 2, 3});
   sim::save_board(directory());
   std::ofstream(directory() / "flash.bin", std::ios::binary) << image;
 
@@ -77,6 +81,7 @@ TEST_F(TavrinBoardFiles, ShowListsTheNvramCmosAndFlashThatDifferFromTheBoardAsSh
                 shipped_cmos);
   EXPECT_NE(
       shown.out.find("Differs from the board as shipped:\n"
+                     "  NVRAM ProgramsOwn: made by a program, 3 bytes\n"
                      "  NVRAM Setup 1: 0x01, shipped 0x00\n" +
                      std::string(cmos_line) +
                      "  flash: 2 blocks of 4 KB differ from the reference image, the first at 0x00012000 (" +
@@ -85,8 +90,10 @@ TEST_F(TavrinBoardFiles, ShowListsTheNvramCmosAndFlashThatDifferFromTheBoardAsSh
       << shown.out;
 
   const nlohmann::json state = nlohmann::json::parse(board({"show", "--json"}).out)["state_differs"];
-  EXPECT_EQ(state["nvram"], nlohmann::json::parse(R"([{"name": "Setup",
-      "guid": "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9", "offset": 1, "value": 1, "shipped": 0}])"));
+  EXPECT_EQ(state["nvram"], nlohmann::json::parse(R"([
+      {"name": "ProgramsOwn", "guid": "12345678-9ABC-DEF0-0102-030405060708", "change": "made", "size": 3},
+      {"name": "Setup", "guid": "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9", "offset": 1, "value": 1,
+       "shipped": 0}])"));
   EXPECT_EQ(
       state["cmos"],
       (nlohmann::json{{{"offset", kCmosOffset}, {"value", shipped_cmos ^ 0x5A}, {"shipped", shipped_cmos}}}));

@@ -59,12 +59,6 @@ void add_variable_differences(const Variables &shipped, const Variables &now,
       differences.push_back(byte);
     }
   }
-  for (const auto &[variable, bytes] : shipped) {
-    if (now.contains(variable)) continue;
-    VariableDifference gone = named(variable, VariableDifference::Kind::gone);
-    gone.size = bytes.size();
-    differences.push_back(gone);
-  }
 }
 
 // The directory's flash image, when it has one, block by block against the
@@ -102,35 +96,22 @@ std::string hex_offset(std::uint32_t offset) {
 
 std::string variable_line(const VariableDifference &difference) {
   const std::string variable = "NVRAM " + difference.name;
-  switch (difference.kind) {
-    case VariableDifference::Kind::made:
-      return variable + ": made by a program, " + std::to_string(difference.size) + " bytes";
-    case VariableDifference::Kind::gone:
-      return variable + ": gone, " + std::to_string(difference.size) + " bytes as shipped";
-    case VariableDifference::Kind::byte:
-      break;
-  }
+  if (difference.kind == VariableDifference::Kind::made)
+    return variable + ": made by a program, " + std::to_string(difference.size) + " bytes";
   return variable + " " + std::to_string(difference.offset) + ": " + hex_byte(difference.value) +
          ", shipped " + hex_byte(difference.shipped);
 }
 
 Json variable_json(const VariableDifference &difference) {
   Json variable{{"name", difference.name}, {"guid", difference.guid}};
-  switch (difference.kind) {
-    case VariableDifference::Kind::made:
-      variable["change"] = "made";
-      variable["size"] = difference.size;
-      return variable;
-    case VariableDifference::Kind::gone:
-      variable["change"] = "gone";
-      variable["size"] = difference.size;
-      return variable;
-    case VariableDifference::Kind::byte:
-      break;
+  if (difference.kind == VariableDifference::Kind::made) {
+    variable["change"] = "made";
+    variable["size"] = difference.size;
+  } else {
+    variable["offset"] = difference.offset;
+    variable["value"] = difference.value;
+    variable["shipped"] = difference.shipped;
   }
-  variable["offset"] = difference.offset;
-  variable["value"] = difference.value;
-  variable["shipped"] = difference.shipped;
   return variable;
 }
 

@@ -15,15 +15,15 @@
 namespace tool {
 
 // A byte of a variable, or a variable the firmware does not ship (a program
-// made it) or that is gone.
+// made it).
 struct VariableDifference {
   std::string name;
   std::string guid;
-  enum class Kind { byte, made, gone } kind = Kind::byte;
+  enum class Kind { byte, made } kind = Kind::byte;
   std::size_t offset = 0;    // a byte's
   std::uint8_t value = 0;    // a byte's, now
   std::uint8_t shipped = 0;  // a byte's, as shipped
-  std::size_t size = 0;      // a made or gone variable's
+  std::size_t size = 0;      // a made variable's
 };
 
 struct CmosDifference {
@@ -58,7 +58,7 @@ StateDifferences state_differences(const std::filesystem::path &directory, const
 //   flash: 3 blocks of 4 KB differ from the reference image, the first at 0x00010000 (DIR/flash.bin)
 std::vector<std::string> state_difference_lines(const StateDifferences &differences);
 
-// {"nvram": [{name, guid, offset, value, shipped} or {name, guid, made|gone, size}],
+// {"nvram": [{name, guid, offset, value, shipped} or {name, guid, "change": "made", size}],
 //  "cmos": [{offset, value, shipped}], "flash": {file, blocks, block_size, first_offset} or null}
 Json state_differences_json(const StateDifferences &differences);
 
