@@ -103,9 +103,13 @@ httplib::Server::Handler json_route(Work work) {
 
 // The body as it arrives, whole or in chunks, read only up to its bound: a
 // body that goes past it is answered 413 at once, and its connection ends
-// rather than read the rest.
+// rather than read the rest. No route takes a form's parts.
 std::string bounded_body(const httplib::Request &request, httplib::Response &response,
                          const httplib::ContentReader &reader) {
+  if (request.is_multipart_form_data()) {
+    GuardedServer::close_after_this_request(response);
+    throw ApiError(kUnsupportedType, "a multipart form is not taken");
+  }
   const std::size_t bound = body_bound(request);
   std::string body;
   bool over = false;
