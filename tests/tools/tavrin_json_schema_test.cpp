@@ -143,6 +143,28 @@ TEST_F(TavrinJsonSchema, ItemsCarryTheirValueInTheirUnit) {
           << *item;
     }
   }
+  // A compound item's offset and target in millivolts, a target of 0 being
+  // none: the offset's 999 is 0 mV from its minimum of -999 mV.
+  ASSERT_EQ(run_tavrin(on_board({"set", "CPU L2 Voltage(Adaptive)", "target=50", "--apply"})).exit_status, 0);
+  const struct {
+    std::string id;
+    std::vector<Json> quantities;  // offset, target, mode
+  } compound[] = {
+      {"030D0012", {0, nullptr, nullptr}},
+      {"030D0023", {0, 750, nullptr}},
+  };
+  const Json listed = Json::parse(run_tavrin(on_board({"list", "--json"})).out);
+  for (const auto &c : compound) {
+    const auto item =
+        std::find_if(listed.begin(), listed.end(), [&c](const Json &i) { return i["id"] == c.id; });
+    ASSERT_NE(item, listed.end()) << c.id;
+    const Json &subs = (*item)["sub_values"];
+    ASSERT_EQ(subs.size(), c.quantities.size()) << *item;
+    for (std::size_t index = 0; index < subs.size(); ++index) {
+      EXPECT_EQ(subs[index]["quantity"], c.quantities[index]) << subs[index];
+      EXPECT_EQ(subs[index]["unit"], subs[index]["name"] == "mode" ? Json() : Json("mV")) << subs[index];
+    }
+  }
   const tool_test::ToolRun ratios = run_tavrin(on_board({"ratios", "--json"}));
   for (const Json &core : Json::parse(ratios.out)) EXPECT_EQ(core["unit"], "x") << core;
 }

@@ -37,8 +37,8 @@ struct Scale {
   std::array<Unit, 2> accepted;
 };
 
-constexpr Scale kMillivolts{{"mV", 1}, 0, " ", {{{"mV", 1}, {"V", 1000}}}};
-constexpr Scale kHundredthMillivolts{{"mV", 100}, 2, " ", {{{"mV", 100}, {"V", 100000}}}};
+constexpr Scale kMillivolts{{kMillivoltUnit, 1}, 0, " ", {{{kMillivoltUnit, 1}, {"V", 1000}}}};
+constexpr Scale kHundredthMillivolts{{kMillivoltUnit, 100}, 2, " ", {{{kMillivoltUnit, 100}, {"V", 100000}}}};
 constexpr Scale kThousandthMegahertz{{"MHz", 1000}, 3, " ", {{{"MHz", 1000}, {"kHz", 1}}}};
 constexpr Scale kRatio{{kRatioUnit, 1}, 0, "", {{{kRatioUnit, 1}, {kRatioUnit, 1}}}};
 

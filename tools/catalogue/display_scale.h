@@ -32,6 +32,7 @@ std::optional<std::string> quantity_text(const ITEM_INFO &info, std::int32_t ind
 std::optional<std::string> value_quantity_text(const ITEM_INFO &info, std::int32_t value);
 // A ratio's unit: a multiplier of its domain's reference clock.
 constexpr std::string_view kRatioUnit = "x";
+constexpr std::string_view kMillivoltUnit = "mV";
 
 // A value word as a number in the item's unit, for the JSON: a sensor's
 // reading (43.0 °C), a setting's index as its quantity (1200.0 mV for

@@ -53,9 +53,17 @@ Json sub_value_json(const SubValue &sub, SubValueDetail detail) {
   const std::string name = sub_value_name(sub.index);
   if (detail == SubValueDetail::brief)
     return {{"name", name}, {"value", sub.value}, {"default", sub.default_value}, {"count", sub.count}};
-  return {
-      {"name", name},           {"index", sub.index}, {"value", sub.value}, {"default", sub.default_value},
-      {"minimum", sub.minimum}, {"step", sub.step},   {"count", sub.count}};
+  const std::optional<std::string_view> unit = sub_value_unit(sub);
+  const std::optional<std::int64_t> quantity = sub_value_quantity(sub);
+  return {{"name", name},
+          {"index", sub.index},
+          {"value", sub.value},
+          {"unit", unit ? Json(*unit) : Json()},
+          {"quantity", quantity ? Json(*quantity) : Json()},
+          {"default", sub.default_value},
+          {"minimum", sub.minimum},
+          {"step", sub.step},
+          {"count", sub.count}};
 }
 
 }  // namespace

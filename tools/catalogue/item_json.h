@@ -32,7 +32,8 @@ bool has_value_range(const ITEM_INFO &info);
 // another item.
 void add_range_json(Json &item, const ITEM_INFO &info);
 
-// The sub-values of a compound item: each one's name, index, value,
+// The sub-values of a compound item: each one's name, index, value, unit
+// and quantity (as sub_value_unit and sub_value_quantity give them),
 // default, minimum, step and count; the brief form, which the page takes,
 // keeps the name, value, default and count.
 enum class SubValueDetail { full, brief };
