@@ -420,14 +420,15 @@ Seen ExpectedAnswer(const std::string &knob, const catalogue_operations::Operati
   return {healthy.status, ((healthy.value + kGraphicsRatioBase) ^ 1) - kGraphicsRatioBase};
 }
 
-// A call the fault refused answers one of these, and changes nothing.
+// A call the fault refused answers one of these.
 bool Refused(std::int32_t status) { return status == STS_NOT_SET || status == STS_NOT_SUPPORT; }
 
 // Each operation of the catalogue in turn meets the knob: it ends in
 // bounded board time with nothing left open; it is refused and changes
-// nothing, or answers as on a healthy board and leaves the board as that
-// call does; and once the knob is healed the same call answers and leaves
-// the board as the next call on a healthy board.
+// nothing (or only part of what the healthy call changes, where a row
+// above says so), or answers as on a healthy board and leaves the board as
+// that call does; and once the knob is healed the same call answers as the
+// next call on a healthy board and does what is left to do.
 TEST_P(GeneratedFaultMatrix, EveryOperationIsRefusedOrAnswersAsOnAHealthyBoardAndRecovers) {
   const sim::FaultKnob knob = sim::fault_knob_list()[GetParam()];
   const Reference &ref = reference();
