@@ -39,6 +39,8 @@ int TAVRIN_STDCALL GetPortVal(std::uint16_t port, std::uint32_t *value, std::uin
   if (!value) return refuse(board, "GetPortVal without a value");
   if (!is_port_width(size)) return refuse(board, port_width_fault("GetPortVal", size));
   *value = board.ports().read(port, size);
+  if (const std::uint32_t *recorded = board.replayed_answers().port_reads.next({port, size}))
+    *value = *recorded;
   board.log().add(sim::PortRead{port, size, *value});
   return kDone;
 }
@@ -72,6 +74,7 @@ int TAVRIN_STDCALL Xelt_ReadMSR(std::uint32_t index, std::uint32_t value[2]) {
   sim::BoardLock lock(board.mutex());
   if (!value) return refuse(board, "Xelt_ReadMSR without a value");
   std::optional<std::uint64_t> read = board.msrs().read(index);
+  if (const std::uint64_t *recorded = board.replayed_answers().msr_reads.next(index)) read = *recorded;
   std::uint64_t register_value = read.value_or(0);
   value[0] = static_cast<std::uint32_t>(register_value);
   value[1] = static_cast<std::uint32_t>(register_value >> 32);
@@ -94,6 +97,8 @@ int TAVRIN_STDCALL Xelt_ReadCPUID(std::uint32_t leaf, std::uint32_t subleaf, std
   sim::BoardLock lock(board.mutex());
   if (!regs) return refuse(board, "Xelt_ReadCPUID without registers");
   sim::CpuidResult result = board.cpuid().read(leaf, subleaf);
+  if (const sim::CpuidResult *recorded = board.replayed_answers().cpuid.next({leaf, subleaf}))
+    result = *recorded;
   regs[0] = result.eax;
   regs[1] = result.ebx;
   regs[2] = result.ecx;
@@ -110,6 +115,8 @@ void *TAVRIN_STDCALL MapPhysToLin(XELT_PHYS physical, std::uint32_t length, XELT
     return nullptr;
   }
   void *linear = board.memory().map(physical, length, handle);
+  const std::vector<std::uint8_t> *recorded = board.replayed_answers().mappings.next({physical, length});
+  if (linear && recorded) board.memory().show_in_mapping(*handle, *recorded);
   board.log().add(sim::MemoryMap{physical, length, linear != nullptr});
   return linear;
 }

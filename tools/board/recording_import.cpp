@@ -1,0 +1,117 @@
+#include "tools/board/recording_import.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <stdexcept>
+
+#include "recorder/changed_runs.h"
+#include "sim/state/board_file.h"
+#include "sim/state/file_io.h"
+#include "sim/state/replayed_answers_file.h"
+#include "tools/board/board_profiles.h"
+
+namespace tool {
+namespace {
+
+using recorder::Fields;
+using recorder::RecordKind;
+
+constexpr std::string_view kAnswersFileName = "recorded_answers.json";
+
+template <typename Sequence>
+std::size_t answer_count(const Sequence &sequence) {
+  std::size_t count = 0;
+  for (const auto &[key, answers] : sequence.recorded()) count += answers.size();
+  return count;
+}
+
+template <typename Sequence>
+std::string counted(const Sequence &sequence, const std::string &what, const std::string &answers) {
+  return std::to_string(sequence.recorded().size()) + " " + what + " (" +
+         std::to_string(answer_count(sequence)) + " " + answers + ")";
+}
+
+sim::ByteChanges changes_between(const std::vector<std::uint8_t> &before,
+                                 const std::vector<std::uint8_t> &now) {
+  sim::ByteChanges changes;
+  for (const recorder::ByteRun &run : recorder::changed_runs(before, now)) {
+    const auto from = now.begin() + static_cast<std::ptrdiff_t>(run.offset);
+    changes.push_back(
+        {static_cast<std::uint32_t>(run.offset), {from, from + static_cast<std::ptrdiff_t>(run.length)}});
+  }
+  return changes;
+}
+
+}  // namespace
+
+ImportedBoard import_recording(const recorder::Recording &recording, const std::string &name) {
+  ImportedBoard board;
+  sim::ReplayedAnswers &answers = board.answers;
+  // What each range's mapping found last, which the next one's bytes are
+  // kept against.
+  std::map<sim::MappedRange, std::vector<std::uint8_t>> found;
+  for (const recorder::Record &record : recording.records) {
+    Fields fields(record.payload);
+    switch (record.kind) {
+      case RecordKind::kPortRead: {
+        const std::uint16_t port = fields.u16();
+        const std::uint8_t size = fields.u8();
+        const std::uint32_t value = fields.u32();
+        if (static_cast<int>(fields.u32()) == recorder::kCallDone)
+          answers.port_reads.add({port, size}, value);
+        break;
+      }
+      case RecordKind::kMsrRead: {
+        const std::uint32_t index = fields.u32();
+        const std::uint32_t low = fields.u32();
+        const std::uint32_t high = fields.u32();
+        if (static_cast<int>(fields.u32()) == recorder::kCallDone)
+          answers.msr_reads.add(index, std::uint64_t{high} << 32 | low);
+        break;
+      }
+      case RecordKind::kCpuid: {
+        const sim::CpuidLeaf leaf{fields.u32(), fields.u32()};
+        const sim::CpuidResult result{fields.u32(), fields.u32(), fields.u32(), fields.u32()};
+        if (static_cast<int>(fields.u32()) == recorder::kCallDone) answers.cpuid.add(leaf, result);
+        break;
+      }
+      case RecordKind::kMappingBytes: {
+        recorder::MappingBytes bytes = recorder::mapping_bytes(record);
+        if (bytes.moment != recorder::BytesMoment::kMapped) break;
+        const sim::MappedRange range{bytes.physical, bytes.length};
+        std::vector<std::uint8_t> &before = found[range];
+        before.resize(range.length);
+        answers.mappings.add(range, changes_between(before, bytes.whole));
+        before = std::move(bytes.whole);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  board.values = "from the recording " + name + ": the answers of " +
+                 counted(answers.port_reads, "ports", "reads") + ", " +
+                 counted(answers.msr_reads, "MSRs", "reads") + ", " +
+                 counted(answers.cpuid, "CPUID leaves", "reads") + " and the bytes of " +
+                 counted(answers.mappings, "mapped ranges", "mappings") +
+                 " (the Super I/O, hardware monitor, SMBus devices and sensors behind the ports, the "
+                 "processor, the ACPI tables, firmware records and NVRAM variables in memory)";
+  return board;
+}
+
+void write_imported_board(const ImportedBoard &board, const std::filesystem::path &directory,
+                          const std::string &summary) {
+  const std::filesystem::path file = directory / sim::kBoardFileName;
+  if (std::filesystem::exists(std::filesystem::symlink_status(file)))
+    throw std::runtime_error(file.string() + ": a board file is there already; remove it to start anew");
+  std::filesystem::create_directories(directory);
+  sim::replace_file(directory / kAnswersFileName, sim::replayed_answers_text(board.answers));
+  const nlohmann::ordered_json board_file = {
+      {"$schema", std::filesystem::absolute(board_schema_file()).string()},
+      {"summary", summary},
+      {"recorded", {{"answers", std::string(kAnswersFileName)}, {"values", board.values}}}};
+  sim::replace_file(file, board_file.dump(2) + "\n");
+}
+
+}  // namespace tool

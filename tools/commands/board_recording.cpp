@@ -1,0 +1,88 @@
+#include "tools/commands/board_recording.h"
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "recorder/recording_reader.h"
+#include "sim/state/board_file.h"
+#include "tools/board/recording_import.h"
+#include "tools/board/recording_replay.h"
+#include "tools/cli/board_directory.h"
+#include "tools/commands/command.h"
+
+namespace tool::board_command {
+namespace {
+
+namespace fs = std::filesystem;
+
+recorder::Recording read_named(const fs::path &file) {
+  try {
+    return recorder::read_recording(file);
+  } catch (const recorder::RecordingError &error) {
+    throw std::runtime_error(file.string() + ": " + error.what());
+  }
+}
+
+std::string summary_of(const fs::path &recording) { return "recorded in " + recording.filename().string(); }
+
+// A directory of the replay's own, removed with everything in it when the
+// replay ends.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string name = (fs::temp_directory_path() / "tavrin-replay.XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a directory for the replay");
+    path_ = name;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory &) = delete;
+  ScratchDirectory &operator=(const ScratchDirectory &) = delete;
+  const fs::path &path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+}  // namespace
+
+int import_board(const std::string &recording, const std::string &board_option) {
+  const fs::path directory = cli::board_directory(board_option);
+  const ImportedBoard board =
+      import_recording(read_named(recording), fs::path(recording).filename().string());
+  write_imported_board(board, directory, summary_of(recording));
+  std::cout << (directory / sim::kBoardFileName).string() << ": " << board.values << '\n';
+  return kExitSuccess;
+}
+
+int replay_board(const std::string &recording, const std::string &board_option) {
+  const recorder::Recording expected = read_named(recording);
+  if (expected.records.empty() || expected.records.front().kind != recorder::RecordKind::kProgram)
+    throw std::runtime_error(recording + ": record 0: not the recorded program's arguments");
+  const ScratchDirectory scratch;
+  fs::path board = board_option;
+  if (board.empty()) {
+    board = scratch.path() / "board";
+    write_imported_board(import_recording(expected, fs::path(recording).filename().string()), board,
+                         summary_of(recording));
+  }
+  const fs::path replayed = scratch.path() / "replay.rec";
+  run_recorded(recorder::program_arguments(expected.records.front()), board, replayed);
+  const std::optional<AccessDifference> difference = first_difference(expected, read_named(replayed));
+  if (!difference) {
+    std::cout << recording << ": " << expected.records.size() << " accesses replayed as recorded\n";
+    return kExitSuccess;
+  }
+  std::cout << recording << ": access " << difference->index << " differs\n"
+            << "  recorded: " << difference->expected << '\n'
+            << "  seen:     " << difference->seen << '\n';
+  return kExitAccessDiffers;
+}
+
+}  // namespace tool::board_command
