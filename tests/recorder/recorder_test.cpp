@@ -7,13 +7,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "recorder/recording_reader.h"
+#include "tests/recorder/tool_runs.h"
 
 namespace {
 
@@ -23,19 +23,7 @@ using recorder::Fields;
 using recorder::Record;
 using recorder::RecordKind;
 
-struct ToolRun {
-  int exit_status;
-  std::string out;
-  std::string err;
-  std::string trace;
-};
-
-std::string file_text(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using recorder_test::ToolRun;
 
 class RecorderTest : public testing::Test {
  protected:
@@ -54,16 +42,10 @@ class RecorderTest : public testing::Test {
   ToolRun run(const std::string &command, const std::string &recording = "") {
     const fs::path board = path("board");
     fs::remove_all(board);
-    std::string line = "TAVRIN_BOARD_DIR=" + board.string();
-    if (!recording.empty()) {
-      line += std::string(" LD_PRELOAD=") + RECORDER_PATH + " XELT_RECORD_DRIVER=" + DRIVER_PATH +
-              " XELT_RECORD_FILE=" + recording;
-    }
-    line += " " + command + " --trace=" + path("trace").string() + " </dev/null >" + path("out").string() +
-            " 2>" + path("err").string();
-    const int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(path("out")), file_text(path("err")),
-            file_text(path("trace"))};
+    std::string environment = "TAVRIN_BOARD_DIR=" + board.string();
+    if (!recording.empty()) environment += " " + recorder_test::recording_environment(recording);
+    return recorder_test::run_tool(folder_, environment,
+                                   command + " --trace=" + recorder_test::trace_file(folder_).string());
   }
 
   // The command run plainly and recorded: the same answers and the same
