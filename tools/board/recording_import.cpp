@@ -1,23 +1,14 @@
 #include "tools/board/recording_import.h"
 
-#include <nlohmann/json.hpp>
-
 #include <map>
-#include <stdexcept>
 
 #include "recorder/changed_runs.h"
-#include "sim/state/board_file.h"
-#include "sim/state/file_io.h"
-#include "sim/state/replayed_answers_file.h"
-#include "tools/board/board_profiles.h"
 
 namespace tool {
 namespace {
 
 using recorder::Fields;
 using recorder::RecordKind;
-
-constexpr std::string_view kAnswersFileName = "recorded_answers.json";
 
 template <typename Sequence>
 std::size_t answer_count(const Sequence &sequence) {
@@ -98,20 +89,6 @@ ImportedBoard import_recording(const recorder::Recording &recording, const std::
                  " (the Super I/O, hardware monitor, SMBus devices and sensors behind the ports, the "
                  "processor, the ACPI tables, firmware records and NVRAM variables in memory)";
   return board;
-}
-
-void write_imported_board(const ImportedBoard &board, const std::filesystem::path &directory,
-                          const std::string &summary) {
-  const std::filesystem::path file = directory / sim::kBoardFileName;
-  if (std::filesystem::exists(std::filesystem::symlink_status(file)))
-    throw std::runtime_error(file.string() + ": a board file is there already; remove it to start anew");
-  std::filesystem::create_directories(directory);
-  sim::replace_file(directory / kAnswersFileName, sim::replayed_answers_text(board.answers));
-  const nlohmann::ordered_json board_file = {
-      {"$schema", std::filesystem::absolute(board_schema_file()).string()},
-      {"summary", summary},
-      {"recorded", {{"answers", std::string(kAnswersFileName)}, {"values", board.values}}}};
-  sim::replace_file(file, board_file.dump(2) + "\n");
 }
 
 }  // namespace tool

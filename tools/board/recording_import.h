@@ -5,7 +5,6 @@
 // the board.
 #pragma once
 
-#include <filesystem>
 #include <string>
 
 #include "recorder/recording_reader.h"
@@ -19,12 +18,5 @@ struct ImportedBoard {
 };
 
 ImportedBoard import_recording(const recorder::Recording &recording, const std::string &name);
-
-// The board directory made from the recording: its board file, marked as
-// recorded, naming the answers file beside it; every other value as
-// shipped. A directory that holds a board file already is refused, as
-// tavrin board init refuses it.
-void write_imported_board(const ImportedBoard &board, const std::filesystem::path &directory,
-                          const std::string &summary);
 
 }  // namespace tool
