@@ -5,7 +5,7 @@
 #include <span>
 
 #include "recorder/changed_runs.h"
-#include "recorder/program_arguments.h"
+#include "recorder/platform.h"
 
 namespace recorder {
 namespace {

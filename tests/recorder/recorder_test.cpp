@@ -213,6 +213,19 @@ TEST_F(RecorderTest, AnUnwritableRecordingIsReportedOnceAndChangesNothing) {
   }
 }
 
+// The recorder named as the real driver would forward to itself: it says
+// so, whether it stands in front of the board's library or not.
+TEST_F(RecorderTest, TheRecorderNamedAsTheDriverIsRefused) {
+  const std::string environment = std::string("TAVRIN_BOARD_DIR=") + path("board").string() +
+                                  " LD_PRELOAD=" + RECORDER_PATH + " XELT_RECORD_DRIVER=" + RECORDER_PATH +
+                                  " XELT_RECORD_FILE=" + path("recording").string();
+  const ToolRun run = recorder_test::run_tool(folder_, environment, kItemTool + " list");
+  EXPECT_NE(
+      run.err.find(std::string("xelt recorder: ") + RECORDER_PATH + " is the recorder itself, not a driver"),
+      std::string::npos)
+      << run.err;
+}
+
 #endif
 
 #ifdef FLASH_TOOL_PATH
