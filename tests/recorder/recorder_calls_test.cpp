@@ -43,7 +43,10 @@ struct DriverCalls {
 template <typename Function>
 Function function_of(void *library, const char *name) {
 #ifdef _WIN32
-  return reinterpret_cast<Function>(GetProcAddress(static_cast<HMODULE>(library), name));
+  // Through the generic function type, which any function pointer casts to.
+  using Generic = void (*)();
+  return reinterpret_cast<Function>(
+      reinterpret_cast<Generic>(GetProcAddress(static_cast<HMODULE>(library), name)));
 #else
   return reinterpret_cast<Function>(dlsym(library, name));
 #endif
