@@ -86,13 +86,18 @@ TEST_F(RecordedBoardTest, AnImportedBoardAnswersAsTheRecordedOneUnderAnotherProf
     const char *board_file;
     const char *command;
     bool shipped_answers_otherwise;
+    // Keys the imported board file's processor holds, from the recorded MSRs.
+    const char *processor;
   } cases[] = {
       {"a locked processor",
        R"({"processor": {"fully_unlocked": false, "turbo_ratio_limits_programmable": false}})", "list --json",
-       true},
-      {"the other regulator variant", R"({"board": {"strap_code": 0}})", "list --json", false},
-      {"another processor", kAnotherProcessor, "list --json", true},
-      {"another processor", kAnotherProcessor, "sensors --json", false},
+       true,
+       R"({"fully_unlocked": false, "turbo_ratio_limits_programmable": false, "max_non_turbo_ratio": 30})"},
+      {"the other regulator variant", R"({"board": {"strap_code": 0}})", "list --json", false,
+       R"({"fully_unlocked": true, "performance_turbo_ratios": [58, 58, 57, 57, 56, 56, 55, 55]})"},
+      {"another processor", kAnotherProcessor, "list --json", true,
+       R"({"max_non_turbo_ratio": 30, "performance_turbo_ratios": [50, 50, 48, 48, 46, 46, 44, 44]})"},
+      {"another processor", kAnotherProcessor, "sensors --json", false, "{}"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(std::string(c.profile) + ": " + c.command);
@@ -112,7 +117,10 @@ TEST_F(RecordedBoardTest, AnImportedBoardAnswersAsTheRecordedOneUnderAnotherProf
     EXPECT_THAT(board_file["recorded"]["values"].get<std::string>(),
                 HasSubstr("from the recording recording"));
     EXPECT_EQ(board_file["recorded"].size(), 2u);
-    EXPECT_EQ(board_file.size(), 3u) << "a key besides $schema, summary and recorded";
+    const nlohmann::json processor = nlohmann::json::parse(c.processor);
+    for (const auto &[key, value] : processor.items()) EXPECT_EQ(board_file["processor"][key], value) << key;
+    EXPECT_EQ(board_file.size(), board_file.contains("processor") ? 4u : 3u)
+        << "a key besides $schema, summary, processor and recorded";
     fs::remove_all(path("recorded"));
     fs::remove_all(board);
   }

@@ -13,6 +13,7 @@
 #include "sim/state/file_io.h"
 #include "sim/state/replayed_answers_file.h"
 #include "tools/board/board_profiles.h"
+#include "tools/board/recorded_processor.h"
 #include "tools/board/recording_import.h"
 #include "tools/board/recording_replay.h"
 #include "tools/cli/board_directory.h"
@@ -34,21 +35,28 @@ recorder::Recording read_named(const fs::path &file) {
 constexpr std::string_view kAnswersFileName = "recorded_answers.json";
 
 // The board directory made from the recording: its board file, marked as
-// recorded, naming the answers file beside it; every other value as
-// shipped. A directory that holds a board file already is refused, as
-// tavrin board init refuses it.
-void write_imported_board(const ImportedBoard &board, const std::filesystem::path &directory,
-                          const std::string &summary) {
+// recorded, with the processor's keys its MSR reads show and naming the
+// answers file beside it; every other value as shipped. A directory that
+// holds a board file already is refused, as tavrin board init refuses it.
+// Returns the board file's word on which values came from the recording.
+std::string write_imported_board(const ImportedBoard &board, const std::filesystem::path &directory,
+                                 const std::string &summary) {
   const std::filesystem::path file = directory / sim::kBoardFileName;
   if (std::filesystem::exists(std::filesystem::symlink_status(file)))
     throw std::runtime_error(file.string() + ": a board file is there already; remove it to start anew");
+  nlohmann::ordered_json board_file = {{"$schema", std::filesystem::absolute(board_schema_file()).string()},
+                                       {"summary", summary}};
+  std::string values = board.values;
+  const nlohmann::ordered_json processor = recorded_processor_keys(board.answers);
+  if (!processor.empty()) {
+    board_file["processor"] = processor;
+    values += "; /processor keys from the first reads of their MSRs";
+  }
+  board_file["recorded"] = {{"answers", std::string(kAnswersFileName)}, {"values", values}};
   std::filesystem::create_directories(directory);
   sim::replace_file(directory / kAnswersFileName, sim::replayed_answers_text(board.answers));
-  const nlohmann::ordered_json board_file = {
-      {"$schema", std::filesystem::absolute(board_schema_file()).string()},
-      {"summary", summary},
-      {"recorded", {{"answers", std::string(kAnswersFileName)}, {"values", board.values}}}};
   sim::replace_file(file, board_file.dump(2) + "\n");
+  return values;
 }
 
 std::string summary_of(const fs::path &recording) { return "recorded in " + recording.filename().string(); }
