@@ -4,7 +4,9 @@
 // it moved there, the last answer again once they run out; a CPUID leaf its
 // recorded registers; and each mapping of a recorded range the bytes the
 // recording found there, mapping by mapping, kept as the runs in which they
-// differ from what the range's mapping before found (the first: from zeros). What the recording never read
+// differ from what the range's mapping before found (the first: from zeros);
+// and after each SMI-raising write the bytes the firmware answered in the
+// mappings held across it. What the recording never read
 // the board's own devices answer. The devices still see every access, so
 // their state moves on as it would.
 #pragma once
@@ -33,6 +35,14 @@ class AnswerSequence {
     const Answer &answer = found->second[position];
     if (position + 1 < found->second.size()) ++position;
     return &answer;
+  }
+
+  // The key's next recorded answer, or null once they have all been given.
+  const Answer *next_once(const Key &key) {
+    const auto found = recorded_.find(key);
+    if (found == recorded_.end()) return nullptr;
+    std::size_t &position = positions_[key];
+    return position < found->second.size() ? &found->second[position++] : nullptr;
   }
 
  private:
@@ -88,11 +98,22 @@ class ReplayedMappings {
   std::map<MappedRange, std::vector<std::uint8_t>> found_;
 };
 
+// What the firmware changed in one held mapping across an SMI.
+struct MappingChanges {
+  MappedRange range;
+  ByteChanges changes;
+  bool operator==(const MappingChanges &) const = default;
+};
+
 struct ReplayedAnswers {
   AnswerSequence<RecordedPort, std::uint32_t> port_reads;
   AnswerSequence<std::uint32_t, std::uint64_t> msr_reads;
   AnswerSequence<CpuidLeaf, CpuidResult> cpuid;
   ReplayedMappings mappings;
+  // By the SMI-raising write's port and width: each SMI's answer in the
+  // mappings held across it, given in place of the board's firmware's (which
+  // does not see the write) while the recording has one.
+  AnswerSequence<RecordedPort, std::vector<MappingChanges>> smi_answers;
 };
 
 }  // namespace sim

@@ -169,14 +169,14 @@ void Memory::write_back(const Mapping &mapping) {
   }
 }
 
-void Memory::show_in_mapping(XELT_HANDLE handle, std::span<const std::uint8_t> bytes) {
+void Memory::show_in_mapping(XELT_HANDLE handle, std::uint32_t offset, std::span<const std::uint8_t> bytes) {
   BoardLock lock(mutex_);
   const auto found = mappings_.find(handle_id(handle));
-  if (found == mappings_.end()) return;
+  if (found == mappings_.end() || offset >= found->second.info.length) return;
   Mapping &mapping = found->second;
-  const std::size_t length = std::min<std::size_t>(bytes.size(), mapping.info.length);
-  std::memcpy(mapping.pointer, bytes.data(), length);
-  if (mapping.mmio) std::memcpy(mapping.as_mapped.data(), bytes.data(), length);
+  const std::size_t length = std::min<std::size_t>(bytes.size(), mapping.info.length - offset);
+  std::memcpy(static_cast<std::uint8_t *>(mapping.pointer) + offset, bytes.data(), length);
+  if (mapping.mmio) std::memcpy(mapping.as_mapped.data() + offset, bytes.data(), length);
 }
 
 std::optional<MappingInfo> Memory::unmap(XELT_HANDLE handle, const void *pointer) {

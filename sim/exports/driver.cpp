@@ -29,6 +29,18 @@ std::string port_width_fault(const char *function, std::uint8_t size) {
   return std::string(function) + " with access width " + std::to_string(size);
 }
 
+// A recorded SMI's answer: each change put into the held mappings of its
+// range.
+void show_smi_answers(sim::Board &board, const std::vector<sim::MappingChanges> &answers) {
+  for (const sim::MappingInfo &held : board.memory().open_mappings()) {
+    for (const sim::MappingChanges &answer : answers) {
+      if (answer.range != sim::MappedRange{held.physical, held.length}) continue;
+      for (const sim::ByteChange &change : answer.changes)
+        board.memory().show_in_mapping(held.handle, change.offset, change.bytes);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -65,7 +77,11 @@ int TAVRIN_STDCALL SetPortValReg(std::uint16_t port, std::uint32_t value, std::u
   sim::SmiRegisters loaded;
   std::copy(registers, registers + loaded.size(), loaded.begin());
   board.log().add(sim::SmiWrite{port, size, value, loaded});
-  board.ports().write_with_registers(port, value, size, loaded);
+  if (const auto *answers = board.replayed_answers().smi_answers.next_once({port, size})) {
+    show_smi_answers(board, *answers);
+  } else {
+    board.ports().write_with_registers(port, value, size, loaded);
+  }
   return kDone;
 }
 
@@ -116,7 +132,7 @@ void *TAVRIN_STDCALL MapPhysToLin(XELT_PHYS physical, std::uint32_t length, XELT
   }
   void *linear = board.memory().map(physical, length, handle);
   const std::vector<std::uint8_t> *recorded = board.replayed_answers().mappings.next({physical, length});
-  if (linear && recorded) board.memory().show_in_mapping(*handle, *recorded);
+  if (linear && recorded) board.memory().show_in_mapping(*handle, 0, *recorded);
   board.log().add(sim::MemoryMap{physical, length, linear != nullptr});
   return linear;
 }

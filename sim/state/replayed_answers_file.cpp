@@ -14,8 +14,9 @@ namespace {
 using nlohmann::ordered_json;
 
 // The document, its lists, each entry, an entry's answers, an answer (a
-// CPUID answer, a mapping's changes) and a change.
-constexpr std::size_t kDepth = 6;
+// CPUID answer, a mapping's changes, an SMI's mappings), an SMI's mapping
+// and its changes, and a change.
+constexpr std::size_t kDepth = 8;
 constexpr std::uint64_t kMostPort = 0xFFFF;
 constexpr std::uint64_t kMostLength = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint64_t kMostWord = std::numeric_limits<std::uint32_t>::max();
@@ -76,7 +77,8 @@ class AnswersReader : DocumentReader {
   ReplayedAnswers read() {
     const Pointer root;
     expect_object(root, "the recorded answers");
-    expect_keys(root, {"port_reads", "msr_reads", "cpuid", "mappings"}, "the recorded answers");
+    expect_keys(root, {"port_reads", "msr_reads", "cpuid", "mappings", "smi_answers"},
+                "the recorded answers");
     ReplayedAnswers answers;
     for_each_entry(root / "port_reads", {"port", "size", "answers"}, [&](const Pointer &entry) {
       const RecordedPort access{static_cast<std::uint16_t>(number(entry / "port", kMostPort)),
@@ -101,10 +103,31 @@ class AnswersReader : DocumentReader {
       for_each_answer(
           entry, [&](const Pointer &answer) { answers.mappings.add(range, byte_changes(answer, range)); });
     });
+    for_each_entry(root / "smi_answers", {"port", "size", "answers"}, [&](const Pointer &entry) {
+      const RecordedPort write{static_cast<std::uint16_t>(number(entry / "port", kMostPort)),
+                               port_size(entry)};
+      for_each_answer(entry,
+                      [&](const Pointer &answer) { answers.smi_answers.add(write, smi_answer(answer)); });
+    });
     return answers;
   }
 
  private:
+  std::vector<MappingChanges> smi_answer(const Pointer &answer) const {
+    if (!at(answer).is_array()) fail(answer, "an SMI's answer is a list of the mappings it changed");
+    std::vector<MappingChanges> mappings;
+    for (std::size_t index = 0; index < at(answer).size(); ++index) {
+      const Pointer mapping = answer / index;
+      expect_object(mapping, mapping.to_string());
+      expect_keys(mapping, {"physical", "length", "changes"}, mapping.to_string());
+      const MappedRange range{
+          number(member(mapping, "physical", mapping.to_string()), kMostMsr),
+          static_cast<std::uint32_t>(number(member(mapping, "length", mapping.to_string()), kMostLength))};
+      mappings.push_back({range, byte_changes(member(mapping, "changes", mapping.to_string()), range)});
+    }
+    return mappings;
+  }
+
   template <typename Each>
   void for_each_entry(const Pointer &list, std::initializer_list<const char *> keys, Each each) const {
     if (!document_value().contains(list)) return;
@@ -219,6 +242,19 @@ std::string replayed_answers_text(const ReplayedAnswers &answers) {
         return ordered_json{{"physical", hex(range.physical)}, {"length", range.length}};
       },
       changes_json);
+  document["smi_answers"] = sequences_json(
+      answers.smi_answers,
+      [](const RecordedPort &write) {
+        return ordered_json{{"port", hex(write.port)}, {"size", write.size}};
+      },
+      [](const std::vector<MappingChanges> &mappings) {
+        ordered_json list = ordered_json::array();
+        for (const MappingChanges &mapping : mappings)
+          list.push_back({{"physical", hex(mapping.range.physical)},
+                          {"length", mapping.range.length},
+                          {"changes", changes_json(mapping.changes)}});
+        return list;
+      });
   return document.dump(1) + "\n";
 }
 

@@ -249,6 +249,43 @@ TEST_F(RecordedBoardTest, ImportAndReplayRefuseABrokenRecordingAtItsRecord) {
   }
 }
 
+// A firmware tool's recording made on a board without the capsule service:
+// the imported board, whose firmware offers it, answers each SMI as the
+// recorded firmware did.
+TEST_F(RecordedBoardTest, AFirmwareToolsRecordingAnswersItsSmisAsRecorded) {
+  const fs::path flash_tool = X64_FLASH_TOOL_PATH;
+  if (!fs::exists(flash_tool)) GTEST_SKIP() << "no x86-64 build of tavrin-flash at " << flash_tool;
+  const std::string shipped = "TAVRIN_BOARD_DIR=" + path("shipped").string();
+  const std::string capsule = path("capsule").string();
+  ASSERT_EQ(
+      recorder_test::run_tool(folder_, shipped, flash_tool.string() + " make-image " + path("rom").string())
+          .exit_status,
+      0);
+  ASSERT_EQ(
+      recorder_test::run_tool(folder_, shipped,
+                              flash_tool.string() + " make-capsule " + path("rom").string() + " " + capsule)
+          .exit_status,
+      0);
+  const fs::path recording = path("recording");
+  const std::string check = flash_tool.string() + " check " + capsule;
+  const ToolRun recorded_check = recorder_test::run_tool(
+      folder_,
+      "TAVRIN_BOARD_DIR=" +
+          board_with("no-capsule-service", R"({"firmware": {"capsule_service": false}})").string() + " " +
+          recorder_test::recording_environment(recording.string(), flash_tool.parent_path()),
+      check);
+  EXPECT_NE(recorded_check.exit_status, 0) << "the check passed without the capsule service";
+
+  const fs::path board = imported(recording, "imported");
+  const ToolRun imported_check =
+      recorder_test::run_tool(folder_, "TAVRIN_BOARD_DIR=" + board.string(), check);
+  EXPECT_EQ(imported_check.exit_status, recorded_check.exit_status);
+  EXPECT_EQ(imported_check.out, recorded_check.out);
+  EXPECT_EQ(imported_check.err, recorded_check.err);
+  const ToolRun replay = tavrin(path("unused"), "board replay " + recording.string());
+  EXPECT_EQ(replay.exit_status, 0) << replay.out << replay.err;
+}
+
 }  // namespace
 
 #endif

@@ -27,9 +27,22 @@ ToolRun run_tool(const std::filesystem::path &folder, const std::string &environ
 
 std::filesystem::path trace_file(const std::filesystem::path &folder) { return folder / "trace"; }
 
+namespace {
+
+std::string environment_of(const std::string &recording, const std::string &recorder,
+                           const std::string &driver) {
+  return "LD_PRELOAD=" + recorder + " XELT_RECORD_DRIVER=" + driver + " XELT_RECORD_FILE=" + recording;
+}
+
+}  // namespace
+
 std::string recording_environment(const std::string &recording) {
-  return std::string("LD_PRELOAD=") + RECORDER_PATH + " XELT_RECORD_DRIVER=" + DRIVER_PATH +
-         " XELT_RECORD_FILE=" + recording;
+  return environment_of(recording, RECORDER_PATH, DRIVER_PATH);
+}
+
+std::string recording_environment(const std::string &recording, const std::filesystem::path &folder) {
+  return environment_of(recording, (folder / "recorder" / "libXelt.so").string(),
+                        (folder / "libXelt.so").string());
 }
 
 }  // namespace recorder_test

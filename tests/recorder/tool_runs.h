@@ -25,7 +25,10 @@ std::filesystem::path trace_file(const std::filesystem::path &folder);
 ToolRun run_tool(const std::filesystem::path &folder, const std::string &environment,
                  const std::string &command);
 
-// The variables that record the calls into `recording`.
+// The variables that record the calls into `recording`, through this
+// build's recorder and driver library or through the ones in `folder` (a
+// build's bin/).
 std::string recording_environment(const std::string &recording);
+std::string recording_environment(const std::string &recording, const std::filesystem::path &folder);
 
 }  // namespace recorder_test

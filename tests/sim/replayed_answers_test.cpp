@@ -115,6 +115,37 @@ TEST_F(ReplayedAnswersTest, RecordedBytesInADevicesMappingAreNotWrittenBack) {
   EXPECT_EQ(mapped(kGraphicsRatioPage, 0x1000)[kGraphicsRatioCapability], capability);
 }
 
+// A recorded SMI is answered in the mappings held across it, and the
+// board's own handler sees the write only once the recording's SMIs have
+// all been answered.
+TEST(ReplayedSmiAnswers, TakeTheFirmwaresPlaceWhileTheRecordingHasThem) {
+  sim::reset_board(sim::Scenario{.firmware = false});
+  auto handler = std::make_shared<SmiPortDevice>();
+  sim::board().ports().attach(0xB2, 0xB2, handler);
+  constexpr std::uint64_t kRequestBlock = 0x1000;
+  sim::board().replayed_answers().smi_answers.add(
+      {0xB2, 1}, {{{kRequestBlock, 8}, {{2, {0xAA, 0xBB}}}}, {{kRequestBlock + 8, 8}, {{0, {0xCC}}}}});
+  sim::board().replayed_answers().smi_answers.add({0xB2, 1}, {});
+  XELT_HANDLE held = nullptr, other = nullptr;
+  auto *block = static_cast<std::uint8_t *>(MapPhysToLin(kRequestBlock, 8, &held));
+  auto *longer = static_cast<std::uint8_t *>(MapPhysToLin(kRequestBlock, 16, &other));
+  ASSERT_NE(block, nullptr);
+  ASSERT_NE(longer, nullptr);
+  block[0] = 0x11;
+  const std::uint32_t registers[7] = {1, 2, 3, 4, 5, 6, 7};
+
+  EXPECT_EQ(SetPortValReg(0xB2, 0x1E, 1, registers), 1);
+  EXPECT_THAT(std::vector<std::uint8_t>(block, block + 8), ElementsAre(0x11, 0, 0xAA, 0xBB, 0, 0, 0, 0));
+  EXPECT_EQ(longer[8], 0) << "a mapping of another range is not the recorded one's";
+  EXPECT_TRUE(handler->writes.empty()) << "the handler ran a recorded SMI";
+  EXPECT_EQ(SetPortValReg(0xB2, 0x1E, 1, registers), 1);
+  EXPECT_TRUE(handler->writes.empty());
+  EXPECT_EQ(SetPortValReg(0xB2, 0x1F, 1, registers), 1);
+  EXPECT_EQ(handler->writes.size(), 1u) << "the recording's SMIs are all answered: the handler's turn";
+  EXPECT_EQ(UnmapPhysicalMemory(held, block), 1);
+  EXPECT_EQ(UnmapPhysicalMemory(other, longer), 1);
+}
+
 TEST(ReplayedAnswersFile, ReadsBackAsWritten) {
   sim::ReplayedAnswers answers;
   answers.port_reads.add({0x2F, 1}, 0xD1);
@@ -128,12 +159,15 @@ TEST(ReplayedAnswersFile, ReadsBackAsWritten) {
   stretches.push_back(0x01);
   answers.mappings.add({0xFFFFFFFFFF000000, 128}, {{1, stretches}, {100, {0x5A}}});
   answers.mappings.add({0xFFFFFFFFFF000000, 128}, {});
+  answers.smi_answers.add({0xB2, 1}, {{{0x61000, 512}, {{0, {1, 1}}}}, {{0x20000000, 4096}, {}}});
+  answers.smi_answers.add({0xB2, 1}, {});
 
   std::string text = sim::replayed_answers_text(answers);
   sim::ReplayedAnswers read = sim::parse_replayed_answers(text);
   EXPECT_EQ(read.port_reads.recorded(), answers.port_reads.recorded());
   EXPECT_EQ(read.msr_reads.recorded(), answers.msr_reads.recorded());
   EXPECT_EQ(read.cpuid.recorded(), answers.cpuid.recorded());
+  EXPECT_EQ(read.smi_answers.recorded(), answers.smi_answers.recorded());
   for (int mapping = 0; mapping < 2; ++mapping) {
     const sim::MappedRange range{0xFFFFFFFFFF000000, 128};
     EXPECT_EQ(*read.mappings.next(range), *answers.mappings.next(range)) << "mapping " << mapping;
@@ -179,6 +213,16 @@ TEST(ReplayedAnswersFile, RefusesWhatItCannotHoldAtItsLine) {
        "two hex digits"},
       {"{\"mappings\": [{\"physical\": 0, \"length\": 4, \"answers\": [[\n[\"0x0\"]]]}]}", 2,
        "[offset, bytes] or [offset, byte, count]"},
+      {"{\"smi_answers\": [{\"port\": 178, \"size\": 1, \"answers\": [\n{}]}]}", 2, "a list of the mappings"},
+      {"{\"smi_answers\": [{\"port\": 178, \"size\": 1, \"answers\": [[\n{\"physical\": 0, \"length\": "
+       "4}]]}]}",
+       2, "has no \"changes\""},
+      {"{\"smi_answers\": [{\"port\": 178, \"size\": 1, \"answers\": [[{\"physical\": 0, \"length\": 4,\n"
+       "\"changes\": [[\"0x4\", \"00\"]]}]]}]}",
+       2, "run past the mapping's 4 bytes"},
+      {"{\"smi_answers\": [{\"port\": 178, \"size\": 1, \"answers\": [[{\"physical\": 0, \"length\": 4,\n"
+       "\"changes\": [[\"0x3\", \"00\"]]}], []]}]}",
+       0, ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.text);

@@ -34,6 +34,20 @@ sim::ByteChanges changes_between(const std::vector<std::uint8_t> &before,
   return changes;
 }
 
+// The changes the records after an SMI show in the mappings held across it.
+std::vector<sim::MappingChanges> smi_answer(const std::vector<recorder::Record> &records, std::size_t from) {
+  std::vector<sim::MappingChanges> answer;
+  for (std::size_t index = from; index < records.size() && records[index].kind == RecordKind::kMappingBytes;
+       ++index) {
+    const recorder::MappingBytes bytes = recorder::mapping_bytes(records[index]);
+    if (bytes.moment != recorder::BytesMoment::kAfterSmi) break;
+    sim::MappingChanges changes{{bytes.physical, bytes.length}, {}};
+    for (const auto &[offset, run] : bytes.runs) changes.changes.push_back({offset, run});
+    if (!changes.changes.empty()) answer.push_back(std::move(changes));
+  }
+  return answer;
+}
+
 }  // namespace
 
 ImportedBoard import_recording(const recorder::Recording &recording, const std::string &name) {
@@ -42,9 +56,18 @@ ImportedBoard import_recording(const recorder::Recording &recording, const std::
   // What each range's mapping found last, which the next one's bytes are
   // kept against.
   std::map<sim::MappedRange, std::vector<std::uint8_t>> found;
-  for (const recorder::Record &record : recording.records) {
+  const std::vector<recorder::Record> &records = recording.records;
+  for (std::size_t index = 0; index < records.size(); ++index) {
+    const recorder::Record &record = records[index];
     Fields fields(record.payload);
     switch (record.kind) {
+      case RecordKind::kSmiWrite: {
+        const sim::RecordedPort write{fields.u16(), fields.u8()};
+        for (int word = 0; word < 8; ++word) fields.u32();
+        if (static_cast<int>(fields.u32()) == recorder::kCallDone)
+          answers.smi_answers.add(write, smi_answer(records, index + 1));
+        break;
+      }
       case RecordKind::kPortRead: {
         const std::uint16_t port = fields.u16();
         const std::uint8_t size = fields.u8();
@@ -54,11 +77,11 @@ ImportedBoard import_recording(const recorder::Recording &recording, const std::
         break;
       }
       case RecordKind::kMsrRead: {
-        const std::uint32_t index = fields.u32();
+        const std::uint32_t msr = fields.u32();
         const std::uint32_t low = fields.u32();
         const std::uint32_t high = fields.u32();
         if (static_cast<int>(fields.u32()) == recorder::kCallDone)
-          answers.msr_reads.add(index, std::uint64_t{high} << 32 | low);
+          answers.msr_reads.add(msr, std::uint64_t{high} << 32 | low);
         break;
       }
       case RecordKind::kCpuid: {
@@ -81,13 +104,15 @@ ImportedBoard import_recording(const recorder::Recording &recording, const std::
         break;
     }
   }
-  board.values = "from the recording " + name + ": the answers of " +
-                 counted(answers.port_reads, "ports", "reads") + ", " +
-                 counted(answers.msr_reads, "MSRs", "reads") + ", " +
-                 counted(answers.cpuid, "CPUID leaves", "reads") + " and the bytes of " +
-                 counted(answers.mappings, "mapped ranges", "mappings") +
-                 " (the Super I/O, hardware monitor, SMBus devices and sensors behind the ports, the "
-                 "processor, the ACPI tables, firmware records and NVRAM variables in memory)";
+  board.values =
+      "from the recording " + name + ": the answers of " + counted(answers.port_reads, "ports", "reads") +
+      ", " + counted(answers.msr_reads, "MSRs", "reads") + " and " +
+      counted(answers.cpuid, "CPUID leaves", "reads") + ", the bytes of " +
+      counted(answers.mappings, "mapped ranges", "mappings") + " and the firmware's answers to " +
+      std::to_string(answer_count(answers.smi_answers)) +
+      " SMIs in the mappings held across them (the Super I/O, hardware monitor, SMBus devices and "
+      "sensors behind the ports, the processor, the ACPI tables, firmware records and NVRAM variables "
+      "in memory)";
   return board;
 }
 

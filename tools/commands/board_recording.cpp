@@ -105,7 +105,10 @@ int replay_board(const std::string &recording, const std::string &board_option) 
                          summary_of(recording));
   }
   const fs::path replayed = scratch.path() / "replay.rec";
-  run_recorded(recorder::program_arguments(expected.records.front()), board, replayed);
+  const int status = run_recorded(recorder::program_arguments(expected.records.front()), board, replayed);
+  if (!fs::exists(replayed))
+    throw std::runtime_error(recording + ": the program, run again, made no driver call (exit status " +
+                             std::to_string(status) + ")");
   const std::optional<AccessDifference> difference = first_difference(expected, read_named(replayed));
   if (!difference) {
     std::cout << recording << ": " << expected.records.size() << " accesses replayed as recorded\n";
