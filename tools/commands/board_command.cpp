@@ -18,6 +18,7 @@
 #include "sim/state/file_io.h"
 #include "sim/state/located_json.h"
 #include "tools/board/board_profiles.h"
+#include "tools/board/state_differences.h"
 #include "tools/cli/board_directory.h"
 #include "tools/commands/board_recording.h"
 #include "tools/commands/command.h"
@@ -41,8 +42,10 @@ constexpr std::string_view kHelp =
     "\n"
     "  init      write the profile's board.json into the board directory; a\n"
     "            board.json already there is left as it is\n"
-    "  show      what the board is: its board file, the keys that differ from\n"
-    "            the board as shipped, the resets and the faults it recorded\n"
+    "  show      what the board is: its board file, what differs from the board\n"
+    "            as shipped (the board file's keys, then the NVRAM and CMOS bytes\n"
+    "            and the flash blocks its runs changed), the resets and the\n"
+    "            faults it recorded\n"
     "  profiles  the shipped profiles, each with what it describes\n"
     "  reset     a warm reset: the board's registers go back to their power-on\n"
     "            values and the firmware boots, applying the settings it keeps\n"
@@ -50,9 +53,10 @@ constexpr std::string_view kHelp =
     "  power-cycle  the power off and on again, the same for the board\n"
     "  import    make the board directory a board that answers as the recording\n"
     "            (made with the recording driver) shows: its port and MSR reads\n"
-    "            in the order they were read, its CPUID leaves and the bytes of\n"
-    "            each mapping; board.json says which values came from it, the\n"
-    "            rest are as shipped\n"
+    "            in the order they were read, its CPUID leaves, the bytes of each\n"
+    "            mapping and the firmware's answer to each SMI; board.json takes\n"
+    "            the processor's keys from the recorded MSRs and says which\n"
+    "            values came from the recording, the rest are as shipped\n"
     "  replay    run the recorded program with its arguments again, through the\n"
     "            recording driver, on a board imported from the recording (or on\n"
     "            --board DIR as it is), and report the first access that differs\n"
@@ -129,6 +133,7 @@ struct BoardReport {
   std::filesystem::path directory;
   bool has_file = false;
   sim::BoardDescription description;
+  StateDifferences state;
   std::vector<sim::BoardReset> resets;
   std::vector<sim::SeenFault> faults;
 };
@@ -141,12 +146,13 @@ void print_report(const BoardReport &report) {
             << "Summary: " << report.description.summary << '\n'
             << "Differs from the board as shipped:";
   const nlohmann::ordered_json keys = differences(report.description);
-  if (keys.empty()) std::cout << " nothing";
+  if (keys.empty() && report.state.empty()) std::cout << " nothing";
   std::cout << '\n';
   for (const auto &[pointer, value] : keys.items())
     std::cout << "  " << pointer << " = " << value.dump() << '\n';
+  for (const std::string &line : state_difference_lines(report.state)) std::cout << "  " << line << '\n';
   std::cout << "Resets:" << (report.resets.empty() ? " none" : "") << '\n';
-  for (const sim::BoardReset &reset : report.resets) std::cout << "  " << reset_text(reset) << '\n';
+  for (const sim::BoardReset &reset : report.resets) std::cout << "  " << reset_record_text(reset) << '\n';
   std::cout << "Faults seen:" << (report.faults.empty() ? " none" : "") << '\n';
   for (const sim::SeenFault &fault : report.faults)
     std::cout << "  " << fault.source << ": " << fault.what << " (" << fault.count << "x)\n";
@@ -162,6 +168,7 @@ nlohmann::ordered_json report_json(const BoardReport &report) {
                              : nlohmann::ordered_json()},
           {"summary", report.description.summary},
           {"differs", differences(report.description)},
+          {"state_differs", state_differences_json(report.state)},
           {"resets", resets_json(report.resets)},
           {"faults", faults}};
 }
@@ -171,7 +178,8 @@ int show(const BoardOptions &options) {
   report.directory = cli::board_directory(options.board);
   report.has_file = std::filesystem::exists(report.directory / sim::kBoardFileName);
   report.description = sim::read_board_description(report.directory);
-  report.resets = sim::load_described_board(report.directory).resets();
+  report.state = state_differences(report.directory, report.description.scenario);
+  report.resets = sim::board().resets();
   report.faults = sim::read_fault_record(report.directory);
   if (options.json) {
     std::cout << report_json(report).dump(2) << '\n';
