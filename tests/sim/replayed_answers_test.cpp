@@ -6,10 +6,15 @@
 
 #include <cstring>
 
+#include <fstream>
+
 #include "board_test.h"
 #include "contract/driver.h"
+#include "sim/state/board_directory.h"
+#include "sim/state/board_file.h"
 #include "sim/state/located_json.h"
 #include "sim/state/replayed_answers_file.h"
+#include "test_directory.h"
 
 namespace sim_test {
 namespace {
@@ -144,6 +149,45 @@ TEST(ReplayedSmiAnswers, TakeTheFirmwaresPlaceWhileTheRecordingHasThem) {
   EXPECT_EQ(handler->writes.size(), 1u) << "the recording's SMIs are all answered: the handler's turn";
   EXPECT_EQ(UnmapPhysicalMemory(held, block), 1);
   EXPECT_EQ(UnmapPhysicalMemory(other, longer), 1);
+}
+
+using RecordedBoardDirectory = TestDirectory;
+
+// The board file names its answers file, which must lie in the directory.
+TEST_F(RecordedBoardDirectory, LoadsTheAnswersFileTheBoardFileNamesInTheDirectoryOnly) {
+  std::filesystem::create_directories(directory() / "inner");
+  std::ofstream(directory() / "answers.json")
+      << R"({"msr_reads": [{"index": "0xCE", "answers": ["0x1234"]}]})";
+  std::ofstream(directory() / "inner" / "answers.json") << "{}";
+  const struct {
+    const char *name;
+    const char *refusal;  // empty: loaded
+  } cases[] = {
+      {"answers.json", ""},
+      {"inner/answers.json", "must name a file in the board directory"},
+      {"../answers.json", "must name a file in the board directory"},
+      {"/etc/answers.json", "must name a file in the board directory"},
+      {"..", "must name a file in the board directory"},
+      {"gone.json", "the recorded answers are gone"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(directory() / "board.json") << R"({"recorded": {"answers": ")" << c.name << R"("}})";
+    if (*c.refusal == '\0') {
+      sim::Board &board = sim::load_described_board(directory());
+      std::uint32_t value[2] = {};
+      EXPECT_EQ(Xelt_ReadMSR(0xCE, value), 1);
+      EXPECT_EQ(value[0], 0x1234u);
+      EXPECT_FALSE(board.replayed_answers().msr_reads.recorded().empty());
+      continue;
+    }
+    try {
+      sim::load_described_board(directory());
+      ADD_FAILURE() << "loaded";
+    } catch (const sim::BoardStateError &error) {
+      EXPECT_THAT(error.what(), HasSubstr(c.refusal));
+    }
+  }
 }
 
 TEST(ReplayedAnswersFile, ReadsBackAsWritten) {
