@@ -27,6 +27,7 @@ using Pointer = json::json_pointer;
 constexpr std::string_view kSchemaKey = "/$schema";
 constexpr std::string_view kPoolPointer = "/memory/allocation_pool";
 constexpr std::string_view kSmbusBasePointer = "/board/smbus_base";
+constexpr std::string_view kRecordedAnswersPointer = "/recorded/answers";
 
 const BoardFileKey *find_key(const std::string &pointer) {
   for (const BoardFileKey &key : board_file_keys()) {
@@ -111,6 +112,7 @@ class BoardFileReader {
     read_group(Pointer(), document_.value());
     check_allocation_pool();
     check_smbus_ports();
+    check_recorded_answers();
     // The mailbox offers the domains the processor has.
     description_.scenario = with_processor(description_.scenario.processor, description_.scenario);
     return description_;
@@ -196,6 +198,14 @@ class BoardFileReader {
     }
   }
 
+  // The answers file lies in the board directory: a name, not a path.
+  void check_recorded_answers() const {
+    const std::string &name = description_.recorded.answers;
+    const std::filesystem::path file(name);
+    if (file.has_parent_path() || file.is_absolute() || name == "." || name == "..")
+      fail(std::string(kRecordedAnswersPointer), "\"" + name + "\" must name a file in the board directory");
+  }
+
   void check_fault(const std::string &pointer, const std::string &fault) const {
     if (!fault.empty()) fail(pointer, fault);
   }
@@ -204,12 +214,10 @@ class BoardFileReader {
   BoardDescription description_;
 };
 
-// The answers file the board file names, which lies in the directory.
+// The answers file the board file names, which lies in the directory (the
+// reader took only a name).
 ReplayedAnswers read_replayed_answers(const std::filesystem::path &directory, const std::string &name) {
   const std::filesystem::path file(name);
-  if (file.has_parent_path() || file.is_absolute() || name == "." || name == "..")
-    throw BoardStateError((directory / kBoardFileName).string() + ": /recorded/answers: \"" + name +
-                          "\" must name a file in the board directory");
   if (!std::filesystem::exists(directory / file))
     throw BoardStateError((directory / file).string() + ": the recorded answers are gone");
   return parse_located_file(directory / file, parse_replayed_answers, ReplayedAnswers{});

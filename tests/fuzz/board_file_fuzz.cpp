@@ -3,6 +3,9 @@
 // "PATH:LINE: what is wrong", and a board the loader takes starts, boots and
 // is saved back without a fault from inside the board.
 //
+// A board file may also name a file of recorded answers, which the input
+// does not write: the load refuses it as "PATH: what is wrong".
+//
 // Input: the board file's text, then a zero byte and the fault record's
 // text (no zero byte: no fault record).
 #include <algorithm>
@@ -54,7 +57,7 @@ InputDirectory &input_directory() {
   return directory;
 }
 
-// "PATH:LINE: " for one of the directory's files and a line from 1.
+// "PATH:LINE: " for the board file or the fault record and a line from 1.
 bool names_file_and_line(const std::string &message, const std::filesystem::path &directory) {
   for (std::string_view name : {sim::kBoardFileName, sim::kFaultRecordFileName}) {
     const std::string path = (directory / name).string() + ":";
@@ -65,6 +68,18 @@ bool names_file_and_line(const std::string &message, const std::filesystem::path
            rest.substr(digits).starts_with(": ");
   }
   return false;
+}
+
+// "PATH: " for the recorded answers file that the board file names, which
+// the input does not write.
+bool names_answers_file(const std::string &message, const std::filesystem::path &directory,
+                        std::string_view board_file) {
+  try {
+    const std::string &name = sim::parse_board_description(board_file).recorded.answers;
+    return !name.empty() && message.starts_with((directory / name).string() + ": ");
+  } catch (const sim::LineError &) {
+    return false;
+  }
 }
 
 [[noreturn]] void fault(const char *what, const std::string &message) {
@@ -85,7 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   try {
     sim::load_described_board(directory.path());
   } catch (const sim::BoardStateError &error) {
-    if (!names_file_and_line(error.what(), directory.path()))
+    if (!names_file_and_line(error.what(), directory.path()) &&
+        !names_answers_file(error.what(), directory.path(), board_file))
       fault("a refused file without its path and line", error.what());
     return 0;
   } catch (const std::exception &error) {

@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "1: /board/smbus_base: 0x1820 to 0x183F overlaps the global lock's release port (0x1830 to "
                 "0x1830)"},
         Refusal{"{\"firmware\": {\"present\": false}}", "1: /firmware/present: must be true"},
+        Refusal{"{\"recorded\":\n {\"answers\": \"../answers.json\"}}",
+                "2: /recorded/answers: \"../answers.json\" must name a file in the board directory"},
         Refusal{"{\"sensors\": {\"cpu_fan\": 1000,\n \"cpu_fan\": 2000}}",
                 "2: the key \"cpu_fan\" is there twice"}));
 
