@@ -20,6 +20,7 @@
 #include "sim/state/board_directory.h"
 #include "sim/state/board_file.h"
 #include "sim/state/fault_record.h"
+#include "sim/state/located_json.h"
 #include "tests/fuzz/scratch_directory.h"
 
 namespace {
