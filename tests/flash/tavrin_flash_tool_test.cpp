@@ -356,7 +356,9 @@ TEST_F(TavrinFlashToolTest, EveryCommandHasHelpAndWrongUsageSaysSo) {
   EXPECT_THAT(tool("--help").out, HasSubstr("Commands:"));
   EXPECT_THAT(tool("check --help").out, HasSubstr("store-block-write"));
   EXPECT_THAT(tool("backup --help").out, HasSubstr("refuses a backup"));
-  EXPECT_EQ(tool("--version").exit_status, 0);
+  const ToolRun version = tool("--version");
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, "tavrin-flash " TAVRIN_VERSION "\n");
   const struct {
     std::string arguments;
     std::string error;

@@ -104,7 +104,7 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
       {{"-h"}, "Usage: probe COMMAND\n", "\nExit status: 0.\n"},
       {{"run", "--help"}, "Usage: probe run [OPTIONS] OPERAND...\n", "--library PATH"},
       {{"run", "x", "-h"}, "Usage: probe run", "\nExit status: 0 when it ran"},
-      {{"--version"}, "", "."},
+      {{"--version"}, "probe " TAVRIN_VERSION "\n", "\n"},
   };
   for (const auto &c : cases) {
     const Parsed parsed = parse(c.arguments);

@@ -74,7 +74,8 @@ CommandLine::CommandLine(const CommandHelp &tool) : app_(std::string(tool.summar
   helps_[&app_] = tool;
   app_.formatter(std::make_shared<HelpFormatter>(helps_));
   app_.set_help_flag("-h,--help", "print this help and exit");
-  app_.set_version_flag("--version", TAVRIN_VERSION, "print the version and exit");
+  app_.set_version_flag("--version", std::string(tool.name) + " " + TAVRIN_VERSION,
+                        "print the version and exit");
   app_.add_flag(std::string(kManPageOption))->group("");
   app_.add_flag(std::string(kCompletionOption))->group("");
   app_.allow_extras();
