@@ -39,4 +39,12 @@ std::vector<std::string> lines(const std::string &text);
 // The arguments followed by --library and the item library under test.
 std::vector<std::string> with_item_library(std::vector<std::string> arguments);
 
+// This process's environment, NAME=VALUE strings, with the variable `name`
+// set to `value`.
+std::vector<std::string> environment_with(std::string_view name, const std::string &value);
+
+// The strings as the null-ended array of pointers that posix_spawn takes;
+// they point into `strings`, which must outlive them.
+std::vector<char *> pointers(std::vector<std::string> &strings);
+
 }  // namespace tool_test

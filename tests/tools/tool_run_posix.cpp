@@ -16,13 +16,6 @@ extern char **environ;
 
 namespace tool_test {
 
-namespace {
-
-constexpr int kNotExited = -1;
-constexpr std::string_view kBoardDirectoryVariable = "TAVRIN_BOARD_DIR";
-
-// This process's environment, NAME=VALUE strings, with the variable `name`
-// set to `value`.
 std::vector<std::string> environment_with(std::string_view name, const std::string &value) {
   const std::string assignment = std::string(name) + "=";
   std::vector<std::string> environment;
@@ -33,14 +26,17 @@ std::vector<std::string> environment_with(std::string_view name, const std::stri
   return environment;
 }
 
-// The strings as the null-ended array of pointers that posix_spawn takes;
-// they point into `strings`, which must outlive them.
 std::vector<char *> pointers(std::vector<std::string> &strings) {
   std::vector<char *> array;
   for (auto &string : strings) array.push_back(string.data());
   array.push_back(nullptr);
   return array;
 }
+
+namespace {
+
+constexpr int kNotExited = -1;
+constexpr std::string_view kBoardDirectoryVariable = "TAVRIN_BOARD_DIR";
 
 // Runs tavrin; `interrupted`: with SIGINT sent to it at once and held back
 // until it waits for one, as --watch does after its first frame.

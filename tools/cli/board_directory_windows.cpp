@@ -19,8 +19,7 @@ const std::string_view kBoardDirectoryHelp =
     "flash in flash.bin) survives between runs in a board directory: --board DIR,\n"
     "else %TAVRIN_BOARD_DIR%, else %LOCALAPPDATA%\\tavrin\\board. A fresh\n"
     "directory starts as the board is shipped. tavrin and tavrin-flash use the\n"
-    "same directory, and so does the virtual Xelt.dll under any program when\n"
-    "%TAVRIN_BOARD_DIR% names one.\n";
+    "same directory.\n";
 
 const std::string_view kDefaultBoardDirectoryText = "%TAVRIN_BOARD_DIR%, else %LOCALAPPDATA%\\tavrin\\board";
 

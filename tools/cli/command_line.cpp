@@ -79,6 +79,8 @@ CommandLine::CommandLine(const CommandHelp &tool) : app_(std::string(tool.summar
   app_.add_flag(std::string(kManPageOption))->group("");
   app_.add_flag(std::string(kCompletionOption))->group("");
   app_.allow_extras();
+  // The same options on Windows: /PATH is an operand there too.
+  app_.allow_windows_style_options(false);
   app_.require_subcommand(0, 1);
   app_.option_defaults()->disable_flag_override();
 }
