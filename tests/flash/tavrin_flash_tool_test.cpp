@@ -1,10 +1,8 @@
 // tavrin-flash as a user runs it, on a board directory of the test's own.
 #include <gmock/gmock.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "sim/firmware/firmware_image.h"
+#include "tests/flash/shell_command.h"
 #include "tools/flash/capsule_image.h"
 
 namespace flash_test {
@@ -50,11 +49,10 @@ ToolRun run_tool(const fs::path &board, const fs::path &folder, const std::strin
                  const std::string &out = "") {
   const fs::path out_file = folder / "out";
   const fs::path err_file = folder / "err";
-  const std::string command = "TAVRIN_BOARD_DIR=" + board.string() + " " + TAVRIN_FLASH_PATH + " " +
-                              arguments + " >" + (out.empty() ? out_file.string() : out) + " 2>" +
-                              err_file.string();
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(out_file), file_text(err_file)};
+  const int status =
+      run_shell_command("TAVRIN_BOARD_DIR", board.string(), TAVRIN_FLASH_PATH + (" " + arguments),
+                        out.empty() ? out_file.string() : out, err_file.string());
+  return {status, file_text(out_file), file_text(err_file)};
 }
 
 // The board's reference image wrapped in a capsule by the tool, made once
