@@ -19,8 +19,9 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: tavrin events [--json] [--board DIR]\n"
     "Print the resets that the virtual board raised itself, oldest first, one a\n"
-    "line: the cause and the time of the board's clock in the run it happened in:\n"
-    "  watchdog reset at 59.000 s\n"
+    "line: the cause, the time of the board's clock, and the command line of the\n"
+    "run it happened in:\n"
+    "  watchdog reset at 59.000 s, in the run of: tavrin sensors --watch\n"
     "The item library is not loaded and the board directory is not written.\n";
 
 constexpr std::string_view kExitHelp =
@@ -32,7 +33,7 @@ void print_resets(std::ostream &out, const std::vector<sim::BoardReset> &resets)
     out << "No resets recorded.\n";
     return;
   }
-  for (const sim::BoardReset &reset : resets) out << reset_text(reset) << '\n';
+  for (const sim::BoardReset &reset : resets) out << reset_record_text(reset) << '\n';
 }
 
 struct Options {
@@ -56,7 +57,8 @@ int run(const Options &options) {
 }
 
 Options::Options(CLI::App &command) {
-  command.add_flag(kJsonOption, json, "print one JSON object with the array \"resets\" of {cause, time_ms}");
+  command.add_flag(kJsonOption, json,
+                   "print one JSON object with the array \"resets\" of {cause, time_ms, run}");
   cli::add_board_option(command, board);
 }
 
