@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tool_run.h"
+#include "tools/cli/shell_word.h"
 
 namespace tool_test {
 
@@ -22,24 +23,6 @@ std::wstring wide(std::string_view text) {
                                          converted.data(), static_cast<int>(converted.size()));
   converted.resize(static_cast<std::size_t>(length));
   return converted;
-}
-
-// One argument as the C runtime's command-line parser takes it back: in
-// quotes, with the quotes and the backslashes before them escaped.
-std::wstring as_argument(std::wstring_view argument) {
-  std::wstring text = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : argument) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    text.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    text += c;
-  }
-  text.append(backslashes * 2, L'\\');
-  return text + L"\"";
 }
 
 // This process's environment block with the board directory set to `board`.
@@ -76,8 +59,8 @@ ToolRun run_tavrin(const std::vector<std::string> &arguments) {
   // A board of the run's own that starts as shipped: a run never reaches the user's own board.
   const std::filesystem::path board = folder / (stem + ".board");
 
-  std::wstring command_line = as_argument(wide(TAVRIN_TOOL));
-  for (const std::string &argument : arguments) command_line += L" " + as_argument(wide(argument));
+  std::wstring command_line = wide(cli::shell_word(TAVRIN_TOOL));
+  for (const std::string &argument : arguments) command_line += L" " + wide(cli::shell_word(argument));
   std::wstring environment = environment_with_board(board);
 
   STARTUPINFOW startup{};
