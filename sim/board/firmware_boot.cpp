@@ -30,7 +30,16 @@ const std::vector<BootRow> &boot_table() {
   return table;
 }
 
+bool boot_applies_field(const VariableName &variable, std::uint32_t offset, std::uint32_t width) {
+  for (const BootRow &row : boot_table()) {
+    if (row.variable == variable && offset < row.offset + row.size && row.offset < offset + width)
+      return true;
+  }
+  return false;
+}
+
 void boot_firmware(Board &board) {
+  board.firmware().flash_staged_capsule_at_boot();
   const Nvram &nvram = board.firmware().nvram();
   for (const BootRow &row : boot_table()) {
     const std::optional<std::vector<std::uint8_t>> bytes = nvram.bytes(row.variable);

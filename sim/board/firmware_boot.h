@@ -30,7 +30,12 @@ struct BootRow {
 
 const std::vector<BootRow> &boot_table();
 
-// Runs every row whose variable the NVRAM holds with room for its field.
+// Whether a row of the boot programs the hardware from any byte of the
+// field, so that a program saving it can tell when it takes effect.
+bool boot_applies_field(const VariableName &variable, std::uint32_t offset, std::uint32_t width);
+
+// Flashes the capsule staged for this boot, if one is, then runs every row
+// whose variable the NVRAM holds with room for its field.
 void boot_firmware(Board &board);
 
 }  // namespace sim

@@ -6,11 +6,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "sim/board/board.h"
+#include "sim/firmware/staged_capsule.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_file.h"
 #include "sim/state/board_file_keys.h"
@@ -39,12 +43,16 @@ constexpr std::string_view kHelp =
     "  init      write the profile's board.json into the board directory; a\n"
     "            board.json already there is left as it is\n"
     "  show      what the board is: its board file, the keys that differ from\n"
-    "            the board as shipped, the resets and the faults it recorded\n"
+    "            the board as shipped, its power events with their causes, the\n"
+    "            capsule staged for the next boot and the faults it recorded\n"
     "  profiles  the shipped profiles, each with what it describes\n"
     "  reset     a warm reset: the board's registers go back to their power-on\n"
     "            values and the firmware boots, applying the settings it keeps\n"
     "            (saved with tavrin set --save); NVRAM, CMOS and the flash stay\n"
-    "  power-cycle  the power off and on again, the same for the board\n";
+    "  power-cycle  the power off and on again, the same for the board\n"
+    "A boot flashes the capsule that an update left for it (tavrin-flash update\n"
+    "with a caller the firmware defers), once, as the update's flags say; show\n"
+    "says whether one is staged.\n";
 
 constexpr std::string_view kExitHelp =
     "Exit status: 0 on success, 1 when the board or the profile cannot be read or\n"
@@ -117,8 +125,19 @@ struct BoardReport {
   bool has_file = false;
   sim::BoardDescription description;
   std::vector<sim::BoardReset> resets;
+  std::shared_ptr<const sim::StagedCapsule> staged;
   std::vector<sim::SeenFault> faults;
 };
+
+// "a capsule of 16781312 bytes, flags 0x00008800, flash method 2", for the
+// capsule the firmware keeps for the next boot.
+std::string staged_text(const sim::StagedCapsule &staged) {
+  std::ostringstream text;
+  text << "a capsule of " << staged.capsule.size() << " bytes, flags 0x" << std::hex << std::setw(8)
+       << std::setfill('0') << staged.flags << std::dec << ", flash method " << unsigned{staged.method}
+       << ", flashed at the next boot";
+  return text.str();
+}
 
 void print_report(const BoardReport &report) {
   std::cout << "Board directory: " << report.directory.string() << '\n'
@@ -134,6 +153,8 @@ void print_report(const BoardReport &report) {
     std::cout << "  " << pointer << " = " << value.dump() << '\n';
   std::cout << "Resets:" << (report.resets.empty() ? " none" : "") << '\n';
   for (const sim::BoardReset &reset : report.resets) std::cout << "  " << reset_text(reset) << '\n';
+  std::cout << "Staged for the next boot: " << (report.staged ? staged_text(*report.staged) : "nothing")
+            << '\n';
   std::cout << "Faults seen:" << (report.faults.empty() ? " none" : "") << '\n';
   for (const sim::SeenFault &fault : report.faults)
     std::cout << "  " << fault.source << ": " << fault.what << " (" << fault.count << "x)\n";
@@ -150,6 +171,10 @@ nlohmann::ordered_json report_json(const BoardReport &report) {
           {"summary", report.description.summary},
           {"differs", differences(report.description)},
           {"resets", resets_json(report.resets)},
+          {"staged_capsule", report.staged ? nlohmann::ordered_json{{"size", report.staged->capsule.size()},
+                                                                    {"flags", report.staged->flags},
+                                                                    {"method", report.staged->method}}
+                                           : nlohmann::ordered_json()},
           {"faults", faults}};
 }
 
@@ -158,7 +183,9 @@ int show(const BoardOptions &options) {
   report.directory = cli::board_directory(options.board);
   report.has_file = std::filesystem::exists(report.directory / sim::kBoardFileName);
   report.description = sim::read_board_description(report.directory);
-  report.resets = sim::load_described_board(report.directory).resets();
+  sim::Board &board = sim::load_described_board(report.directory);
+  report.resets = board.resets();
+  report.staged = board.firmware().staged_capsule();
   report.faults = sim::read_fault_record(report.directory);
   if (options.json) {
     std::cout << report_json(report).dump(2) << '\n';
@@ -191,9 +218,11 @@ int profiles(const BoardOptions &options) {
 int power_event(const BoardOptions &options, sim::ResetCause cause) {
   const std::filesystem::path directory = cli::board_directory(options.board);
   sim::Board &board = sim::load_described_board(directory);
+  const bool staged = board.firmware().staged_capsule() != nullptr;
   board.reset(cause);
   sim::save_described_board(directory);
-  std::cout << reset_text(board.resets().back()) << ": the firmware booted\n";
+  std::cout << reset_text(board.resets().back()) << ": the firmware booted"
+            << (staged ? ", flashing the capsule staged for it" : "") << '\n';
   return kExitSuccess;
 }
 
