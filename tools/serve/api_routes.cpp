@@ -142,6 +142,9 @@ void add_routes(httplib::Server &server, BoardService &service, RequestChecks ch
                return service.sensors(since_of(request));
              }));
   server.Get("/api/events", json_route([&service](const httplib::Request &) { return service.events(); }));
+  server.Post("/api/power", json_route([&service](const httplib::Request &request) {
+                return service.power_event(json_body(request));
+              }));
   server.Get("/api/firmware",
              json_route([&service](const httplib::Request &) { return service.firmware_info(); }));
   server.Post(std::string(kCapsulePath), json_route([&service](const httplib::Request &request) {
