@@ -33,8 +33,13 @@ BoardDevices::BoardDevices(const BoardCore &core, const Scenario &scenario,
   smbus_->set_answer(regulator, scenario.regulator.answer);
   smbus_->add_device(kRailControllerAddress, "rail controller", rail_controller());
   smbus_->set_answer(kRailControllerAddress, scenario.rail_controller);
-  sensors_->set_core_rail([this, regulator, variant] {
+  // The core rail's output at which the core voltage reading rests.
+  constexpr double kCoreRestingMillivolts = 1200;
+  sensors_->follow_rail(kCoreVoltageOffset, kCoreRestingMillivolts, [this, regulator, variant] {
     return regulator_millivolts(smbus_->device(regulator), variant, RegulatorRail::kCore);
+  });
+  sensors_->follow_rail(kDramVoltageOffset, kDramRail.default_millivolts, [this] {
+    return rail_millivolts(smbus_->device(kRailControllerAddress), kDramRail);
   });
   fan_headers_ = std::make_unique<FanHeaders>(core.mutex, core.log, *super_io_, *hardware_monitor_, *sensors_,
                                               chipset_.gpio_pads());

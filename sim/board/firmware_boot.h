@@ -1,6 +1,6 @@
 // The firmware's boot: what it programs into the hardware from the
 // settings it keeps, one row per stored setting, each naming the bytes it
-// reads (a variable's field, or CMOS bytes) and the hardware it programs.
+// reads (a field of an NVRAM variable) and the hardware it programs.
 // It lives with the board, which alone sees every device the rows program.
 // The board runs the rows in order at power-on and at every reset
 // (Board::reset), after its volatile registers went back to their
@@ -30,9 +30,10 @@ struct BootRow {
 
 const std::vector<BootRow> &boot_table();
 
-// Whether a row of the boot programs the hardware from any byte of the
-// field, so that a program saving it can tell when it takes effect.
-bool boot_applies_field(const VariableName &variable, std::uint32_t offset, std::uint32_t width);
+// The row that programs hardware from the stored byte at `offset` of the
+// variable, or null: a setting kept there reaches no hardware at boot (the
+// board has nothing that the boot programs from it).
+const BootRow *boot_row_for(const VariableName &variable, std::size_t offset);
 
 // Flashes the capsule staged for this boot, if one is, then runs every row
 // whose variable the NVRAM holds with room for its field.

@@ -6,7 +6,6 @@ namespace {
 constexpr std::uint32_t kBlockSize = 24;
 constexpr std::uint32_t kControlByte = 0;
 constexpr std::uint32_t kLowestSpeedByte = 7;
-constexpr std::uint8_t kFollowDetected = 0;
 constexpr std::uint32_t kByte = 1;
 
 struct FanBytes {
@@ -25,7 +24,7 @@ void load_fan_setup(Nvram &nvram, const FanHeaderSettings &fans) {
       {2, 3, fans.aux1_detected, fans.aux1_lowest_speed},
   };
   for (const FanBytes &fan : bytes) {
-    nvram.write_field(kFanSetupVariable, fan.block * kBlockSize + kControlByte, kByte, kFollowDetected);
+    nvram.write_field(kFanSetupVariable, fan.block * kBlockSize + kControlByte, kByte, kFanFollowDetected);
     nvram.write_field(kFanSetupVariable, fan.block * kBlockSize + kLowestSpeedByte, kByte, fan.lowest_speed);
     nvram.write_field(kFanFeaturesVariable, fan.features_byte, kByte, fan.detected);
   }

@@ -13,6 +13,11 @@ namespace sim {
 inline const VariableName kFanSetupVariable{u"ZoviBreezoSetupData", kBoardSetupGuid};
 inline const VariableName kFanFeaturesVariable{u"ZoviFanSetupFeatures", kBoardSetupGuid};
 
+// A fan's control mode byte: follow the detected drive, PWM or DC.
+constexpr std::uint8_t kFanFollowDetected = 0;
+constexpr std::uint8_t kFanPwmMode = 1;
+constexpr std::uint8_t kFanDcMode = 2;
+
 // Writes the fans' bytes into the two variables, which the store already holds.
 void load_fan_setup(Nvram &nvram, const FanHeaderSettings &fans);
 

@@ -55,4 +55,16 @@ void apply_saved_core_ratios(const Nvram &nvram, MsrFile &msrs) {
   apply_saved_ratios(nvram, msrs, kOcEfficientRatioMode, kOcEfficientRatios, kEfficientTurboRatioLimitMsr);
 }
 
+void apply_saved_graphics_ratio(std::uint8_t ratio, OverclockingMailbox &mailbox,
+                                GraphicsRatioRegisters &registers) {
+  if (ratio == 0) return;
+  registers.write(kGraphicsRatioLimitAddress - kGraphicsRegisterPage.base, std::span(&ratio, 1));
+  const std::vector<std::uint8_t> domains = mailbox.domains();
+  if (std::find(domains.begin(), domains.end(), kOcDomainGraphics) == domains.end()) return;
+  const std::uint32_t capability = mailbox.capability(kOcDomainGraphics);
+  if ((capability & kOcRatioOcSupported) == 0 || ratio > (capability & kOcMaxRatioLimitMask)) return;
+  const std::uint32_t record = mailbox.vf_record(kOcDomainGraphics);
+  mailbox.set_vf_record(kOcDomainGraphics, (record & ~kOcVfRatioMask) | ratio);
+}
+
 }  // namespace sim

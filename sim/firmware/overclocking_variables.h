@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/cpu/graphics_ratio_registers.h"
 #include "sim/cpu/msrs.h"
+#include "sim/cpu/overclocking_mailbox.h"
 #include "sim/cpu/processor_description.h"
 #include "sim/firmware/nvram.h"
 
@@ -48,5 +50,11 @@ std::vector<std::uint8_t> overclocking_settings(const ProcessorDescription &proc
 // byte of the kind's turbo ratio limit register, when the processor's turbo
 // ratio limits are programmable.
 void apply_saved_core_ratios(const Nvram &nvram, MsrFile &msrs);
+
+// The boot step for the saved graphics ratio (byte 51, 0 for none): the
+// ratio goes into the graphics ratio limit register and, where the graphics
+// domain offers ratio overclocking up to it, into its V/F record's ratio.
+void apply_saved_graphics_ratio(std::uint8_t ratio, OverclockingMailbox &mailbox,
+                                GraphicsRatioRegisters &registers);
 
 }  // namespace sim

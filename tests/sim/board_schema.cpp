@@ -68,7 +68,9 @@ nlohmann::ordered_json board_schema() {
                       {"title", "Virtual board file"},
                       {"description",
                        "board.json in a board directory: what the virtual board is and how it misbehaves. "
-                       "Every key may be left out; it then has its default, the board as shipped."}};
+                       "Every key may be left out; it then has its default, the board as shipped. A key "
+                       "that sets a register gives its power-on value: the board starts with it, and a reset "
+                       "or a power cycle brings it back before the firmware boots."}};
   schema.update(object_schema());
   schema["properties"]["$schema"] = {{"type", "string"}, {"description", "The schema the file follows."}};
   const sim::BoardDescription shipped;

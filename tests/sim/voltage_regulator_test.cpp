@@ -1,7 +1,7 @@
 // The voltage regulator and the rail controller on the SMBus, and the
 // GPIO-switched rails: what software programs through the controller's
-// ports is what the rails put out, and the hardware monitor's core voltage
-// reading follows the core rail.
+// ports is what the rails put out, and the hardware monitor's core and DRAM
+// voltage readings follow their rails.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -112,12 +112,29 @@ TEST_F(RegulatorBoard, ModeRegistersReportTheScenariosMode) {
   }
 }
 
-TEST_F(RegulatorBoard, TheCoreVoltageReadingFollowsTheCoreRail) {
-  Start(sim::regulator_board(1, RegulatorMode::kFixed));
-  const auto reading = [] { return in_byte(sim::kSensorWindowBase + sim::kCoreVoltageOffset); };
-  EXPECT_NEAR(reading(), 135, 1) << "1.20 V";
-  host().byte_transfer(0x21, false, 0x25, 171);
-  EXPECT_NEAR(reading(), std::lround(135.2 * 1100 / 1200), 1) << "1.10 V";
+// Each rail's reading rests at 1.20 V and scales with the rail's output;
+// the other rail's reading stays where it rests.
+TEST_F(RegulatorBoard, TheVoltageReadingsFollowTheirRails) {
+  const auto reading = [](std::uint8_t offset) { return in_byte(sim::kSensorWindowBase + offset); };
+  const struct {
+    const char *rail;
+    std::uint8_t address, reg, byte;
+    std::uint8_t offset, other;
+    double rest, other_rest, millivolts;
+  } cases[] = {
+      {"core", 0x21, 0x25, 171, sim::kCoreVoltageOffset, sim::kDramVoltageOffset, 135.2, 75.2, 1100},
+      {"DRAM", sim::kRailControllerAddress, sim::kDramRail.reg, 0x0A, sim::kDramVoltageOffset,
+       sim::kCoreVoltageOffset, 75.2, 135.2, 1250},
+      {"DRAM lowered", sim::kRailControllerAddress, sim::kDramRail.reg, 0x94, sim::kDramVoltageOffset,
+       sim::kCoreVoltageOffset, 75.2, 135.2, 1100},
+  };
+  for (const auto &c : cases) {
+    Start(sim::regulator_board(1, RegulatorMode::kFixed));
+    EXPECT_NEAR(reading(c.offset), c.rest, 1) << c.rail << " at 1.20 V";
+    host().byte_transfer(c.address, false, c.reg, c.byte);
+    EXPECT_NEAR(reading(c.offset), c.rest * c.millivolts / 1200, 1) << c.rail;
+    EXPECT_NEAR(reading(c.other), c.other_rest, 1) << c.rail;
+  }
 }
 
 TEST_F(RegulatorBoard, RailControllerStepsAreSignAndMagnitude) {

@@ -25,7 +25,8 @@ std::optional<std::string> SaveWatch::note(bool applied) const {
   bool booted = false;
   for (std::size_t index = field_writes_; index < writes.size(); ++index) {
     const sim::FieldWrite &write = writes[index];
-    booted = booted || sim::boot_applies_field(write.variable, write.offset, write.width);
+    for (std::uint32_t byte = write.offset; byte < write.offset + write.width; ++byte)
+      booted = booted || sim::boot_row_for(write.variable, byte) != nullptr;
   }
   if (!booted) return std::string(kNoBootApplies);
   if (applied) return std::nullopt;

@@ -33,15 +33,12 @@ constexpr Reading kReadings[] = {
     {kCpuOptFanOffset, Encoding::kHighByteFirst, 1510, 15, 8000},
     {kChassisFan1Offset, Encoding::kHighByteFirst, 860, 9, 9000},
     {kChassisFan2Offset, Encoding::kHighByteFirst, 905, 8, 10000},
-    {kCoreVoltageOffset, Encoding::kCount, 135.2, 0.7, 3000},       // about 1.20 V at the rail
+    {kCoreVoltageOffset, Encoding::kCount, 135.2, 0.7, 3000},       // about 1.20 V
     {kPlus12VoltOffset, Encoding::kCount, 125.1, 0.6, 13000},       // about 12.0 V
     {kPlus5VoltOffset, Encoding::kCount, 125.3, 0.5, 17000},        // about 5.0 V
     {kPlus3Point3VoltOffset, Encoding::kCount, 206.2, 0.5, 19000},  // about 3.30 V
     {kDramVoltageOffset, Encoding::kCount, 75.2, 0.45, 23000},      // about 1.20 V
 };
-
-// The core rail's output at which the core voltage reading rests.
-constexpr double kCoreRestingMillivolts = 1200;
 
 double wobble(const Reading &reading, std::uint64_t now) {
   const double phase = 2 * std::numbers::pi * static_cast<double>(now) / reading.period_ms;
@@ -55,7 +52,8 @@ double SensorModel::fan_factor(std::uint8_t offset) const {
 }
 
 double SensorModel::rail_factor(std::uint8_t offset) const {
-  return offset == kCoreVoltageOffset && core_rail_ ? core_rail_() / kCoreRestingMillivolts : 1.0;
+  const std::optional<RailFollower> &rail = rails_[offset];
+  return rail ? rail->millivolts() / rail->resting_millivolts : 1.0;
 }
 
 std::uint8_t SensorModel::live_byte(std::uint8_t offset, std::uint64_t now) const {
@@ -98,9 +96,10 @@ void SensorModel::set_fan_speed_factor(std::function<double(std::uint8_t)> facto
   fan_speed_factor_ = std::move(factor);
 }
 
-void SensorModel::set_core_rail(std::function<double()> millivolts) {
+void SensorModel::follow_rail(std::uint8_t offset, double resting_millivolts,
+                              std::function<double()> millivolts) {
   BoardLock lock(mutex_);
-  core_rail_ = std::move(millivolts);
+  rails_[offset] = RailFollower{resting_millivolts, std::move(millivolts)};
 }
 
 void SensorModel::unpin(std::uint8_t offset) {

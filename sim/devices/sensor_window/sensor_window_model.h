@@ -4,8 +4,10 @@
 // gently around its resting value with the board's clock, a slow
 // deterministic wobble of a few tenths of a degree, a few RPM or part of an
 // ADC count, so a live view shows a living board. The fans follow their
-// headers' drive and the core voltage follows the regulator's core rail. Any byte of the window
-// can be pinned to a fixed value.
+// headers' drive, and a rail's reading can follow that rail's output (the
+// core voltage the regulator's core rail, the DRAM voltage the rail
+// controller's DRAM rail). Any byte of the window can be pinned to a fixed
+// value.
 #pragma once
 
 #include <array>
@@ -51,9 +53,10 @@ class SensorModel {
   // What the fans' speeds follow: the factor on each fan's resting speed,
   // by the fan's offset. Without it the fans turn at their resting speed.
   void set_fan_speed_factor(std::function<double(std::uint8_t fan_offset)> factor);
-  // What the core voltage reading follows: the core rail's output in
-  // millivolts. Without it the reading rests at 1.20 V.
-  void set_core_rail(std::function<double()> millivolts);
+  // What the voltage reading at the offset follows: its rail's output in
+  // millivolts, against the output at which the reading rests. Without it
+  // the reading rests where it is.
+  void follow_rail(std::uint8_t offset, double resting_millivolts, std::function<double()> millivolts);
 
  private:
   // The byte the readings give at the offset at this time.
@@ -66,7 +69,11 @@ class SensorModel {
   const Clock &clock_;
   std::array<std::optional<std::uint8_t>, kSensorWindowSize> pinned_{};
   std::function<double(std::uint8_t)> fan_speed_factor_;
-  std::function<double()> core_rail_;
+  struct RailFollower {
+    double resting_millivolts;
+    std::function<double()> millivolts;
+  };
+  std::array<std::optional<RailFollower>, kSensorWindowSize> rails_{};
 };
 
 }  // namespace sim
