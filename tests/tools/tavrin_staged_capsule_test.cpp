@@ -70,4 +70,18 @@ TEST_F(TavrinOnItsOwnBoard, ACapsuleStagedForTheNextBootIsFlashedByOneBoot) {
   EXPECT_NE(show.out.find("Staged for the next boot: nothing\n"), std::string::npos) << show.out;
 }
 
+// With no running state the board is off: board show, which only reads,
+// still sees the capsule, and the first command that keeps the board flashes
+// it at the power-on.
+TEST_F(TavrinOnItsOwnBoard, ACapsuleStagedOnABoardThatIsOffIsFlashedAtItsPowerOn) {
+  std::filesystem::create_directories(directory());
+  { std::ofstream(directory() / "staged-capsule.bin", std::ios::binary) << staged_file(); }
+  auto show = run_tavrin({"board", "show", "--board", directory().string()});
+  EXPECT_NE(show.out.find("Staged for the next boot: a capsule of 16781312 bytes"), std::string::npos)
+      << show.out;
+  ASSERT_EQ(run_tavrin(on_board({"set", "Fast Boot", "1", "--save"})).exit_status, 0);
+  EXPECT_FALSE(std::filesystem::exists(directory() / "staged-capsule.bin"));
+  EXPECT_EQ(contents(directory() / "flash.bin")[kMarkedByte], kMark);
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "sim/state/fault_record.h"
 #include "sim/state/file_io.h"
 #include "sim/state/located_json.h"
+#include "sim/state/staged_capsule_file.h"
 #include "tools/board/board_profiles.h"
 #include "tools/cli/board_directory.h"
 #include "tools/commands/command.h"
@@ -183,9 +184,10 @@ int show(const BoardOptions &options) {
   report.directory = cli::board_directory(options.board);
   report.has_file = std::filesystem::exists(report.directory / sim::kBoardFileName);
   report.description = sim::read_board_description(report.directory);
-  sim::Board &board = sim::load_described_board(report.directory);
-  report.resets = board.resets();
-  report.staged = board.firmware().staged_capsule();
+  report.resets = sim::load_described_board(report.directory).resets();
+  // As the directory keeps it: the power-on of a board that was off
+  // flashes it in this command, which only reads and keeps nothing.
+  report.staged = sim::read_staged_capsule(report.directory);
   report.faults = sim::read_fault_record(report.directory);
   if (options.json) {
     std::cout << report_json(report).dump(2) << '\n';
