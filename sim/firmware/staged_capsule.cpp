@@ -1,6 +1,8 @@
 #include "sim/firmware/staged_capsule.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string_view>
 
 #include "sim/base/byte_words.h"
 #include "sim/firmware/firmware_image.h"
@@ -52,6 +54,50 @@ void write_region(FlashDevice &flash, const std::vector<std::uint8_t> &image, Fl
   flash.program(region.offset, std::span(image).subspan(region.offset, region.size));
 }
 
+constexpr std::string_view kBoardConfigurationTag = "SICF";
+constexpr std::uint32_t kStoreEndTag = 0xFFFFFFFF;
+constexpr std::size_t kRecordTagSize = 4;
+constexpr std::size_t kRecordAlignment = 4;
+
+// The records of a record store, up to its end tag or the first record
+// that does not lie wholly inside it.
+std::vector<StoreRecord> store_records(std::span<const std::uint8_t> store) {
+  std::vector<StoreRecord> records;
+  std::size_t at = kRecordStoreHeaderSize;
+  while (kRecordHeadSize <= store.size() - at && read_le<std::uint32_t>(store, at) != kStoreEndTag) {
+    const std::size_t length = read_le<std::uint32_t>(store, at + kRecordTagSize);
+    const std::size_t padded = (length + kRecordAlignment - 1) / kRecordAlignment * kRecordAlignment;
+    if (padded > store.size() - at - kRecordHeadSize) break;
+    const auto payload = store.subspan(at + kRecordHeadSize, length);
+    records.push_back({std::string_view(reinterpret_cast<const char *>(&store[at]), kRecordTagSize),
+                       {payload.begin(), payload.end()}});
+    at += kRecordHeadSize + padded;
+  }
+  return records;
+}
+
+// The running store with its board configuration records replaced by the
+// image's, appended last; none when the image has no such record or the
+// result would not fit, and the running store stays.
+std::optional<std::vector<std::uint8_t>> merged_record_store(std::span<const std::uint8_t> running,
+                                                             std::span<const std::uint8_t> image) {
+  const std::vector<StoreRecord> from_image = store_records(image);
+  const auto configuration =
+      std::find_if(from_image.begin(), from_image.end(),
+                   [](const StoreRecord &record) { return record.tag == kBoardConfigurationTag; });
+  if (configuration == from_image.end()) return std::nullopt;
+  std::vector<StoreRecord> merged;
+  for (const StoreRecord &record : store_records(running)) {
+    if (record.tag != kBoardConfigurationTag) merged.push_back(record);
+  }
+  merged.push_back(*configuration);
+  try {
+    return record_store(merged);
+  } catch (const std::length_error &) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> staged_capsule_fault(std::span<const std::uint8_t> capsule, std::size_t *offset) {
@@ -82,7 +128,14 @@ void flash_staged_capsule(const StagedCapsule &staged, FlashDevice &flash) {
   }
   if (whole || (staged.flags & kUpdateClearNv) != 0) write_region(flash, image, kNvRegion);
   if (whole || !preserve) write_region(flash, image, kSetupRegion);
-  if ((staged.flags & kUpdateStoreBlockWrite) != 0) write_region(flash, image, kStoreBlock);
+  if ((staged.flags & kUpdateStoreBlockWrite) != 0) {
+    write_region(flash, image, kStoreBlock);
+  } else if (const std::optional<std::vector<std::uint8_t>> store =
+                 merged_record_store(flash.contents().subspan(kRecordStoreOffset, kRecordStoreSize),
+                                     std::span(image).subspan(kRecordStoreOffset, kRecordStoreSize))) {
+    flash.erase(kRecordStoreOffset, kRecordStoreSize);
+    flash.program(kRecordStoreOffset, *store);
+  }
 }
 
 }  // namespace sim

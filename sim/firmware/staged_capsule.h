@@ -42,8 +42,10 @@ std::optional<std::string> staged_capsule_fault(std::span<const std::uint8_t> ca
 // region, or with kUpdatePartial only the NVRAM region (with
 // kUpdateClearNv) and the setup region (with kUpdateNoPreserve); the
 // running firmware's board-specific block is kept unless
-// kUpdateNoPreserve; the record store block is written only with
-// kUpdateStoreBlockWrite, else the running one stays.
+// kUpdateNoPreserve; the store block is written whole only with
+// kUpdateStoreBlockWrite, else the running record store keeps its records
+// but its "SICF" ones, which the image's "SICF" record replaces, appended
+// last (the store as it was when the image has none or it would not fit).
 void flash_staged_capsule(const StagedCapsule &staged, FlashDevice &flash);
 
 }  // namespace sim

@@ -25,7 +25,9 @@ constexpr std::uint16_t kRomOffset = 0x1000;
 constexpr std::uint8_t kMethodTwo = 2;
 
 // A byte of the staged image in each part of the flash that flags decide
-// on, set to a value the running image does not hold there.
+// on, set to a value the running image does not hold there; its record
+// store is merged into the running one unless the store block is written
+// whole.
 constexpr std::uint32_t kCodeByte = 0xD90010;   // a code region
 constexpr std::uint32_t kNvByte = 0x500010;     // the NVRAM region
 constexpr std::uint32_t kSetupByte = 0x690010;  // the setup region, before its BSA_ block
@@ -36,10 +38,35 @@ constexpr std::uint8_t kMark = 0x5A;
 // A Setup byte that a program saved; cleared NVRAM holds it as shipped (0).
 constexpr std::uint32_t kSavedSetupOffset = 0x10;
 
+// The reference store's records with the payloads of two of them changed:
+// a "SICF" record, which an update takes from the new image, and another,
+// which it keeps from the running store.
+std::vector<sim::StoreRecord> staged_store_records() {
+  std::vector<sim::StoreRecord> records = sim::reference_store_records();
+  for (sim::StoreRecord &record : records) {
+    if (record.tag == "SICF" || record.tag == "BDSN") record.payload.back() ^= kMark;
+  }
+  return records;
+}
+
+// The running store's records but "SICF", then the staged image's "SICF".
+std::vector<std::uint8_t> merged_store() {
+  std::vector<sim::StoreRecord> records;
+  for (const sim::StoreRecord &record : sim::reference_store_records()) {
+    if (record.tag != "SICF") records.push_back(record);
+  }
+  for (const sim::StoreRecord &record : staged_store_records()) {
+    if (record.tag == "SICF") records.push_back(record);
+  }
+  return sim::record_store(records);
+}
+
 std::vector<std::uint8_t> staged_image() {
   std::vector<std::uint8_t> image = sim::reference_firmware_image();
   for (std::uint32_t offset : {kCodeByte, kNvByte, kSetupByte, kStoreByte, kBsaPayloadByte})
     image[offset] = static_cast<std::uint8_t>(image[offset] ^ kMark);
+  const std::vector<std::uint8_t> store = sim::record_store(staged_store_records());
+  std::copy(store.begin(), store.end(), image.begin() + sim::kRecordStoreOffset);
   return image;
 }
 
@@ -103,6 +130,12 @@ TEST_F(StagedCapsuleBoot, TheBootFlashesItAsItsFlagsSayAndForgetsIt) {
     flashed(kSetupByte, row.setup);
     flashed(kStoreByte, row.store);
     flashed(kBsaPayloadByte, row.bsa_from_image);
+    const std::vector<std::uint8_t> store(flash.begin() + sim::kRecordStoreOffset,
+                                          flash.begin() + sim::kRecordStoreOffset + sim::kRecordStoreSize);
+    EXPECT_TRUE(store == (row.store ? std::vector<std::uint8_t>(
+                                          image.begin() + sim::kRecordStoreOffset,
+                                          image.begin() + sim::kRecordStoreOffset + sim::kRecordStoreSize)
+                                    : merged_store()));
     EXPECT_EQ(board.firmware().nvram().read_field(sim::kSetupVariable, kSavedSetupOffset, 1),
               row.nvram_cleared ? 0u : 1u);
     EXPECT_EQ(board.firmware().nvram().bytes(sim::kUpdateFlagVariable),
