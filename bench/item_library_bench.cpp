@@ -126,6 +126,18 @@ void SensorBoardAccesses(benchmark::State &state) {
 }
 BENCHMARK(SensorBoardAccesses);
 
+// The sensor read's own work: its reads less their board accesses
+// replayed, batch beside batch (item_bench::own_work_per_read), a figure
+// that a difference of the two medians above would bury in their spread.
+void SensorReadOwnWork(benchmark::State &state) {
+  const LoadedLibrary loaded;
+  const ITEM_ACCESS_FN read =
+      read_callback(loaded.catalogue(), loaded.catalogue().position_of(kCpuFanReading));
+  const std::vector<item_bench::BoardAccess> accesses = item_bench::accesses_of_a_read(loaded.board, read);
+  for (auto _ : state) state.SetIterationTime(item_bench::own_work_per_read(loaded.board, read, accesses));
+}
+BENCHMARK(SensorReadOwnWork)->UseManualTime()->Iterations(item_bench::kOwnWorkPairs);
+
 // dlopen runs the whole catalogue build (the stored settings read at load,
 // group 0x03's MSR reads and mailbox transactions, the regulator's SMBus
 // transfers), then dlclose. The board's clock counts the waits.

@@ -1,5 +1,7 @@
 #include "bench/item_reads.h"
 
+#include <chrono>
+
 #include "contract/driver.h"
 
 namespace item_bench {
@@ -21,6 +23,18 @@ void replay_one(const sim::MemoryMap &access) {
   void *bytes = MapPhysToLin(static_cast<XELT_PHYS>(access.physical), access.length, &handle);
   replayed_sink = reinterpret_cast<std::uintptr_t>(bytes);
   UnmapPhysicalMemory(handle, bytes);
+}
+
+// The seconds that kReadsBetweenLogClears runs of the batch take; the log
+// is cleared after them.
+template <typename Batch>
+double timed_batch(sim::Board &board, Batch batch) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  for (std::size_t i = 0; i < kReadsBetweenLogClears; ++i) batch();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  board.log().clear();
+  return seconds;
 }
 
 }  // namespace
@@ -53,6 +67,14 @@ std::vector<BoardAccess> accesses_of_a_read(sim::Board &board, ITEM_ACCESS_FN re
 
 void replay(const std::vector<BoardAccess> &accesses) {
   for (const BoardAccess &access : accesses) std::visit([](const auto &each) { replay_one(each); }, access);
+}
+
+double own_work_per_read(sim::Board &board, ITEM_ACCESS_FN read, const std::vector<BoardAccess> &accesses) {
+  ITEM_STATUS record{};
+  const double reads_before = timed_batch(board, [&] { read(&record); });
+  const double replays = timed_batch(board, [&] { replay(accesses); });
+  const double reads_after = timed_batch(board, [&] { read(&record); });
+  return ((reads_before + reads_after) / 2 - replays) / static_cast<double>(kReadsBetweenLogClears);
 }
 
 }  // namespace item_bench

@@ -19,6 +19,11 @@ constexpr const char *kStoredSetting = "Fast Boot";
 // Reads between clearings of the board's log, which the benchmarks make
 // outside the timing so that the log does not grow without end.
 constexpr std::size_t kReadsBetweenLogClears = 4096;
+// The pairs of batches whose own work a repetition averages, and the
+// measure's name as Google Benchmark gives it, which the Windows runner
+// gives it too.
+constexpr int kOwnWorkPairs = 48;
+constexpr const char *kSensorOwnWorkName = "SensorReadOwnWork/iterations:48/manual_time";
 
 ITEM_ACCESS_FN read_callback(const host::Catalogue &catalogue, std::size_t position);
 
@@ -33,5 +38,13 @@ using BoardAccess = std::variant<sim::PortRead, sim::PortWrite, sim::MemoryMap>;
 std::vector<BoardAccess> accesses_of_a_read(sim::Board &board, ITEM_ACCESS_FN read);
 
 void replay(const std::vector<BoardAccess> &accesses);
+
+// The sensor read's own work, in seconds a read: a batch of
+// kReadsBetweenLogClears reads through the callback, as many replays of
+// their board accesses, and the reads again, each batch timed, so that the
+// replays meet the machine as the reads around them do; the reads' mean
+// time less the replays'. The board's log is cleared after each batch,
+// outside the timing.
+double own_work_per_read(sim::Board &board, ITEM_ACCESS_FN read, const std::vector<BoardAccess> &accesses);
 
 }  // namespace item_bench

@@ -169,8 +169,13 @@ std::uint32_t run_flash_sequence(FlashPass pass, unsigned char *capsule) {
     set_message(kMessageWriteFailed);
     return kStatusFlashWriteFailed;
   }
+  // The flash is written by now: a flag that could not be set is a failure
+  // of its own, which names the flash as written.
+  if (!pass.validating() && pass.has(kModeSetFtmFlag)) {
+    set_message(kMessageUpdateFlagNotSet);
+    if (!set_update_flag()) return kStatusUpdateFlagNotSet;
+  }
   set_message(kMessageUpdated);
-  if (!pass.validating() && pass.has(kModeSetFtmFlag)) set_update_flag();
   return kStatusSuccess;
 }
 

@@ -17,6 +17,8 @@ inline constexpr char kMessageSecureLoad[] = "Failed to securely load BIOS.";
 inline constexpr char kMessageSecurity[] = "Security verification failed.";
 inline constexpr char kMessageBackupRefused[] = "BIOS backup is not supported due to security policy.";
 inline constexpr char kMessageWriteFailed[] = "BIOS update failed: flash erase or write error.";
+inline constexpr char kMessageUpdateFlagNotSet[] =
+    "BIOS update completed, but the update flag could not be set.";
 
 // Copies the text and its terminator into KAFU_message, nothing beyond.
 void set_message(const char *text);

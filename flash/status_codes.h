@@ -17,6 +17,7 @@ constexpr std::uint32_t kStatusFlashAccessFailed = 0x80000020;
 constexpr std::uint32_t kStatusBufferTooSmall = 0x80000021;
 constexpr std::uint32_t kStatusCallerRefused = 0x80000022;
 constexpr std::uint32_t kStatusFlashWriteFailed = 0x80000030;
+constexpr std::uint32_t kStatusUpdateFlagNotSet = 0x80000031;
 constexpr std::uint32_t kStatusCapsuleFormat = 0x80001000;
 constexpr std::uint32_t kStatusCapsuleLoad = 0x80001001;
 constexpr std::uint32_t kStatusSecurity = 0x80001002;

@@ -157,12 +157,12 @@ std::uint64_t set_firmware_variable(const char16_t *name, const unsigned char (&
   return failure_result(static_cast<std::uint8_t>(answer >> kCommandCodeShift));
 }
 
-void set_update_flag() {
-  if (variable_service_open()) {
-    set_firmware_variable(kUpdateFlagName, kUpdateFlagGuid, kUpdateFlagAttributes, sizeof kUpdateFlagValue,
-                          &kUpdateFlagValue);
-  }
+bool set_update_flag() {
+  const bool set = variable_service_open() == 1 &&
+                   set_firmware_variable(kUpdateFlagName, kUpdateFlagGuid, kUpdateFlagAttributes,
+                                         sizeof kUpdateFlagValue, &kUpdateFlagValue) == 0;
   variable_service_close();
+  return set;
 }
 
 }  // namespace flash

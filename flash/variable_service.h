@@ -15,7 +15,8 @@ std::uint64_t set_firmware_variable(const char16_t *name, const unsigned char (&
                                     std::uint32_t attributes, std::uint32_t size, const void *data);
 void variable_service_close();
 
-// Sets "FTMActiveFlag" to 1 after a completed update.
-void set_update_flag();
+// Sets "FTMActiveFlag" to 1 after a completed update; false when the
+// service could not be opened or the firmware refused the write.
+bool set_update_flag();
 
 }  // namespace flash

@@ -4,28 +4,23 @@
 // export, throws std::runtime_error with the reason.
 #pragma once
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include <cstdint>
-#include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "tests/loaded_module.h"
 
 namespace flash_test {
 
 class FlashLibrary {
  public:
-  explicit FlashLibrary(const char *path) : handle_(opened(path), closed) {}
+  explicit FlashLibrary(const char *path) : module_(path) {}
 
   template <typename T>
   T *symbol(const char *name) const {
-    void *found = exported(handle_.get(), name);
+    T *found = module_.find<T>(name);
     if (found == nullptr) throw std::runtime_error(std::string("TavrinFlash64 exports no ") + name);
-    return reinterpret_cast<T *>(found);
+    return found;
   }
 
   std::uint32_t check(void *capsule, std::uint64_t callback, std::uint32_t flags) const {
@@ -47,31 +42,8 @@ class FlashLibrary {
   using GetImageFn = std::uint32_t(void *buffer, std::uint32_t *size);
   using VersionFn = std::uint32_t();
 
-#if defined(_WIN32)
-  static void *opened(const char *path) {
-    HMODULE module = LoadLibraryA(path);
-    if (module == nullptr) {
-      throw std::runtime_error(std::string("cannot load ") + path + ": error " +
-                               std::to_string(GetLastError()));
-    }
-    return reinterpret_cast<void *>(module);
-  }
-  static void *exported(void *handle, const char *name) {
-    return reinterpret_cast<void *>(GetProcAddress(static_cast<HMODULE>(handle), name));
-  }
-  static int closed(void *handle) { return FreeLibrary(static_cast<HMODULE>(handle)) ? 0 : 1; }
-#else
-  static void *opened(const char *path) {
-    void *handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) throw std::runtime_error(dlerror());
-    return handle;
-  }
-  static void *exported(void *handle, const char *name) { return dlsym(handle, name); }
-  static int closed(void *handle) { return dlclose(handle); }
-#endif
-
   // Closed last, also when binding an export fails.
-  std::unique_ptr<void, int (*)(void *)> handle_;
+  tests::LoadedModule module_;
   PassFn *check_ = symbol<PassFn>("KAFU_check_bios_image");
   PassFn *update_ = symbol<PassFn>("KAFU_update_bios_firmware");
   GetImageFn *get_image_ = symbol<GetImageFn>("KAFU_get_bios_image");

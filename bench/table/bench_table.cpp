@@ -22,9 +22,8 @@ namespace {
 
 // How a row's DLL figure is held against the Linux library's.
 enum class OwnWork {
-  kMeasure,         // the measure is the library's own work
-  kBeyondBaseline,  // the measure less its baseline is (the baseline is the board's part)
-  kNotCompared,     // the measure includes the board's work, which other rows leave out
+  kMeasure,      // the measure is the library's own work
+  kNotCompared,  // the measure includes the board's work, which other rows leave out
 };
 
 struct Row {
@@ -48,7 +47,9 @@ constexpr Row kRows[] = {
      "VirtualCallBaseline", 2.0, OwnWork::kMeasure},
     {"sensor read through the host callback", "SensorRead",
      "the same port accesses and mappings on the board, without the library", "SensorBoardAccesses", 1.2,
-     OwnWork::kBeyondBaseline},
+     OwnWork::kNotCompared},
+    {"sensor read, library's own work: reads less their board accesses, batch beside batch",
+     "SensorReadOwnWork/iterations:48/manual_time", "", nullptr, 0, OwnWork::kMeasure},
     {"validation pass of a capsule, library's own work", "ValidationPassOwnWork/manual_time",
      "a 16 MB memcpy", "Memcpy16MiB", 1.0, OwnWork::kMeasure},
     {"validation pass, whole, on the board", "ValidationPass",
@@ -188,12 +189,7 @@ double print_build_columns(const Row &row, const Build &build, std::string &erro
 double own_work(const Row &row, const Build &build) {
   const Median *measure = build.find(row.measure_benchmark);
   if (measure == nullptr) return -1;
-  if (row.own_work == OwnWork::kMeasure) return measure->nanoseconds;
-  const Median *baseline = row.baseline_benchmark ? build.find(row.baseline_benchmark) : nullptr;
-  if (row.own_work == OwnWork::kBeyondBaseline && baseline != nullptr) {
-    return measure->nanoseconds - baseline->nanoseconds;
-  }
-  return -1;
+  return row.own_work == OwnWork::kMeasure ? measure->nanoseconds : -1;
 }
 
 void print_row(const Row &row, const Build &linux_build, const Build &dll_build, std::string &errors) {

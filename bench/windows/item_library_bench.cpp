@@ -93,6 +93,8 @@ int main(int argc, char **argv) {
          return seconds;
        },
        kReadsPerPass},
+      {item_bench::kSensorOwnWorkName,
+       [&] { return item_bench::own_work_per_read(board, sensor, accesses); }},
   };
   return windows_bench::run_measures(measures, options.repetitions, options.out) ? 0 : 1;
 }

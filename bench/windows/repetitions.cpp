@@ -1,6 +1,7 @@
 #include "bench/windows/repetitions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -8,15 +9,19 @@
 namespace windows_bench {
 namespace {
 
-// The time a measure runs for in each repetition, after one pass to warm up.
-constexpr double kSecondsPerRepetition = 0.3;
+// The time a measure runs for in each repetition, after one pass to warm
+// up: the clock's time, since a measure of a pass's own work returns less
+// than the pass took.
+constexpr std::chrono::milliseconds kTimePerRepetition{300};
 constexpr unsigned kShuffleSeed = 29;
 
 double mean_pass(const Measure &measure) {
+  using Clock = std::chrono::steady_clock;
   measure.pass();
   double total = 0;
   int passes = 0;
-  while (total < kSecondsPerRepetition) {
+  const Clock::time_point start = Clock::now();
+  while (Clock::now() - start < kTimePerRepetition) {
     total += measure.pass();
     ++passes;
   }

@@ -20,16 +20,23 @@ constexpr std::int32_t kSetupByte = 1;
 constexpr std::int32_t kFastBootOffset = 1;
 constexpr std::int32_t kBootModeAfterG3Offset = 3318;
 
-// Every write, whatever its value, asks for setup on the next boot.
+// Every write, whatever its value, asks for setup on the next boot. The
+// byte's other bits are written back as read: a byte that could not be
+// read is not written, so that they are not lost, and a request that could
+// not be delivered either way gives no status.
 class C_ENTER_BIOS_SETTING_ITEM : public C_ITEM {
  public:
   using C_ITEM::C_ITEM;
   void SetItem(ITEM_STATUS *status) override {
-    const std::uint32_t indications = GetFirmwareVariable(kOsIndicationsName, kGlobalVariableGuid,
-                                                          kOsIndicationsOffset, kOsIndicationsWidth) &
-                                      kByteMask;
-    SetFirmwareVariable(kOsIndicationsName, kGlobalVariableGuid, kOsIndicationsOffset, kOsIndicationsWidth,
-                        indications | kBootToFirmwareSetup);
+    std::uint32_t indications = 0;
+    if (!ReadFirmwareVariable(kOsIndicationsName, kGlobalVariableGuid, kOsIndicationsOffset,
+                              kOsIndicationsWidth, &indications)) {
+      return;
+    }
+    if (SetFirmwareVariable(kOsIndicationsName, kGlobalVariableGuid, kOsIndicationsOffset,
+                            kOsIndicationsWidth, (indications & kByteMask) | kBootToFirmwareSetup) != 1) {
+      return;
+    }
     status->status = STS_SUCCESS;
   }
 };

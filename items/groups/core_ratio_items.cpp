@@ -430,6 +430,8 @@ void GT_RATIO_ITEM::GetItem(ITEM_STATUS *status) {
 
 // The ratio goes to the graphics domain and the ratio limit byte, and to
 // the settings byte when the host asks to save it.
+// The ratio is programmed first, then stored: a ratio that could not be
+// stored stays programmed and gives no status.
 void GT_RATIO_ITEM::SetItem(ITEM_STATUS *status) {
   const auto ratio =
       static_cast<std::uint8_t>((static_cast<std::uint32_t>(status->value) + kGraphicsRatioBase) & kByteMask);
@@ -450,8 +452,11 @@ void GT_RATIO_ITEM::SetItem(ITEM_STATUS *status) {
   WritePhysByte(kGraphicsRatioLimitAddress, ratio);
   status->request |= ITEM_REQ_APPLY;
   status->value = ratio;
-  ItemReference(kSavedGraphicsRatioSlot)->SetItem(status);
+  const bool stored = WriteThroughItem(kSavedGraphicsRatioSlot, status);
   status->value = status->value - kGraphicsRatioBase;
+  if (!stored) {
+    return;
+  }
   Trace("pStatus->value = %X \n", status->value);
   status->status = STS_SUCCESS;
 }

@@ -179,7 +179,12 @@ void C_FAN_LOW_SPEED_SWITCH::GetItem(ITEM_STATUS *status) {
     const SioGpioGroupRegs regs = GetSioGpioGroupRegs(readback.Pin / kSioPinsPerGroup);
     status->value = (ReadSioReg(regs.ldn, regs.dataReg) >> (readback.Pin % kSioPinsPerGroup)) & 1;
   } else if (readback.Kind == kFanPinPchPad) {
-    status->value = static_cast<std::int32_t>(ReadGpioPadInput(readback.Pad));
+    std::uint32_t level = 0;
+    if (!ReadGpioPadLevel(readback.Pad, &level)) {
+      status->status = STS_NOT_SUPPORT;
+      return;
+    }
+    status->value = static_cast<std::int32_t>(level);
   }
   Trace("Mode %d (PWM=1, DC=0).\n", status->value);
   status->status = STS_SUCCESS;

@@ -27,7 +27,9 @@ class C_FAN_PWM_DC_ITEM : public C_ITEM {
 };
 
 // Writes take two bytes from the host buffer: Switch (1 sets the header's
-// low-speed bit, 0 clears it) and Mode (with Switch 0: 1 PWM, 0 DC).
+// low-speed bit, 0 clears it) and Mode (with Switch 0: 1 PWM, 0 DC). A read
+// answers the drive mode from the read-back pin, STS_NOT_SUPPORT when that
+// pin cannot be read.
 class C_FAN_LOW_SPEED_SWITCH : public C_ITEM {
  public:
   using C_ITEM::C_ITEM;

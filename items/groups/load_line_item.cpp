@@ -21,8 +21,18 @@ constexpr std::uint32_t kLevelsA = sizeof LoadLineCodesA;
 constexpr std::uint8_t LoadLineCodesB[] = {0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
 constexpr std::uint32_t kLevelsB = sizeof LoadLineCodesB;
 
+// A register's byte; false when the regulator did not answer.
+bool ReadRegulatorByte(std::uint8_t address, std::uint8_t command, std::uint8_t *value) {
+  const std::uint32_t result = SmbusReadByte(address, command);
+  *value = static_cast<std::uint8_t>(result & kByteMask);
+  return !StatusFailed(result);
+}
+
+// The byte a write keeps bits of, 0 when the regulator did not answer.
 std::uint8_t RegulatorByte(std::uint8_t address, std::uint8_t command) {
-  return static_cast<std::uint8_t>(SmbusReadByte(address, command) & kByteMask);
+  std::uint8_t value = 0;
+  ReadRegulatorByte(address, command, &value);
+  return value;
 }
 
 // The first level whose code the registers all hold, or fallback.
@@ -34,6 +44,32 @@ std::int32_t LevelOf(const std::uint8_t *codes, std::uint32_t levels, std::uint8
     }
   }
   return fallback;
+}
+
+// The level the regulator's registers hold, or fallback when they match
+// none; false when the regulator did not answer a read.
+bool RegulatorLevel(std::uint8_t variant, std::uint8_t address, bool core, std::int32_t fallback,
+                    std::int32_t *level) {
+  if (variant == kSecondMapVariant) {
+    std::uint8_t field = 0;
+    const bool read = ReadRegulatorByte(
+        address, core ? kCoreLoadLineFieldRegister21 : kGraphicsLoadLineFieldRegister21, &field);
+    const std::uint8_t code = static_cast<std::uint8_t>(field & kLoadLineFieldMask21);
+    *level = LevelOf(LoadLineCodesB, kLevelsB, code, code, fallback);
+    return read;
+  }
+  if (core) {
+    std::uint8_t first = 0;
+    std::uint8_t second = 0;
+    const bool readFirst = ReadRegulatorByte(address, kCoreLoadLineRegister1, &first);
+    const bool readSecond = ReadRegulatorByte(address, kCoreLoadLineRegister2, &second);
+    *level = LevelOf(LoadLineCodesA, kLevelsA, first, second, fallback);
+    return readFirst && readSecond;
+  }
+  std::uint8_t code = 0;
+  const bool read = ReadRegulatorByte(address, kGraphicsLoadLineRegister, &code);
+  *level = LevelOf(LoadLineCodesA, kLevelsA, code, code, fallback);
+  return read;
 }
 
 }  // namespace
@@ -62,22 +98,15 @@ void C_LOADLINE_ITEM::GetItem(ITEM_STATUS *status) {
   if (AcquireGlobalLock(kGlobalLockTries) == 0) {
     return;
   }
-  const std::uint8_t address = VoltageRegulatorAddress();
-  const bool core = info_.id == kCpuLoadLineId;
-  if (variant == kSecondMapVariant) {
-    const std::uint8_t code = static_cast<std::uint8_t>(
-        RegulatorByte(address, core ? kCoreLoadLineFieldRegister21 : kGraphicsLoadLineFieldRegister21) &
-        kLoadLineFieldMask21);
-    status->value = LevelOf(LoadLineCodesB, kLevelsB, code, code, Level);
-  } else if (core) {
-    const std::uint8_t first = RegulatorByte(address, kCoreLoadLineRegister1);
-    const std::uint8_t second = RegulatorByte(address, kCoreLoadLineRegister2);
-    status->value = LevelOf(LoadLineCodesA, kLevelsA, first, second, Level);
-  } else {
-    const std::uint8_t code = RegulatorByte(address, kGraphicsLoadLineRegister);
-    status->value = LevelOf(LoadLineCodesA, kLevelsA, code, code, Level);
-  }
+  std::int32_t level = 0;
+  const bool read =
+      RegulatorLevel(variant, VoltageRegulatorAddress(), info_.id == kCpuLoadLineId, Level, &level);
   ReleaseGlobalLock();
+  if (!read) {
+    status->status = STS_NOT_SUPPORT;
+    return;
+  }
+  status->value = level;
   status->status = STS_SUCCESS;
 }
 

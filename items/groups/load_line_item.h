@@ -16,7 +16,8 @@ class C_LOADLINE_ITEM : public C_VARIABLE_ITEM {
   // With storedAsLevelPlusOne 1 the stored byte holds level + 1, and 0 means no setting.
   C_LOADLINE_ITEM(const ITEM_INFO &descriptor, std::int32_t width, std::int32_t offset, const char16_t *name,
                   const FirmwareGuid *guid, std::int32_t storedAsLevelPlusOne);
-  // The level the regulator's registers hold; Level when they match no level.
+  // The level the regulator's registers hold; Level when they match no
+  // level; STS_NOT_SUPPORT when the regulator does not answer.
   void GetItem(ITEM_STATUS *status) override;
   // Programs the level's code into the regulator; the request bits are not examined.
   void SetItem(ITEM_STATUS *status) override;

@@ -11,6 +11,7 @@
 #include "items/core/trace.h"
 #include "items/groups/chains.h"
 #include "items/groups/graphics_flags.h"
+#include "items/groups/internal_items.h"
 #include "items/groups/item_slots.h"
 #include "items/settings/variable_item.h"
 
@@ -89,7 +90,9 @@ constexpr std::int32_t kTurboProfileReading = 1;
 constexpr std::int32_t kTurboProfileMask = 0xF;
 
 // Stores the profile number and whether it is profile 0; always reads 1.
-// Hidden when the graphics ratio is locked.
+// Hidden when the graphics ratio is locked. A byte that could not be
+// stored ends the write without a status, and the second is not written
+// after a first that was not.
 class C_TURBO_PROFILE : public C_ITEM {
  public:
   explicit C_TURBO_PROFILE(const ITEM_INFO &descriptor) : C_ITEM(descriptor) {
@@ -108,10 +111,14 @@ class C_TURBO_PROFILE : public C_ITEM {
     if ((status->request & ITEM_REQ_SAVE) != 0) {
       status->value &= kTurboProfileMask;
       status->request |= ITEM_REQ_SAVE;
-      ItemReference(kTurboProfileNumberSlot)->SetItem(status);
+      if (!WriteThroughItem(kTurboProfileNumberSlot, status)) {
+        return;
+      }
       status->value = status->value == 0 ? 1 : 0;
       status->request |= ITEM_REQ_SAVE;
-      ItemReference(kTurboProfileIsDefaultSlot)->SetItem(status);
+      if (!WriteThroughItem(kTurboProfileIsDefaultSlot, status)) {
+        return;
+      }
     }
     Trace("apply TURBO_PROFILE_SETTINGS Done\n");
     status->status = STS_SUCCESS;
@@ -136,6 +143,9 @@ constexpr PowerSaveRow kPowerSaveProfile[] = {
 constexpr std::int32_t kCStatesOn = 1;
 constexpr std::int32_t kPackageLimitOn = 6;
 
+// Stores the profile's codes one item after another; an item that could
+// not store its code ends the write without a status, the items before it
+// keeping theirs, so that the host knows to write the profile again.
 class C_POWER_SAVE_C_STATE : public C_ITEM {
  public:
   using C_ITEM::C_ITEM;
@@ -154,7 +164,9 @@ class C_POWER_SAVE_C_STATE : public C_ITEM {
     inner.request = ITEM_REQ_SAVE;
     for (const PowerSaveRow &row : kPowerSaveProfile) {
       inner.value = status->value != 0 ? row.on : row.off;
-      ItemReference(row.item)->SetItem(&inner);
+      if (!WriteThroughItem(row.item, &inner)) {
+        return;
+      }
     }
     status->status = STS_SUCCESS;
   }

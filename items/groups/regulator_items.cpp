@@ -63,8 +63,6 @@ const RegulatorRail *RailOf(ITEM_ID id) {
   return nullptr;
 }
 
-bool SmbusFailed(std::uint32_t result) { return (result & kStatusFailureBit) != 0; }
-
 std::uint8_t LowByte(std::uint32_t result) { return static_cast<std::uint8_t>(result & kByteMask); }
 
 // R |= bits and R &= mask, by reading the register and writing it back.
@@ -145,7 +143,7 @@ void VOLTAGE::GetItem(ITEM_STATUS *status) {
     return;
   }
   const std::uint32_t read = SmbusReadByte(address, VolCmd);
-  if (SmbusFailed(read)) {
+  if (StatusFailed(read)) {
     status->status = STS_NOT_SUPPORT;
     return;
   }
@@ -155,7 +153,7 @@ void VOLTAGE::GetItem(ITEM_STATUS *status) {
     value = DefaultIndex + idx - kLowestVid;
     if (address == kRegulatorAddress20 && (ModeValue2 & kExtensionEnable20) != 0) {
       const std::uint32_t extension = SmbusReadByte(address, rail->registers.extensions20[0]);
-      if (SmbusFailed(extension)) {
+      if (StatusFailed(extension)) {
         status->status = STS_NOT_SUPPORT;
         return;
       }
@@ -246,7 +244,7 @@ std::int32_t StoredRailValue(std::int32_t value) {
 void C_MISC_VOLTAGE::GetItem(ITEM_STATUS *status) {
   Trace("C_MISC_VOLTAGE::GetItem Start...\n");
   const std::uint32_t read = SmbusReadByte(static_cast<std::uint8_t>(SmbAddress >> 1), VolCmd);
-  if (SmbusFailed(read)) {
+  if (StatusFailed(read)) {
     status->status = STS_NOT_SUPPORT;
     return;
   }
@@ -263,8 +261,8 @@ void C_MISC_VOLTAGE::GetItem(ITEM_STATUS *status) {
 void C_MISC_VOLTAGE::SetItem(ITEM_STATUS *status) {
   Trace("C_MISC_VOLTAGE::SetItem Start...\n");
   const std::int32_t value = status->value;
-  if ((status->request & ITEM_REQ_SAVE) != 0) {
-    WriteStore(StoredRailValue(value));
+  if ((status->request & ITEM_REQ_SAVE) != 0 && !WriteStore(StoredRailValue(value))) {
+    return;
   }
   if ((status->request & ITEM_REQ_APPLY) != 0) {
     // The distance from the default in 64 bits: a host's extreme value is
@@ -286,8 +284,8 @@ void C_GPIO_VOLTAGE::GetItem(ITEM_STATUS *status) {
 
 void C_GPIO_VOLTAGE::SetItem(ITEM_STATUS *status) {
   const std::int32_t value = status->value;
-  if ((status->request & ITEM_REQ_SAVE) != 0) {
-    WriteStore(StoredRailValue(value));
+  if ((status->request & ITEM_REQ_SAVE) != 0 && !WriteStore(StoredRailValue(value))) {
+    return;
   }
   if ((status->request & ITEM_REQ_APPLY) != 0) {
     if ((value & 1) != 0) {

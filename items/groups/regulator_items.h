@@ -4,7 +4,8 @@
 // PCH pads switch between two levels. Every item reads the hardware; a
 // write programs it when the host asks to apply, and the auxiliary and
 // GPIO rails also keep the value + 1 in their settings word when the host
-// asks to save, so that 0 stays free to mean no setting.
+// asks to save, so that 0 stays free to mean no setting. A value that could
+// not reach that word gives no status and is not applied either.
 #pragma once
 
 #include <cstdint>

@@ -68,10 +68,17 @@ void SetGpioPadOutput(GpioPad pad, std::uint8_t level) {
   }
 }
 
-std::uint32_t ReadGpioPadInput(GpioPad pad) {
+bool ReadGpioPadLevel(GpioPad pad, std::uint32_t *level) {
   std::uint8_t value = 0;
-  ReadPhysByte(PchGpioPadToMmioAddress(pad), &value);
-  return (value & kInputLevel) != 0 ? 1 : 0;
+  const bool read = ReadPhysByte(PchGpioPadToMmioAddress(pad), &value) == kStatusSuccess;
+  *level = read && (value & kInputLevel) != 0 ? 1 : 0;
+  return read;
+}
+
+std::uint32_t ReadGpioPadInput(GpioPad pad) {
+  std::uint32_t level = 0;
+  ReadGpioPadLevel(pad, &level);
+  return level;
 }
 
 std::uint32_t GetGpioPadMode(GpioPad pad) {

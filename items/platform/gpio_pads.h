@@ -18,4 +18,7 @@ std::uint32_t PchGpioPadToMmioAddress(GpioPad pad);
 void SetGpioPadInput(GpioPad pad);
 void SetGpioPadOutput(GpioPad pad, std::uint8_t level);
 std::uint32_t ReadGpioPadInput(GpioPad pad);
+// The pad's input level, 1 or 0, in *level; false, with *level 0, when its
+// register could not be read.
+bool ReadGpioPadLevel(GpioPad pad, std::uint32_t *level);
 std::uint32_t GetGpioPadMode(GpioPad pad);

@@ -10,3 +10,5 @@ constexpr std::uint32_t kStatusInvalidParameter = 0x80000002;
 constexpr std::uint32_t kStatusDeviceError = 0x80000007;
 constexpr std::uint32_t kStatusNotFound = 0x8000000E;
 constexpr std::uint32_t kStatusTimeout = 0x80000012;
+
+constexpr bool StatusFailed(std::uint32_t status) { return (status & kStatusFailureBit) != 0; }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "sim/board/device_settings.h"
 #include "sim/board/firmware_boot.h"
@@ -17,6 +19,12 @@ namespace sim {
 namespace {
 
 std::atomic<std::uint64_t> boards_built{0};
+
+// Set once a run, before the board is used.
+std::string &run_name() {
+  static std::string name;
+  return name;
+}
 
 }  // namespace
 
@@ -67,7 +75,7 @@ Board::~Board() {
 
 void Board::reset(ResetCause cause) {
   BoardLock lock(mutex_);
-  const BoardReset reset{clock_.now(), cause};
+  const BoardReset reset{clock_.now(), cause, run_name()};
   resets_.push_back(reset);
   log_.add(reset);
   if (!power_on_state_) return;
@@ -121,6 +129,8 @@ CurrentBoard &current_board() {
 }
 
 }  // namespace
+
+void name_run(std::string run) { run_name() = std::move(run); }
 
 Board &board() {
   CurrentBoard &current = current_board();

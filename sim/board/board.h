@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sim/base/board_mutex.h"
@@ -108,6 +109,11 @@ class Board {
   std::unique_ptr<RunningState> power_on_state_;
   SleepObserver sleep_observer_;
 };
+
+// Names the program run that the board's resets from now on happen in (its
+// command line), for the record of its resets; called before the board is
+// used, once a run.
+void name_run(std::string run);
 
 // The process's current board; a default board until reset_board replaces it.
 Board &board();

@@ -1,10 +1,12 @@
 // A power event of the board (a reset the board raised itself, or one a
-// user asked for), with the time of its clock when it happened.
+// user asked for), with the time of its clock when it happened and the run
+// it happened in.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 namespace sim {
@@ -18,6 +20,9 @@ enum class ResetCause {
 struct BoardReset {
   std::uint64_t time_ms = 0;
   ResetCause cause = ResetCause::kWatchdog;
+  // The program run it happened in, as its command line ("tavrin sensors
+  // --watch"); empty when the run did not say.
+  std::string run{};
   bool operator==(const BoardReset &) const = default;
 };
 

@@ -57,7 +57,7 @@ bool VariableService::set_variable(const VariableRequest &request) {
 
 void VariableService::fail_requests(std::uint8_t status) {
   BoardLock lock(mutex_);
-  failure_ = status;
+  failure_ = status == kStatusSuccess ? std::nullopt : std::optional<std::uint8_t>(status);
 }
 
 }  // namespace sim

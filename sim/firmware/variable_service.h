@@ -57,7 +57,7 @@ class VariableService : public SmiService {
 
   bool handle(std::uint8_t command, const SmiRegisters &registers) override;
 
-  // Fault knob: every request fails with this status code.
+  // Fault knob: every request fails with this status code; 0 ends it.
   void fail_requests(std::uint8_t status);
 
  private:

@@ -22,6 +22,7 @@ constexpr const char *kCmosKey = "cmos";
 constexpr const char *kResetsKey = "resets";
 constexpr const char *kCauseKey = "cause";
 constexpr const char *kTimeKey = "time_ms";
+constexpr const char *kRunKey = "run";
 constexpr int kIndent = 2;
 constexpr const char *kStateWhat = "the state";
 // The document, the variables array, a variable object.
@@ -90,13 +91,15 @@ class StateReader : DocumentReader {
       const Pointer reset = resets / index;
       const std::string what = "reset " + std::to_string(index);
       expect_object(reset, what);
-      expect_keys(reset, {kCauseKey, kTimeKey}, what);
+      expect_keys(reset, {kCauseKey, kTimeKey, kRunKey}, what);
       const Pointer cause = member(reset, kCauseKey, what);
       const Pointer time = member(reset, kTimeKey, what);
       std::optional<ResetCause> cause_value = parse_reset_cause(string_at(cause, what + ": \"cause\""));
       if (!cause_value) fail(cause, what + ": \"cause\" names no reset cause");
       if (!at(time).is_number_unsigned()) fail(time, what + ": \"time_ms\" is not a whole number");
-      read.push_back({at(time).get<std::uint64_t>(), *cause_value});
+      std::string run;
+      if (at(reset).contains(kRunKey)) run = string_at(reset / kRunKey, what + ": \"run\"");
+      read.push_back({at(time).get<std::uint64_t>(), *cause_value, std::move(run)});
     }
     return read;
   }
@@ -115,8 +118,11 @@ std::string state_file_text(const BoardState &state) {
   nlohmann::ordered_json file{{kVariablesKey, variables}, {kCmosKey, hex_text(state.cmos)}};
   if (!state.resets.empty()) {
     nlohmann::ordered_json resets = nlohmann::ordered_json::array();
-    for (const BoardReset &reset : state.resets)
-      resets.push_back({{kCauseKey, reset_cause_text(reset.cause)}, {kTimeKey, reset.time_ms}});
+    for (const BoardReset &reset : state.resets) {
+      nlohmann::ordered_json written{{kCauseKey, reset_cause_text(reset.cause)}, {kTimeKey, reset.time_ms}};
+      if (!reset.run.empty()) written[kRunKey] = reset.run;
+      resets.push_back(written);
+    }
     file[kResetsKey] = resets;
   }
   return file.dump(kIndent) + '\n';

@@ -1,8 +1,9 @@
 // What the board keeps across a power cycle, and its state file's form:
 // one JSON object with the firmware's NVRAM variables (each with its UTF-8
 // name, its GUID and its bytes in hex), the 256 CMOS bytes in hex and, once
-// the board has reset itself, the record of its resets (each with its cause
-// and the time of the board's clock in the run it happened in).
+// the board has reset itself, the record of its resets (each with its cause,
+// the time of the board's clock and, when it is known, the command line of
+// the run it happened in).
 //
 //   {
 //     "variables": [
@@ -10,7 +11,7 @@
 //       ...
 //     ],
 //     "cmos": "0000...",
-//     "resets": [{"cause": "watchdog", "time_ms": 30000}]
+//     "resets": [{"cause": "watchdog", "time_ms": 30000, "run": "tavrin sensors --watch"}]
 //   }
 #pragma once
 

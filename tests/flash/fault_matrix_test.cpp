@@ -584,24 +584,14 @@ std::optional<Refusal> RefusalOf(const std::string &knob) {
   return std::nullopt;
 }
 
-// Cells this matrix finds wrong that are not mended yet: a knob and an
-// operation, left out of the run and kept in sight here.
-struct KnownFault {
-  const char *knob;
-  const char *operation;
-};
-const KnownFault kKnownFaults[] = {
-    // The update answers success although the update flag could not be
-    // set: the variable request's buffer was refused, or the firmware
-    // refused the request.
-    {"allocation 2 refused", "update after a check, set the update flag"},
-    {"variable requests refused", "update after a check, set the update flag"},
-};
+// A refusal met while the update flag is set, after the flash is written,
+// answers the flag's own status and message, with the flash as a healthy
+// update leaves it and no flag set.
+constexpr std::uint32_t kUpdateFlagNotSet = 0x80000031;
+constexpr char kUpdateFlagError[] = "BIOS update completed, but the update flag could not be set.";
 
-bool Known(const std::string &knob, const std::string &operation) {
-  return std::ranges::any_of(kKnownFaults, [&](const KnownFault &known) {
-    return knob == known.knob && operation == known.operation;
-  });
+bool FlagRefused(const FlashOperation &operation, const Answer &answer) {
+  return (operation.flags & kModeSetFtmFlag) != 0 && answer.status == kUpdateFlagNotSet;
 }
 
 class GeneratedFaultMatrix : public FaultMatrix {
@@ -678,7 +668,6 @@ TEST_P(GeneratedFaultMatrix, EveryOperationIsRefusedWithTheKnobsStatusOrAnswersA
   std::size_t met = 0;  // the operations that reach the knob
   for (std::size_t index = 0; index < operations.size(); ++index) {
     const FlashOperation &operation = operations[index];
-    if (Known(knob.name, operation.name)) continue;
     SCOPED_TRACE(operation.name);
     const Healthy &healthy = HealthyOf(index);
     Prepare(operation);
@@ -692,7 +681,12 @@ TEST_P(GeneratedFaultMatrix, EveryOperationIsRefusedWithTheKnobsStatusOrAnswersA
     EXPECT_LE(open.mappings.size(), healthy.mappings) << open;
     EXPECT_LE(open.allocations.size(), healthy.allocations) << open;
     const BoardState after = StateOf(board());
-    if (answer.status != healthy.answer.status) {
+    if (FlagRefused(operation, answer)) {
+      EXPECT_EQ(answer.message, kUpdateFlagError);
+      EXPECT_TRUE(after.flash == healthy.after.flash && after.cmos == healthy.after.cmos)
+          << "the flag refused: " << Differences(healthy.after, after);
+      EXPECT_TRUE(after.nvram == before.nvram) << "NVRAM changed";
+    } else if (answer.status != healthy.answer.status) {
       ASSERT_TRUE(refusal.has_value()) << "refused with " << answer << ", healthy " << healthy.answer;
       EXPECT_EQ(answer.status, refusal->status);
       EXPECT_EQ(answer.message, refusal->message);

@@ -1,7 +1,6 @@
 // The flash and variable requests with arguments the sequence never uses:
 // ranges that end inside a block, names longer than the firmware's buffer,
 // every status code the variable service answers.
-#include <dlfcn.h>
 #include <gmock/gmock.h>
 
 #include <optional>
@@ -10,26 +9,22 @@
 
 #include "flash_board.h"
 #include "sim/firmware/nvram.h"
+#include "tests/loaded_module.h"
 
 namespace flash_test {
 namespace {
 
 class Probe {
  public:
-  Probe() : handle_(dlopen(FLASH_PROTOCOL_PROBE_PATH, RTLD_NOW | RTLD_LOCAL)) {
-    EXPECT_NE(handle_, nullptr) << dlerror();
-  }
-  ~Probe() { dlclose(handle_); }
-  Probe(const Probe &) = delete;
-  Probe &operator=(const Probe &) = delete;
-
   template <typename Fn>
   Fn *get(const char *name) const {
-    return reinterpret_cast<Fn *>(dlsym(handle_, name));
+    Fn *found = module_.find<Fn>(name);
+    EXPECT_NE(found, nullptr) << FLASH_PROTOCOL_PROBE_PATH << " exports no " << name;
+    return found;
   }
 
  private:
-  void *handle_;
+  tests::LoadedModule module_{FLASH_PROTOCOL_PROBE_PATH};
 };
 
 const sim::Guid kProbeGuid = sim::make_guid(0x04030201, 0x0605, 0x0807, {9, 10, 11, 12, 13, 14, 15, 16});

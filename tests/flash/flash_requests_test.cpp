@@ -4,7 +4,9 @@
 // the firmware's records; the variable service behind the update flag.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
+#include <span>
 #include <utility>
 
 #include "flash_board.h"
@@ -226,21 +228,43 @@ TEST_F(FlashRequestsTest, AbsentTablesOrNameMeanTheLibrarysOwnBuffers) {
 }
 
 // A "KNVM" lookup cut short (the update's second allocation, after the
-// store merge's scratch) leaves the flag unset with nothing held; the next
-// update sets it through the firmware's own buffers, in low memory.
-TEST_F(FlashRequestsTest, AVariableRecordLookupCutShortSetsNoFlagUntilTheNextUpdate) {
+// store merge's scratch) or a variable write the firmware refuses leaves
+// the flag unset with nothing held, and the update, which has written the
+// flash, says so; the next update sets it through the firmware's own
+// buffers, in low memory.
+TEST_F(FlashRequestsTest, AnUpdateFlagNotSetFailsTheUpdateUntilTheNextOne) {
   const sim::VariableName flag{
       u"FTMActiveFlag",
       sim::make_guid(0x4034591C, 0x48EA, 0x4CDC, {0x86, 0x4F, 0xE7, 0xCB, 0xF2, 0xD0, 0xCF, 0x61})};
-  ASSERT_EQ(Check(kModeSetFtmFlag), 0u);
-  board().faults().fail_nth_allocation(2);
-  EXPECT_EQ(Update(kModeSetFtmFlag), 0u);
-  EXPECT_EQ(CountSmi(sim::kSmiVariableService), 0u);
-  EXPECT_FALSE(board().firmware().nvram().bytes(flag).has_value());
-  EXPECT_EQ(board().leaks().allocations.size(), 1u) << board().leaks();
-  ASSERT_EQ(Update(kModeSetFtmFlag), 0u);
-  EXPECT_EQ(board().firmware().nvram().bytes(flag), std::vector<std::uint8_t>{1});
-  EXPECT_LT(board().log().of<sim::SmiWrite>().back().registers[4], sim::kAllocationPool.base);
+  constexpr std::uint8_t kRefusedStatus = 0x82;
+  const struct {
+    const char *name;
+    std::function<void()> fault;
+    std::function<void()> heal;
+    std::size_t requests;
+  } cases[] = {
+      {"the lookup's allocation refused", [&] { board().faults().fail_nth_allocation(2); }, [] {}, 0},
+      {"the variable write refused",
+       [&] { board().firmware().variable_service().fail_requests(kRefusedStatus); },
+       [&] { board().firmware().variable_service().fail_requests(0); }, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(sim::Scenario{});
+    ASSERT_EQ(Check(kModeSetFtmFlag), 0u);
+    c.fault();
+    EXPECT_EQ(Update(kModeSetFtmFlag), 0x80000031u);
+    EXPECT_EQ(library().message(), "BIOS update completed, but the update flag could not be set.");
+    EXPECT_TRUE(std::ranges::equal(flash().contents(), std::span(rom(), sim::kFlashSize))) << "flash written";
+    EXPECT_EQ(CountSmi(sim::kSmiVariableService), c.requests);
+    EXPECT_FALSE(board().firmware().nvram().bytes(flag).has_value());
+    EXPECT_EQ(board().leaks().allocations.size(), 1u) << board().leaks();
+    c.heal();
+    ASSERT_EQ(Update(kModeSetFtmFlag), 0u);
+    EXPECT_EQ(library().message(), "BIOS update successfully completed. ");
+    EXPECT_EQ(board().firmware().nvram().bytes(flag), std::vector<std::uint8_t>{1});
+    EXPECT_LT(board().log().of<sim::SmiWrite>().back().registers[4], sim::kAllocationPool.base);
+  }
 }
 
 TEST_F(FlashRequestsTest, UpdateFlagIsSetThroughTheVariableService) {

@@ -339,6 +339,19 @@ TEST_F(TavrinFlashToolTest, TheBoardFilesFaultsFailTheUpdateAndTheTraceShowsTheF
   EXPECT_EQ(tool("update --trace-json " + capsule_file).out, run.out);
 }
 
+// The flash is written when only the update flag fails: the board directory
+// keeps the new image, and the exit says the update is not whole.
+TEST_F(TavrinFlashToolTest, AnUpdateFlagThatCannotBeSetKeepsTheWrittenFlashAndFails) {
+  fs::create_directories(default_board());
+  std::ofstream(default_board() / "board.json") << R"({"faults": {"variable_service": {"status": 3}}})";
+  const ToolRun run = tool("update --flags set-update-flag " + capsule());
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_THAT(run.err, HasSubstr("0x80000031"));
+  EXPECT_THAT(run.err, HasSubstr("flash holds the new image, but FTMActiveFlag is not set"));
+  EXPECT_TRUE(fs::exists(default_board() / "flash.bin"));
+  EXPECT_EQ(tool("update " + capsule()).exit_status, 0) << "without the flag the same board updates";
+}
+
 TEST_F(TavrinFlashToolTest, EveryCommandTakesTheBoardOptionsAfterIt) {
   const std::string board = " --board " + file("other-board").string();
   for (const std::string &command :

@@ -38,6 +38,23 @@ TEST_F(BootItems, EnterBiosSettingSetsTheBootToSetupBitAndCannotBeRead) {
   EXPECT_EQ(nvram().read_field(sim::kOsIndicationsVariable, 0, 1), 0x05u);
 }
 
+// The write reads the byte (the mailbox mapped for the block, then for its
+// answer) and writes it back (mapped once more): whichever request could
+// not be delivered, the write answers no status, and the byte's other bits
+// are never lost to a byte that could not be read.
+TEST_F(BootItems, EnterBiosSettingKeepsTheOtherBitsWhenARequestIsNotDelivered) {
+  const std::size_t enter = catalogue().position_of("Enter Bios Setting");
+  for (const unsigned refused : {1u, 2u, 3u}) {
+    SCOPED_TRACE(refused);
+    nvram().write_field(sim::kOsIndicationsVariable, 0, 1, 0x04);
+    sim::board().faults().fail_nth_mapping(refused);
+    EXPECT_EQ(catalogue().write(enter, 1, 0).status, STS_NOT_SET);
+    EXPECT_EQ(nvram().read_field(sim::kOsIndicationsVariable, 0, 1), 0x04u);
+    EXPECT_EQ(catalogue().write(enter, 1, 0).status, STS_SUCCESS) << "the write after";
+    EXPECT_EQ(nvram().read_field(sim::kOsIndicationsVariable, 0, 1), 0x05u);
+  }
+}
+
 TEST_F(BootItems, FastBootReadsItsSetupByteAndMarksTheDefault) {
   const std::size_t fastBoot = catalogue().position_of("Fast Boot");
   const ITEM_STATUS atDefault = catalogue().read(fastBoot);

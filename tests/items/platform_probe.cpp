@@ -1,23 +1,15 @@
 #include "tests/items/platform_probe.h"
 
-#include <dlfcn.h>
+#include <stdexcept>
+#include <string>
 
 const PlatformProbe &FreshPlatform::Load(const sim::Scenario &scenario) {
   sim::reset_board(scenario);
-  handle_ = dlopen(PLATFORM_PROBE_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (handle_ == nullptr) {
-    throw std::runtime_error(dlerror());
-  }
-  auto *probe = reinterpret_cast<PlatformProbeFn *>(dlsym(handle_, kPlatformProbeSymbol));
+  module_.emplace(PLATFORM_PROBE_PATH);
+  auto *probe = module_->find<PlatformProbeFn>(kPlatformProbeSymbol);
   if (probe == nullptr) {
-    throw std::runtime_error(dlerror());
+    throw std::runtime_error(std::string(PLATFORM_PROBE_PATH) + " exports no " + kPlatformProbeSymbol);
   }
   sim::board().log().clear();
   return *probe();
-}
-
-void FreshPlatform::TearDown() {
-  if (handle_ != nullptr) {
-    dlclose(handle_);
-  }
 }

@@ -1,11 +1,12 @@
 // Exports the firmware-access functions for the tests, nothing else.
 #include "common/acpi_table_search.h"
+#include "contract/abi.h"
 #include "items/platform/fadt_values.h"
 #include "items/platform/firmware_mailbox.h"
 #include "items/platform/global_lock.h"
 #include "items/platform/oc_mailbox.h"
 #include "items/platform/smbus.h"
-#include "tests/items/platform_probe.h"
+#include "tests/items/platform_probe_table.h"
 
 namespace {
 constexpr PlatformProbe kProbe{
@@ -38,6 +39,4 @@ constexpr PlatformProbe kProbe{
 };
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const PlatformProbe *tavrin_platform_probe() {
-  return &kProbe;
-}
+extern "C" TAVRIN_EXPORT const PlatformProbe *tavrin_platform_probe() { return &kProbe; }

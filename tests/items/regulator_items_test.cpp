@@ -387,6 +387,28 @@ TEST_F(RegulatorItems, SavedRailsKeepTheValuePlusOne) {
   }
 }
 
+// The settings word is written first (the mailbox's one mapping): when it
+// cannot be, the write answers no status and the rail keeps its level.
+TEST_F(RegulatorItems, ARailWhoseSaveCannotBeDeliveredIsNotApplied) {
+  const struct {
+    ITEM_ID id;
+    std::uint32_t offset;
+    std::int32_t value;
+  } cases[] = {{kDram, 335, 45}, {0x03020037, 454, 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(host::id_text(c.id));
+    const std::int32_t level = Read(c.id).value;
+    const std::optional<std::uint32_t> stored = StoredWord(c.offset);
+    sim::board().faults().fail_nth_mapping(1);
+    EXPECT_EQ(Write(c.id, c.value, ITEM_REQ_SAVE | ITEM_REQ_APPLY).status, STS_NOT_SET);
+    EXPECT_EQ(StoredWord(c.offset), stored);
+    EXPECT_EQ(Read(c.id).value, level);
+    EXPECT_EQ(Write(c.id, c.value, ITEM_REQ_SAVE | ITEM_REQ_APPLY).status, STS_SUCCESS) << "the write after";
+    EXPECT_EQ(StoredWord(c.offset), static_cast<std::uint32_t>(c.value + 1));
+    EXPECT_EQ(Read(c.id).value, c.value);
+  }
+}
+
 TEST_F(RegulatorItems, GpioRailsAreDrivenHighOrTurnedIntoInputs) {
   const struct {
     ITEM_ID id;

@@ -1,7 +1,7 @@
 #!/bin/sh
 # tavrin installed under a prefix of its own finds what it installed,
 # relative to itself: the board profiles, and the schema that the board file
-# it writes names.
+# it writes names; the schema of its JSON is installed beside the profiles.
 #   installed_tool_test.sh CMAKE BUILD_DIR WORK_DIR
 set -eu
 cmake=$1
@@ -24,3 +24,4 @@ tavrin=$prefix/bin/tavrin
 schema=$(sed -n 's/^  "\$schema": "\(.*\)",$/\1/p' "$board/board.json")
 [ "$schema" = "$prefix/share/tavrin/boards/board.schema.json" ] || fail "the board file names the schema '$schema'"
 "$tavrin" get "New CPU Installed" --board "$board" >/dev/null || fail "get on the profile's board failed"
+[ -f "$prefix/share/tavrin/output.schema.json" ] || fail "the schema of its JSON is not installed"

@@ -3,13 +3,17 @@
 // its keys stopping every command before anything is written.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "own_board.h"
+#include "sim/board/board.h"
+#include "sim/state/board_directory.h"
 #include "tool_run.h"
 
 namespace {
@@ -47,6 +51,54 @@ TEST_F(TavrinBoardFiles, ProfilesInJsonGiveEachNameSummaryAndFile) {
   EXPECT_EQ(profiles[0]["name"], "default");
   EXPECT_TRUE(profiles[0]["summary"].get<std::string>().starts_with("the board as shipped")) << profiles[0];
   EXPECT_TRUE(std::filesystem::exists(profiles[0]["file"].get<std::string>())) << profiles[0];
+}
+
+// What the runs changed: a saved setting's NVRAM byte, a variable a program
+// made, a CMOS byte, and a flash image with two blocks of its own; a read
+// changes none of them.
+TEST_F(TavrinBoardFiles, ShowListsTheNvramCmosAndFlashThatDifferFromTheBoardAsShipped) {
+  ASSERT_EQ(run_tavrin(on_board({"list"})).exit_status, 0);
+  EXPECT_NE(board({"show"}).out.find("Differs from the board as shipped: nothing\n"), std::string::npos);
+
+  ASSERT_EQ(run_tavrin(on_board({"set", "Fast Boot", "1", "--save"})).exit_status, 0);
+  constexpr std::uint8_t kCmosOffset = 0x40;
+  const std::uint8_t shipped_cmos = sim::reset_board().devices().cmos().byte(kCmosOffset);
+  std::span<const std::uint8_t> reference = sim::board().devices().flash().contents();
+  std::string image(reinterpret_cast<const char *>(reference.data()), reference.size());
+  image[0x12345] = static_cast<char>(~image[0x12345]);
+  image[0xFFFFFF] = static_cast<char>(~image[0xFFFFFF]);
+  sim::Board &loaded = sim::load_board(directory());
+  loaded.devices().cmos().set_byte(kCmosOffset, shipped_cmos ^ 0x5A);
+  const sim::Guid guid = sim::make_guid(0x12345678, 0x9ABC, 0xDEF0, {1, 2, 3, 4, 5, 6, 7, 8});
+  loaded.firmware().nvram().define({u"ProgramsOwn", guid}, {1, 2, 3});
+  sim::save_board(directory());
+  std::ofstream(directory() / "flash.bin", std::ios::binary) << image;
+
+  const auto shown = board({"show"});
+  ASSERT_EQ(shown.exit_status, 0) << shown.err;
+  char cmos_line[64];
+  std::snprintf(cmos_line, sizeof cmos_line, "  CMOS 0x40: 0x%02X, shipped 0x%02X\n", shipped_cmos ^ 0x5A,
+                shipped_cmos);
+  EXPECT_NE(
+      shown.out.find("Differs from the board as shipped:\n"
+                     "  NVRAM ProgramsOwn: made by a program, 3 bytes\n"
+                     "  NVRAM Setup 1: 0x01, shipped 0x00\n" +
+                     std::string(cmos_line) +
+                     "  flash: 2 blocks of 4 KB differ from the reference image, the first at 0x00012000 (" +
+                     (directory() / "flash.bin").string() + ")\nResets:"),
+      std::string::npos)
+      << shown.out;
+
+  const nlohmann::json state = nlohmann::json::parse(board({"show", "--json"}).out)["state_differs"];
+  EXPECT_EQ(state["nvram"], nlohmann::json::parse(R"([
+      {"name": "ProgramsOwn", "guid": "12345678-9ABC-DEF0-0102-030405060708", "change": "made", "size": 3},
+      {"name": "Setup", "guid": "EC87D643-EBA4-4BB5-A1E5-3F3E36B20DA9", "offset": 1, "value": 1,
+       "shipped": 0}])"));
+  EXPECT_EQ(
+      state["cmos"],
+      (nlohmann::json{{{"offset", kCmosOffset}, {"value", shipped_cmos ^ 0x5A}, {"shipped", shipped_cmos}}}));
+  EXPECT_EQ(state["flash"]["blocks"], 2);
+  EXPECT_EQ(state["flash"]["first_offset"], 0x12000);
 }
 
 TEST_F(TavrinBoardFiles, InitWritesTheProfileAndShowReportsWhatDiffers) {

@@ -76,8 +76,35 @@ TEST_F(TavrinEvents, ShowsTheWatchdogResetOfAnEarlierRunAfterOtherCommands) {
 
   auto json = run_tavrin(on_board({"events", "--json"}));
   EXPECT_EQ(json.exit_status, 0) << json.err;
-  EXPECT_EQ(nlohmann::json::parse(json.out),
-            nlohmann::json({{"resets", {{{"cause", "watchdog"}, {"time_ms", reset.time_ms}}}}}));
+  EXPECT_EQ(
+      nlohmann::json::parse(json.out),
+      nlohmann::json({{"resets", {{{"cause", "watchdog"}, {"time_ms", reset.time_ms}, {"run", nullptr}}}}}));
+}
+
+// Each reset names the run it happened in: the tool's own runs by their
+// command line, and one that a run named before the board reset itself.
+TEST_F(TavrinEvents, EachResetSaysWhichRunItHappenedIn) {
+  sim::name_run("tavrin sensors --watch");
+  const sim::BoardReset watchdog = WatchdogExpires(directory());
+  sim::name_run("");
+  EXPECT_EQ(watchdog.run, "tavrin sensors --watch");
+  ASSERT_EQ(run_tavrin(on_board({"board", "reset"})).exit_status, 0);
+  ASSERT_EQ(run_tavrin({"board", "--board", directory().string(), "power-cycle"}).exit_status, 0);
+
+  const std::vector<std::string> runs{"tavrin sensors --watch",
+                                      "tavrin board reset --board " + directory().string(),
+                                      "tavrin board --board " + directory().string() + " power-cycle"};
+  const std::vector<std::string> events = tool_test::lines(run_tavrin(on_board({"events"})).out);
+  ASSERT_EQ(events.size(), runs.size());
+  const nlohmann::json resets =
+      nlohmann::json::parse(run_tavrin(on_board({"events", "--json"})).out)["resets"];
+  ASSERT_EQ(resets.size(), runs.size());
+  for (std::size_t index = 0; index < runs.size(); ++index) {
+    EXPECT_TRUE(events[index].ends_with(" s, in the run of: " + runs[index])) << events[index];
+    EXPECT_EQ(resets[index]["run"], runs[index]);
+  }
+  EXPECT_TRUE(events[1].starts_with("warm reset at ")) << events[1];
+  EXPECT_TRUE(events[2].starts_with("power cycle at ")) << events[2];
 }
 
 TEST_F(TavrinEvents, TakesNoOperands) {

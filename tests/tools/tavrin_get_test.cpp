@@ -38,7 +38,7 @@ TEST(TavrinGetTest, JsonCarriesTheStatusInWordsAndAsItsCode) {
   auto run = run_tavrin(with_item_library({"get", "Item flag", "--json"}));
   ASSERT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(nlohmann::json::parse(run.out), nlohmann::json::parse(R"({"id": "00060001", "name": "Item flag",
-                                              "value": 64, "status": "success", "status_code": 1})"));
+                                              "value": 64, "unit": null, "quantity": null, "status": "success", "status_code": 1})"));
 
   auto nameless = run_tavrin(with_item_library({"get", "000600A0", "--json"}));
   ASSERT_EQ(nameless.exit_status, 0) << nameless.err;

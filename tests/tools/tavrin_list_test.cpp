@@ -74,13 +74,15 @@ TEST(TavrinListTest, JsonHasOneObjectPerTableRow) {
     EXPECT_EQ(items[position]["id"], cells(table[position + 1], table[0])[0]) << position;
   }
   EXPECT_EQ(items[0], nlohmann::json::parse(R"({"id": "000600A0", "name": null, "kind": "value",
-                                                "flags": ["read-only"], "status": "success", "value": 0})"));
+                                                "flags": ["read-only"], "status": "success", "value": 0,
+                                                "unit": null, "quantity": null})"));
   EXPECT_EQ(items[1]["name"], "Item flag");
   EXPECT_EQ(items[1]["value"], 64);
   EXPECT_EQ(items[4],
             nlohmann::json::parse(R"({"id": "00070005", "name": "New CPU Installed", "kind": "switch",
                                                 "flags": ["read-only"], "status": "success", "value": 0,
-                                                "minimum": 0, "step": 1, "count": 2})"));
+                                                "unit": null, "quantity": null, "minimum": 0, "step": 1,
+                                                "count": 2})"));
 }
 
 // The readings and limits of `tavrin sensors`, by sensor name, from its lines

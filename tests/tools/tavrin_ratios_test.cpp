@@ -30,8 +30,8 @@ TEST(TavrinRatiosTest, EveryCoreOfTheShippedProcessorInTextAndJson) {
   ASSERT_EQ(json.exit_status, 0) << json.err;
   const nlohmann::json cores = nlohmann::json::parse(json.out);
   ASSERT_EQ(cores.size(), 16u);
-  EXPECT_EQ(cores.front(), nlohmann::json({{"core", "P0"}, {"ratio", 58}}));
-  EXPECT_EQ(cores.back(), nlohmann::json({{"core", "E7"}, {"ratio", 42}}));
+  EXPECT_EQ(cores.front(), nlohmann::json({{"core", "P0"}, {"ratio", 58}, {"unit", "x"}}));
+  EXPECT_EQ(cores.back(), nlohmann::json({{"core", "E7"}, {"ratio", 42}, {"unit", "x"}}));
 }
 
 // A ratio saved alone reads back the core's ratio until the next boot,

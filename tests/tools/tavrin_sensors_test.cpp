@@ -65,27 +65,38 @@ std::size_t display_width(std::string_view text) {
       std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
 }
 
-TEST(TavrinSensorsTest, PrintsEachGroupUnderItsHeadingWithTheSensorsInOrder) {
-  auto run = run_tavrin(with_item_library({"sensors"}));
-  ASSERT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-
-  // The chip's heading, then each group after a blank line; a fan's sources
-  // on a line of their own.
+// The chip's heading, then each group after a blank line; with --verbose a
+// fan's sources on a line of their own.
+std::vector<std::string> report_line_starts(bool verbose) {
   std::vector<std::string> expected{"superio_hwm-isa-0295", "Adapter: ISA adapter ("};
   for (const Group &group : kGroups) {
     expected.emplace_back("");
     expected.push_back(group.heading);
     for (const Sensor &sensor : group.sensors) {
       expected.push_back(sensor.name + ":");
-      if (group.key == "fans") expected.emplace_back("  sources: ");
+      if (verbose && group.key == "fans") expected.emplace_back("  sources: ");
     }
   }
-  std::vector<std::string> printed = lines(run.out);
-  ASSERT_EQ(printed.size(), expected.size()) << run.out;
-  for (std::size_t line = 0; line < printed.size(); ++line) {
-    EXPECT_EQ(printed[line].rfind(expected[line], 0), 0u) << printed[line];
+  return expected;
+}
+
+TEST(TavrinSensorsTest, PrintsEachGroupUnderItsHeadingWithTheSensorsInOrder) {
+  std::string out;
+  for (const bool verbose : {false, true}) {
+    std::vector<std::string> arguments{"sensors"};
+    if (verbose) arguments.emplace_back("--verbose");
+    auto run = run_tavrin(with_item_library(arguments));
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::vector<std::string> expected = report_line_starts(verbose);
+    std::vector<std::string> printed = lines(run.out);
+    ASSERT_EQ(printed.size(), expected.size()) << run.out;
+    for (std::size_t line = 0; line < printed.size(); ++line) {
+      EXPECT_EQ(printed[line].rfind(expected[line], 0), 0u) << printed[line];
+    }
+    if (!verbose) out = run.out;
   }
+  std::vector<std::string> printed = lines(out);
 
   // The readings end in one column, where the limits begin.
   std::optional<std::size_t> limits_column;
@@ -123,6 +134,7 @@ TEST(TavrinSensorsTest, JsonHasAnArrayPerGroupWithValuesAndLimitsInTheUnit) {
       EXPECT_EQ(sensor["unit"], group.unit);
       EXPECT_EQ(sensor["status"], "success") << sensor["name"];
       EXPECT_TRUE(sensor["value"].is_number()) << sensor["name"];
+      EXPECT_EQ(sensor.contains("sources"), group.key == "fans") << sensor["name"];
       EXPECT_EQ(sensor["id"].get<std::string>().size(), 8u);
       for (const auto &limit : sensor["limits"]) EXPECT_TRUE(limit.is_number()) << sensor["name"];
     }

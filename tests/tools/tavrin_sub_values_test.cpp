@@ -28,9 +28,12 @@ TEST(TavrinSubValuesTest, GetPrintsEachSubValueByNameWithItsRange) {
   EXPECT_EQ(nlohmann::json::parse(json.out), nlohmann::json::parse(R"json({
     "id": "030D0022", "name": "CPU System Agent Voltage(Adaptive)",
     "sub_values": [
-      {"name": "offset", "index": 0, "value": 0, "default": 0, "minimum": 0, "step": 1, "count": 1000},
-      {"name": "target", "index": 1, "value": 0, "default": 300, "minimum": 700, "step": 1, "count": 901},
-      {"name": "mode", "index": 2, "value": 0, "default": 0, "minimum": 0, "step": 1, "count": 2}],
+      {"name": "offset", "index": 0, "value": 0, "unit": "mV", "quantity": 0, "default": 0, "minimum": 0,
+       "step": 1, "count": 1000},
+      {"name": "target", "index": 1, "value": 0, "unit": "mV", "quantity": null, "default": 300,
+       "minimum": 700, "step": 1, "count": 901},
+      {"name": "mode", "index": 2, "value": 0, "unit": null, "quantity": null, "default": 0, "minimum": 0,
+       "step": 1, "count": 2}],
     "status": "success", "status_code": 1})json"));
 }
 

@@ -32,7 +32,7 @@ TEST(DescriptorTextTest, FlagWordsNameEachBitAndShowTheRestInHex) {
   EXPECT_EQ(tool::flag_words(ITEM_FLAG_READ_ONLY), Words{"read-only"});
   EXPECT_EQ(
       tool::flag_words(ITEM_FLAG_HIDDEN | ITEM_FLAG_MONITOR | ITEM_FLAG_ATTRIBUTE27 | ITEM_FLAG_READ_ONLY),
-      (Words{"read-only", "monitor", "attribute27", "hidden"}));
+      (Words{"read-only", "monitor", "host-attribute", "hidden"}));
   EXPECT_EQ(tool::flag_words(ITEM_FLAG_MONITOR | 0x80000001), (Words{"monitor", "0x80000001"}));
 }
 

@@ -37,10 +37,10 @@ struct Scale {
   std::array<Unit, 2> accepted;
 };
 
-constexpr Scale kMillivolts{{"mV", 1}, 0, " ", {{{"mV", 1}, {"V", 1000}}}};
-constexpr Scale kHundredthMillivolts{{"mV", 100}, 2, " ", {{{"mV", 100}, {"V", 100000}}}};
+constexpr Scale kMillivolts{{kMillivoltUnit, 1}, 0, " ", {{{kMillivoltUnit, 1}, {"V", 1000}}}};
+constexpr Scale kHundredthMillivolts{{kMillivoltUnit, 100}, 2, " ", {{{kMillivoltUnit, 100}, {"V", 100000}}}};
 constexpr Scale kThousandthMegahertz{{"MHz", 1000}, 3, " ", {{{"MHz", 1000}, {"kHz", 1}}}};
-constexpr Scale kRatio{{"x", 1}, 0, "", {{{"x", 1}, {"x", 1}}}};
+constexpr Scale kRatio{{kRatioUnit, 1}, 0, "", {{{kRatioUnit, 1}, {kRatioUnit, 1}}}};
 
 std::optional<Scale> scale_of(const ITEM_INFO &info) {
   if (info.count <= 0 || has_labels(info)) return std::nullopt;
@@ -124,6 +124,24 @@ std::optional<std::string> value_quantity_text(const ITEM_INFO &info, std::int32
   if (const std::optional<SensorKind> kind = sensor_kind(info)) return sensor_value_text(*kind, value);
   if ((info.flags & ITEM_FLAG_MONITOR) != 0) return raw_quantity_text(info, value);
   return quantity_text(info, value);
+}
+
+std::optional<std::string_view> unit_of(const ITEM_INFO &info) {
+  if (const std::optional<SensorKind> kind = sensor_kind(info)) return sensor_unit(*kind);
+  if (const std::optional<Scale> scale = scale_of(info)) return scale->shown.name;
+  return std::nullopt;
+}
+
+std::optional<Quantity> value_quantity(const ITEM_INFO &info, std::int32_t value) {
+  if (const std::optional<SensorKind> kind = sensor_kind(info))
+    return Quantity{static_cast<double>(value) / static_cast<double>(power_of_ten(sensor_decimals(*kind))),
+                    sensor_unit(*kind)};
+  const std::optional<Scale> scale = scale_of(info);
+  if (!scale) return std::nullopt;
+  const bool reading = (info.flags & ITEM_FLAG_MONITOR) != 0;
+  const std::int64_t raw = reading ? value : lowest_value(info.minimum) + std::int64_t{value} * info.step;
+  return Quantity{static_cast<double>(raw) / static_cast<double>(scale->shown.raw_per_unit),
+                  scale->shown.name};
 }
 
 std::string values_text(const ITEM_INFO &info) {

@@ -30,6 +30,19 @@ std::optional<std::string> quantity_text(const ITEM_INFO &info, std::int32_t ind
 // "+43.0°C", "1182 RPM"), another monitor's in its unit, a setting's index
 // as quantity_text gives it.
 std::optional<std::string> value_quantity_text(const ITEM_INFO &info, std::int32_t value);
+// A ratio's unit: a multiplier of its domain's reference clock.
+constexpr std::string_view kRatioUnit = "x";
+constexpr std::string_view kMillivoltUnit = "mV";
+
+// A value word as a number in the item's unit, for the JSON: a sensor's
+// reading (43.0 °C), a setting's index as its quantity (1200.0 mV for
+// index 40 of "DRAM Voltage"). Nothing when the item has no unit.
+struct Quantity {
+  double amount;
+  std::string_view unit;
+};
+std::optional<std::string_view> unit_of(const ITEM_INFO &info);
+std::optional<Quantity> value_quantity(const ITEM_INFO &info, std::int32_t value);
 // The item's values in words: a list's labels ("0=Disabled, 1=Auto"), a
 // sensor's limits as tavrin sensors prints them ("low = +35.0°C, high =
 // +105.0°C"), a range ("min 1000.00 mV, step 5.00 mV, count 161", in the unit

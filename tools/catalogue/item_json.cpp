@@ -1,8 +1,11 @@
 #include "tools/catalogue/item_json.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "host/item_text.h"
+#include "tools/catalogue/display_scale.h"
 #include "tools/catalogue/item_text.h"
 
 namespace tool {
@@ -19,6 +22,14 @@ void add_description_json(Json &item, const ITEM_INFO &info) {
 
 Json value_json(const ITEM_STATUS &status) {
   return host::is_success(status.status) ? Json(status.value) : Json();
+}
+
+void add_quantity_json(Json &item, const ITEM_INFO &info, const ITEM_STATUS &status) {
+  const std::optional<std::string_view> unit = unit_of(info);
+  item["unit"] = unit ? Json(*unit) : Json();
+  const std::optional<Quantity> quantity =
+      host::is_success(status.status) ? value_quantity(info, status.value) : std::nullopt;
+  item["quantity"] = quantity ? Json(quantity->amount) : Json();
 }
 
 bool has_value_range(const ITEM_INFO &info) { return !has_labels(info) && info.count > 0; }
@@ -42,9 +53,17 @@ Json sub_value_json(const SubValue &sub, SubValueDetail detail) {
   const std::string name = sub_value_name(sub.index);
   if (detail == SubValueDetail::brief)
     return {{"name", name}, {"value", sub.value}, {"default", sub.default_value}, {"count", sub.count}};
-  return {
-      {"name", name},           {"index", sub.index}, {"value", sub.value}, {"default", sub.default_value},
-      {"minimum", sub.minimum}, {"step", sub.step},   {"count", sub.count}};
+  const std::optional<std::string_view> unit = sub_value_unit(sub);
+  const std::optional<std::int64_t> quantity = sub_value_quantity(sub);
+  return {{"name", name},
+          {"index", sub.index},
+          {"value", sub.value},
+          {"unit", unit ? Json(*unit) : Json()},
+          {"quantity", quantity ? Json(*quantity) : Json()},
+          {"default", sub.default_value},
+          {"minimum", sub.minimum},
+          {"step", sub.step},
+          {"count", sub.count}};
 }
 
 }  // namespace

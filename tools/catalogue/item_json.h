@@ -20,6 +20,10 @@ void add_description_json(Json &item, const ITEM_INFO &info);
 // The value the read answered, or null when it did not succeed.
 Json value_json(const ITEM_STATUS &status);
 
+// "unit" (null for an item without one) and "quantity", the value in that
+// unit (null without a unit or a value).
+void add_quantity_json(Json &item, const ITEM_INFO &info, const ITEM_STATUS &status);
+
 // An item without labels whose values are a range: indexes 0 to count - 1.
 bool has_value_range(const ITEM_INFO &info);
 
@@ -28,7 +32,8 @@ bool has_value_range(const ITEM_INFO &info);
 // another item.
 void add_range_json(Json &item, const ITEM_INFO &info);
 
-// The sub-values of a compound item: each one's name, index, value,
+// The sub-values of a compound item: each one's name, index, value, unit
+// and quantity (as sub_value_unit and sub_value_quantity give them),
 // default, minimum, step and count; the brief form, which the page takes,
 // keeps the name, value, default and count.
 enum class SubValueDetail { full, brief };

@@ -28,7 +28,7 @@ constexpr std::array<std::pair<std::uint8_t, std::string_view>, 8> kKindNames{{
 constexpr std::array<std::pair<std::uint32_t, std::string_view>, 4> kFlagNames{{
     {ITEM_FLAG_READ_ONLY, "read-only"},
     {ITEM_FLAG_MONITOR, "monitor"},
-    {ITEM_FLAG_ATTRIBUTE27, "attribute27"},
+    {ITEM_FLAG_ATTRIBUTE27, "host-attribute"},
     {ITEM_FLAG_HIDDEN, "hidden"},
 }};
 

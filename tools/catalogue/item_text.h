@@ -23,7 +23,9 @@ std::string kind_name(ITEM_ID id);
 constexpr std::uint32_t kDataEntryBytes = sizeof(std::uint32_t);
 
 // One word per flag bit that is set, in bit order from the top; bits without
-// a name are shown together as one hex number.
+// a name are shown together as one hex number. "host-attribute" is the mark
+// the library hands the management software with some items; nothing in
+// how the item reads or writes depends on it.
 std::vector<std::string> flag_words(std::uint32_t flags);
 
 // The lowest raw value: bits 23..0 of the minimum word, a signed 24-bit number.

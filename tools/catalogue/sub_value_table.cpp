@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "tools/catalogue/display_scale.h"
 #include "tools/catalogue/item_text.h"
 
 namespace tool {
@@ -19,6 +20,8 @@ constexpr std::size_t kStepWord = 5;
 constexpr std::size_t kCountWord = 6;
 
 constexpr std::array<std::string_view, 3> kSubValueNames{"offset", "target", "mode"};
+constexpr std::uint32_t kOffsetIndex = 0;
+constexpr std::uint32_t kTargetIndex = 1;
 
 std::int32_t word(std::span<const std::uint32_t> row, std::size_t index) {
   return static_cast<std::int32_t>(row[index]);
@@ -43,6 +46,16 @@ std::optional<std::vector<SubValue>> sub_value_table(std::span<const std::uint32
                      lowest_value(row[kMinimumWord]), word(row, kStepWord), word(row, kCountWord)});
   }
   return table;
+}
+
+std::optional<std::string_view> sub_value_unit(const SubValue &sub) {
+  if (sub.index == kOffsetIndex || sub.index == kTargetIndex) return kMillivoltUnit;
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> sub_value_quantity(const SubValue &sub) {
+  if (!sub_value_unit(sub) || (sub.index == kTargetIndex && sub.value == 0)) return std::nullopt;
+  return std::int64_t{sub.minimum} + std::int64_t{sub.value} * sub.step;
 }
 
 std::string sub_value_name(std::uint32_t index) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contract/host_api.h"
@@ -36,6 +37,13 @@ std::optional<std::vector<SubValue>> sub_value_table(std::span<const std::uint32
 
 // "offset", "target", "mode" for sub-values 0, 1, 2; the index in decimal for others.
 std::string sub_value_name(std::uint32_t index);
+
+// The offset and the target are voltages in millivolts; the mode, and a
+// sub-value without a name, have no unit.
+std::optional<std::string_view> sub_value_unit(const SubValue &sub);
+// The voltage in that unit: minimum + value x step; nothing without a unit,
+// nor for a target of 0, which means no target voltage.
+std::optional<std::int64_t> sub_value_quantity(const SubValue &sub);
 
 // "offset=949 (0..1998) target=700 (0..1670) mode=1 (0..1)".
 std::string sub_values_text(const std::vector<SubValue> &table);

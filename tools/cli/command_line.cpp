@@ -131,6 +131,32 @@ std::string CommandLine::name_in(const std::vector<const char *> &arguments) con
   return app_.get_name();
 }
 
+namespace {
+
+// Letters a shell takes as they stand, outside quotes.
+bool is_plain_word(std::string_view word) {
+  return !word.empty() && std::ranges::all_of(word, [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+           std::string_view("-_./=+:,@%").find(c) != std::string_view::npos;
+  });
+}
+
+// In single quotes, a single quote written as '\''.
+std::string quoted_word(std::string_view word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string CommandLine::words_of(const std::vector<const char *> &arguments) const {
+  std::string words = app_.get_name();
+  for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument)
+    words.append(" ").append(is_plain_word(*argument) ? std::string(*argument) : quoted_word(*argument));
+  return words;
+}
+
 int CommandLine::run(int argc, const char *const *argv) {
   // What follows "--" goes to the command's operands as it stands; CLI11
   // would hand it back to the tool after an operand.

@@ -51,6 +51,11 @@ class CommandLine {
   // commands, or the tool alone, for an error met before the line is parsed.
   std::string name_in(const std::vector<const char *> &arguments) const;
 
+  // The run as a user would type it again: the tool's name, then each
+  // argument, in single quotes where a shell would take it apart
+  // ("tavrin get 'Fast Boot' --json").
+  std::string words_of(const std::vector<const char *> &arguments) const;
+
   // Parses, runs the command and checks that its output reached standard
   // output; returns the exit status.
   int run(int argc, const char *const *argv);

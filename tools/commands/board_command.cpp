@@ -23,6 +23,7 @@
 #include "sim/state/located_json.h"
 #include "sim/state/staged_capsule_file.h"
 #include "tools/board/board_profiles.h"
+#include "tools/board/state_differences.h"
 #include "tools/cli/board_directory.h"
 #include "tools/commands/command.h"
 #include "tools/text/reset_text.h"
@@ -43,9 +44,11 @@ constexpr std::string_view kHelp =
     "\n"
     "  init      write the profile's board.json into the board directory; a\n"
     "            board.json already there is left as it is\n"
-    "  show      what the board is: its board file, the keys that differ from\n"
-    "            the board as shipped, its power events with their causes, the\n"
-    "            capsule staged for the next boot and the faults it recorded\n"
+    "  show      what the board is: its board file, what differs from the board\n"
+    "            as shipped (the board file's keys, then the NVRAM and CMOS bytes\n"
+    "            and the flash blocks its runs changed), its power events with\n"
+    "            their causes, the capsule staged for the next boot and the\n"
+    "            faults it recorded\n"
     "  profiles  the shipped profiles, each with what it describes\n"
     "  reset     a warm reset: the board's registers go back to their power-on\n"
     "            values and the firmware boots, applying the settings it keeps\n"
@@ -125,6 +128,7 @@ struct BoardReport {
   std::filesystem::path directory;
   bool has_file = false;
   sim::BoardDescription description;
+  StateDifferences state;
   std::vector<sim::BoardReset> resets;
   std::shared_ptr<const sim::StagedCapsule> staged;
   std::vector<sim::SeenFault> faults;
@@ -148,12 +152,13 @@ void print_report(const BoardReport &report) {
             << "Summary: " << report.description.summary << '\n'
             << "Differs from the board as shipped:";
   const nlohmann::ordered_json keys = differences(report.description);
-  if (keys.empty()) std::cout << " nothing";
+  if (keys.empty() && report.state.empty()) std::cout << " nothing";
   std::cout << '\n';
   for (const auto &[pointer, value] : keys.items())
     std::cout << "  " << pointer << " = " << value.dump() << '\n';
+  for (const std::string &line : state_difference_lines(report.state)) std::cout << "  " << line << '\n';
   std::cout << "Resets:" << (report.resets.empty() ? " none" : "") << '\n';
-  for (const sim::BoardReset &reset : report.resets) std::cout << "  " << reset_text(reset) << '\n';
+  for (const sim::BoardReset &reset : report.resets) std::cout << "  " << reset_record_text(reset) << '\n';
   std::cout << "Staged for the next boot: " << (report.staged ? staged_text(*report.staged) : "nothing")
             << '\n';
   std::cout << "Faults seen:" << (report.faults.empty() ? " none" : "") << '\n';
@@ -171,8 +176,9 @@ nlohmann::ordered_json report_json(const BoardReport &report) {
                              : nlohmann::ordered_json()},
           {"summary", report.description.summary},
           {"differs", differences(report.description)},
+          {"state_differs", state_differences_json(report.state)},
           {"resets", resets_json(report.resets)},
-          {"staged_capsule", report.staged ? nlohmann::ordered_json{{"size", report.staged->capsule.size()},
+          {"staged_capsule", report.staged ? nlohmann::ordered_json{{"bytes", report.staged->capsule.size()},
                                                                     {"flags", report.staged->flags},
                                                                     {"method", report.staged->method}}
                                            : nlohmann::ordered_json()},
@@ -184,7 +190,8 @@ int show(const BoardOptions &options) {
   report.directory = cli::board_directory(options.board);
   report.has_file = std::filesystem::exists(report.directory / sim::kBoardFileName);
   report.description = sim::read_board_description(report.directory);
-  report.resets = sim::load_described_board(report.directory).resets();
+  report.state = state_differences(report.directory, report.description.scenario);
+  report.resets = sim::board().resets();
   // As the directory keeps it: the power-on of a board that was off
   // flashes it in this command, which only reads and keeps nothing.
   report.staged = sim::read_staged_capsule(report.directory);

@@ -20,10 +20,11 @@ namespace {
 constexpr std::string_view kHelp =
     "Usage: tavrin events [--json] [--board DIR]\n"
     "Print the board's power events, oldest first, one a line: the cause (its\n"
-    "watchdog expiring unfed, a warm reset or a power cycle from 'tavrin board',\n"
-    "or the page's controls) and the time of the board's clock when it happened:\n"
-    "  watchdog reset at 59.000 s\n"
-    "  warm reset at 61.250 s\n"
+    "watchdog expiring unfed, a warm reset or a power cycle from 'tavrin board'\n"
+    "or the page's controls), the time of the board's clock, and the command\n"
+    "line of the run it happened in:\n"
+    "  watchdog reset at 59.000 s, in the run of: tavrin sensors --watch\n"
+    "  warm reset at 61.250 s, in the run of: tavrin board reset\n"
     "The item library is not loaded and the board directory is not written.\n";
 
 constexpr std::string_view kExitHelp =
@@ -35,7 +36,7 @@ void print_resets(std::ostream &out, const std::vector<sim::BoardReset> &resets)
     out << "No resets recorded.\n";
     return;
   }
-  for (const sim::BoardReset &reset : resets) out << reset_text(reset) << '\n';
+  for (const sim::BoardReset &reset : resets) out << reset_record_text(reset) << '\n';
 }
 
 struct Options {
@@ -59,7 +60,8 @@ int run(const Options &options) {
 }
 
 Options::Options(CLI::App &command) {
-  command.add_flag(kJsonOption, json, "print one JSON object with the array \"resets\" of {cause, time_ms}");
+  command.add_flag(kJsonOption, json,
+                   "print one JSON object with the array \"resets\" of {cause, time_ms, run}");
   cli::add_board_option(command, board);
 }
 

@@ -67,6 +67,7 @@ Json item_json(const ITEM_INFO &info, const ItemReading &read) {
     item["sub_values"] = sub_values_json(*read.sub_values, SubValueDetail::full);
   } else {
     item["value"] = value_json(read.status);
+    add_quantity_json(item, info, read.status);
   }
   if (const char *label = success ? label_of(info, read.status.value) : nullptr; label != nullptr) {
     item["label"] = label;

@@ -31,7 +31,10 @@ constexpr std::string_view kHelp =
     "Usage: tavrin list [--json] [--board DIR] [--library PATH]\n"
     "Load the item library on the virtual board and print its catalogue in\n"
     "registration order: ITEM_ID, name, kind, flags, current value, and the\n"
-    "labels or the range of values.\n";
+    "labels or the range of values. The flags: read-only (not for the user to\n"
+    "change), monitor (a reading), host-attribute (a mark the library hands the\n"
+    "management software with the item; it changes nothing in how the item\n"
+    "reads or writes).\n";
 
 constexpr std::string_view kExitHelp =
     "Exit status: 0 when the catalogue was printed, 1 when the board or the\n"
@@ -91,6 +94,7 @@ Json item_json(const Listing &listing) {
     item["sub_values"] = sub_values_json(*read.sub_values, SubValueDetail::full);
   } else {
     item["value"] = value_json(read.status);
+    add_quantity_json(item, info, read.status);
   }
   add_range_json(item, info);
   return item;

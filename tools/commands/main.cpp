@@ -1,5 +1,6 @@
 // tavrin: the item tool. The first argument names a command; the command
 // takes the rest.
+#include "sim/board/board.h"
 #include "sim/trace/output.h"
 #include "tools/cli/board_directory.h"
 #include "tools/cli/command_line.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv) {
   for (const Command *command : kCommands) line.add_command(command->help, command->define);
   // The trace options, which every command takes, go before the commands parse the rest.
   std::vector<const char *> arguments(argv, argv + argc);
+  sim::name_run(line.words_of(arguments));
   try {
     const sim::TraceScope trace(sim::take_trace_options(arguments));
     return line.run(static_cast<int>(arguments.size()), arguments.data());

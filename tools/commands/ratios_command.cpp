@@ -8,6 +8,7 @@
 
 #include "tools/board/board_session.h"
 #include "tools/board/core_ratios.h"
+#include "tools/catalogue/display_scale.h"
 #include "tools/cli/board_directory.h"
 #include "tools/commands/command.h"
 #include "tools/options/board_command_options.h"
@@ -45,7 +46,8 @@ void print_json(const std::vector<CoreRatio> &ratios) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const CoreRatio &core : ratios) {
     list.push_back({{"core", core_name_text(core.core)},
-                    {"ratio", core.ratio ? nlohmann::ordered_json(*core.ratio) : nlohmann::ordered_json()}});
+                    {"ratio", core.ratio ? nlohmann::ordered_json(*core.ratio) : nlohmann::ordered_json()},
+                    {"unit", kRatioUnit}});
   }
   std::cout << list.dump(2) << '\n';
 }
@@ -73,7 +75,7 @@ int run(const Options &options) {
 }
 
 Options::Options(CLI::App &command) {
-  command.add_flag(kJsonOption, json, "print one JSON array of {core, ratio} objects");
+  command.add_flag(kJsonOption, json, "print one JSON array of {core, ratio, unit} objects");
   common.add_to(command);
 }
 

@@ -30,11 +30,11 @@ namespace sensors_command {
 namespace {
 
 constexpr std::string_view kHelp =
-    "Usage: tavrin sensors [--json] [--watch [SECONDS]] [--board DIR] [--library PATH]\n"
+    "Usage: tavrin sensors [--json] [--verbose] [--watch [SECONDS]] [--board DIR] [--library PATH]\n"
     "Load the item library on the virtual board and print the hardware monitor's\n"
     "readings as lm-sensors prints a chip's: the chip and its adapter, then under\n"
     "Temperatures, Fans and Voltages one sensor a line, its name, its reading and\n"
-    "its limits, a fan's sources on a line of their own:\n"
+    "its limits and, with --verbose, a fan's sources on a line of their own:\n"
     "  CPU:           +45.0°C  (low = +35.0°C, high = +105.0°C)\n"
     "  CPU Fan:      1500 RPM  (min = 400 RPM)\n"
     "    sources: CPU Package (the hardware's setting)\n"
@@ -47,13 +47,15 @@ constexpr std::string_view kExitHelp =
     "1 when the board or the item library cannot be loaded, 2 for a wrong\n"
     "command line.\n";
 
-std::vector<SensorReading> read_sensors(const host::Catalogue &catalogue) {
+// A fan's sources are read only when they are shown.
+std::vector<SensorReading> read_sensors(const host::Catalogue &catalogue, bool with_sources) {
   std::vector<SensorReading> readings;
   for (std::size_t position = 0; position < catalogue.size(); ++position) {
     ITEM_INFO info = catalogue.describe(position);
     std::optional<SensorKind> kind = sensor_kind(info);
     if (!kind) continue;
     readings.push_back({*kind, info, catalogue.read(position)});
+    if (!with_sources) continue;
     if (std::optional<std::uint32_t> fan = switch_fan_of(info.id))
       readings.back().sources = fan_sources(catalogue, *fan);
   }
@@ -103,8 +105,15 @@ nlohmann::ordered_json report_json(const std::vector<SensorReading> &readings) {
 constexpr int kJsonIndent = 2;
 constexpr int kJsonOnOneLine = -1;
 
-void print_readings(std::ostream &out, const host::Catalogue &catalogue, bool json, bool watching) {
-  std::vector<SensorReading> readings = read_sensors(catalogue);
+struct Shown {
+  bool json;
+  bool verbose;
+};
+
+// The JSON carries the fans' sources always, the text with --verbose.
+void print_readings(std::ostream &out, const host::Catalogue &catalogue, Shown shown, bool watching) {
+  const bool json = shown.json;
+  std::vector<SensorReading> readings = read_sensors(catalogue, json || shown.verbose);
   if (json) {
     out << report_json(readings).dump(watching ? kJsonOnOneLine : kJsonIndent) << '\n';
   } else {
@@ -115,6 +124,7 @@ void print_readings(std::ostream &out, const host::Catalogue &catalogue, bool js
 struct Options {
   BoardCommandOptions common;
   bool json = false;
+  bool verbose = false;
   WatchOption watch_option;
 
   // Binds the members to the command's options and operands.
@@ -124,14 +134,15 @@ struct Options {
 int run(const Options &options) {
   const BoardCommandOptions &common = options.common;
   const bool json = options.json;
+  const Shown shown{json, options.verbose};
   const std::optional<std::chrono::milliseconds> watch = options.watch_option.interval();
 
   std::optional<WatchLoop> loop;
   if (watch) loop.emplace();  // before the library loads, as it asks
   return on_loaded_board(cli::board_directory(common.board), item_library_path(common.library),
-                         [&loop, &watch, json](const host::Catalogue &catalogue) {
-                           auto print = [&catalogue, json, &loop](std::ostream &out) {
-                             print_readings(out, catalogue, json, loop.has_value());
+                         [&loop, &watch, json, shown](const host::Catalogue &catalogue) {
+                           auto print = [&catalogue, shown, &loop](std::ostream &out) {
+                             print_readings(out, catalogue, shown, loop.has_value());
                            };
                            if (loop) {
                              loop->run(*watch, json ? FrameLayout::lines : FrameLayout::screen, print);
@@ -146,7 +157,9 @@ Options::Options(CLI::App &command) : watch_option(command) {
   command.add_flag(
       kJsonOption, json,
       "print one JSON object with the arrays \"temperatures\", \"fans\" and \"voltages\" of {id, "
-      "name, value, unit, limits, status}, values and limits as numbers in the unit");
+      "name, value, unit, limits, status}, values and limits as numbers in the unit, a fan's "
+      "sources with it");
+  command.add_flag("--verbose", verbose, "show each fan's sources on a line of their own");
   common.add_to(command);
 }
 

@@ -28,6 +28,7 @@ constexpr StatusCause kCauses[] = {
     {0x80000020, "", "flash access could not be opened"},
     {0x80000021, "", "the read-back buffer is smaller than the flash"},
     {0x80000030, "", "the firmware refused a flash erase or write"},
+    {kStatusUpdateFlagNotSet, "", "the flash was written, but the firmware's update flag could not be set"},
     {kCallerRefused, "", "the caller identifier is not accepted"},
     {0x80001000, "", "not a capsule of the expected kind"},
     {0x80001001, "", "wrong capsule size, or the firmware refused a part of the capsule"},

@@ -9,6 +9,9 @@
 namespace tavrin_flash {
 
 constexpr std::uint32_t kStatusSuccess = 0;
+// The update wrote the flash, but the firmware variable FTMActiveFlag that
+// set-update-flag asks for could not be set.
+constexpr std::uint32_t kStatusUpdateFlagNotSet = 0x80000031;
 
 // "0x80001002 the firmware refused the flash method (Security verification
 // failed.)": the code, its cause, and the library's message when the call

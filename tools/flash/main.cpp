@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/board/board.h"
 #include "sim/trace/output.h"
 #include "tools/cli/board_directory.h"
 #include "tools/cli/command_line.h"
@@ -141,6 +142,7 @@ int main(int argc, char **argv) {
   }
   // The trace options, which every command takes, go before the commands parse the rest.
   std::vector<const char *> arguments(argv, argv + argc);
+  sim::name_run(line.words_of(arguments));
   try {
     const sim::TraceScope trace(sim::take_trace_options(arguments));
     return line.run(static_cast<int>(arguments.size()), arguments.data());

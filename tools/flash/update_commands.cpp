@@ -88,6 +88,18 @@ int stage_for_next_boot(const Invocation &invocation) {
   return cli::kExitSuccess;
 }
 
+// An update that wrote the flash but could not set the update flag: the
+// board directory keeps the written flash, and the exit says the update is
+// not whole.
+int flag_not_set(const Invocation &invocation, std::uint32_t status, const std::string &message) {
+  library_failure("update", status, message);
+  keep_board(invocation.board);
+  std::cerr << "tavrin-flash update: the board directory's flash holds the new image, but FTMActiveFlag "
+               "is not set; mend what failed ('tavrin board show' lists the faults seen) and run the "
+               "update again to set it\n";
+  return cli::kExitFailure;
+}
+
 int check_capsule(const Invocation &invocation) {
   std::vector<std::uint8_t> capsule = read_capsule(invocation);
   const FlashLibrary library;
@@ -107,7 +119,8 @@ int update_firmware(const Invocation &invocation) {
   if (status != kStatusSuccess) return library_failure("update", status, library.message());
   ProgressBar bar(std::cerr, isatty(STDERR_FILENO) != 0, library.block_count(), library.block_count());
   status = library.update(capsule.data(), bar.callback(), invocation.flags);
-  bar.finish(status == kStatusSuccess);
+  bar.finish(status == kStatusSuccess || status == kStatusUpdateFlagNotSet);
+  if (status == kStatusUpdateFlagNotSet) return flag_not_set(invocation, status, library.message());
   if (status != kStatusSuccess) return update_failure(invocation, status, library.message());
   if (library.message() != kUpdateCompleted) return stage_for_next_boot(invocation);
   keep_board(invocation.board);

@@ -7,6 +7,7 @@
 
 #include "tools/flash/capsule_image.h"
 #include "tools/options/value_error.h"
+#include "tools/serve/guarded_server.h"
 #include "tools/serve/page_assets.h"
 #include "tools/text/whole_number.h"
 
@@ -79,29 +80,64 @@ void add_security_headers(httplib::Response &response) {
   response.set_header("Cache-Control", "no-store");
 }
 
+// Answers the JSON the work gives, or the error it threw.
+void answer_json(httplib::Response &response, const std::function<Json()> &work) {
+  try {
+    response.set_content(work().dump(), kJsonType);
+  } catch (const ApiError &error) {
+    answer_error(response, error.http_status(), error.what());
+  } catch (const ValueError &error) {
+    answer_error(response, kBadRequest, error.what());
+  } catch (const std::exception &error) {
+    answer_error(response, kServerError, error.what());
+  }
+}
+
 using Work = std::function<Json(const httplib::Request &)>;
 
-// Runs the work and answers its JSON, or the error it threw.
 httplib::Server::Handler json_route(Work work) {
   return [work = std::move(work)](const httplib::Request &request, httplib::Response &response) {
-    try {
-      response.set_content(work(request).dump(), kJsonType);
-    } catch (const ApiError &error) {
-      answer_error(response, error.http_status(), error.what());
-    } catch (const ValueError &error) {
-      answer_error(response, kBadRequest, error.what());
-    } catch (const std::exception &error) {
-      answer_error(response, kServerError, error.what());
-    }
+    answer_json(response, [&] { return work(request); });
   };
 }
 
-// A write's JSON body: bounded, of the JSON type, an object.
-Json json_body(const httplib::Request &request) {
-  if (request.body.size() > kLargestJsonBody) throw ApiError(kTooLarge, "the body is too large");
+// The body as it arrives, whole or in chunks, read only up to its bound: a
+// body that goes past it is answered 413 at once, and its connection ends
+// rather than read the rest. No route takes a form's parts.
+std::string bounded_body(const httplib::Request &request, httplib::Response &response,
+                         const httplib::ContentReader &reader) {
+  if (request.is_multipart_form_data()) {
+    GuardedServer::close_after_this_request(response);
+    throw ApiError(kUnsupportedType, "a multipart form is not taken");
+  }
+  const std::size_t bound = body_bound(request);
+  std::string body;
+  bool over = false;
+  const bool whole = reader([&body, &over, bound](const char *data, std::size_t size) {
+    over = size > bound - body.size();
+    if (!over) body.append(data, size);
+    return !over;
+  });
+  if (whole) return body;
+  GuardedServer::close_after_this_request(response);
+  if (over) throw ApiError(kTooLarge, "the body is larger than " + std::to_string(bound) + " bytes");
+  throw ApiError(kBadRequest, "the body did not arrive whole");
+}
+
+using BodyWork = std::function<Json(const httplib::Request &, const std::string &body)>;
+
+httplib::Server::HandlerWithContentReader body_route(BodyWork work) {
+  return [work = std::move(work)](const httplib::Request &request, httplib::Response &response,
+                                  const httplib::ContentReader &reader) {
+    answer_json(response, [&] { return work(request, bounded_body(request, response, reader)); });
+  };
+}
+
+// A write's JSON body: of the JSON type, an object.
+Json json_body(const httplib::Request &request, const std::string &body) {
   if (!request.get_header_value("Content-Type").starts_with(kJsonType))
     throw ApiError(kUnsupportedType, "the body must be application/json");
-  return parse_request(request.body);
+  return parse_request(body);
 }
 
 std::uint64_t since_of(const httplib::Request &request) {
@@ -131,24 +167,26 @@ void add_routes(httplib::Server &server, BoardService &service, RequestChecks ch
   server.Get(R"(/api/items/(\d+))", json_route([&service](const httplib::Request &request) {
                return service.item(request.matches[1]);
              }));
-  server.Post(R"(/api/items/(\d+))", json_route([&service](const httplib::Request &request) {
-                return service.write_item(request.matches[1], json_body(request));
+  server.Post(R"(/api/items/(\d+))",
+              body_route([&service](const httplib::Request &request, const std::string &body) {
+                return service.write_item(request.matches[1], json_body(request, body));
               }));
   server.Get("/api/ratios", json_route([&service](const httplib::Request &) { return service.ratios(); }));
-  server.Post("/api/ratios", json_route([&service](const httplib::Request &request) {
-                return service.write_ratio(json_body(request));
+  server.Post("/api/ratios", body_route([&service](const httplib::Request &request, const std::string &body) {
+                return service.write_ratio(json_body(request, body));
               }));
   server.Get("/api/sensors", json_route([&service](const httplib::Request &request) {
                return service.sensors(since_of(request));
              }));
   server.Get("/api/events", json_route([&service](const httplib::Request &) { return service.events(); }));
-  server.Post("/api/power", json_route([&service](const httplib::Request &request) {
-                return service.power_event(json_body(request));
+  server.Post("/api/power", body_route([&service](const httplib::Request &request, const std::string &body) {
+                return service.power_event(json_body(request, body));
               }));
   server.Get("/api/firmware",
              json_route([&service](const httplib::Request &) { return service.firmware_info(); }));
-  server.Post(std::string(kCapsulePath), json_route([&service](const httplib::Request &request) {
-                return service.check_capsule(request.body);
+  server.Post(std::string(kCapsulePath),
+              body_route([&service](const httplib::Request &, const std::string &body) {
+                return service.check_capsule(body);
               }));
   server.set_error_handler([](const httplib::Request &request, httplib::Response &response) {
     if (!response.body.empty()) return;

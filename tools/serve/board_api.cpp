@@ -137,6 +137,7 @@ Json item_json(const host::Catalogue &catalogue, std::size_t position) {
     item["text"] = sub_values_text(*read.sub_values);
   } else {
     item["value"] = value_json(read.status);
+    add_quantity_json(item, info, read.status);
     item["text"] = success ? labelled_value(info, read.status.value) : "-";
   }
   add_range_json(item, info);

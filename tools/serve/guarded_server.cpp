@@ -11,12 +11,24 @@
 
 namespace tool::serve {
 
+namespace {
+
+// A worker serves one connection at a time, and runs its routes itself.
+thread_local bool closing_after_request = false;
+
+}  // namespace
+
 GuardedServer::GuardedServer() : waiting_(kConnectionsPerClient, kWorkers - 1) {
   new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
 }
 
 void GuardedServer::widen_backlog() {
   if (::listen(svr_sock_, kBacklog) != 0) throw std::system_error(errno, std::generic_category(), "listen");
+}
+
+void GuardedServer::close_after_this_request(httplib::Response &response) {
+  response.set_header("Connection", "close");
+  closing_after_request = true;
 }
 
 void GuardedServer::stop_serving() {
@@ -43,7 +55,8 @@ void GuardedServer::serve_connection(socket_t socket, WaitingConnections::Id id)
     const WaitingConnections::Clock::time_point deadline = WaitingConnections::Clock::now() + kRequestTime;
     stream.set_deadline(deadline);
     bool closed = false;
-    if (!process_request(stream, left == 1, closed, nullptr) || closed) return;
+    closing_after_request = false;
+    if (!process_request(stream, left == 1, closed, nullptr) || closed || closing_after_request) return;
     // A request that ran out of time is answered 400, and its connection ends.
     if (WaitingConnections::Clock::now() >= deadline) return;
   }

@@ -36,6 +36,11 @@ class GuardedServer : public httplib::Server {
   // Stops accepting and closes every connection, so that the workers end.
   void stop_serving();
 
+  // Called from a route: the connection ends once this request is answered,
+  // as one whose body was left unread must (the rest of it is no request),
+  // and the answer says so.
+  static void close_after_this_request(httplib::Response &response);
+
  private:
   bool process_and_close_socket(socket_t socket) override;
   // Serves the connection's requests until one fails, the client leaves or

@@ -32,10 +32,18 @@ std::string reset_text(const sim::BoardReset &reset) {
   return text.str();
 }
 
+std::string reset_record_text(const sim::BoardReset &reset) {
+  std::string text = reset_text(reset);
+  if (!reset.run.empty()) text.append(", in the run of: ").append(reset.run);
+  return text;
+}
+
 Json resets_json(const std::vector<sim::BoardReset> &resets) {
   Json list = Json::array();
   for (const sim::BoardReset &reset : resets)
-    list.push_back({{"cause", sim::reset_cause_text(reset.cause)}, {"time_ms", reset.time_ms}});
+    list.push_back({{"cause", sim::reset_cause_text(reset.cause)},
+                    {"time_ms", reset.time_ms},
+                    {"run", reset.run.empty() ? Json() : Json(reset.run)}});
   return list;
 }
 

@@ -13,7 +13,12 @@ namespace tool {
 // time of the board's clock when it happened.
 std::string reset_text(const sim::BoardReset &reset);
 
-// [{"cause": "watchdog", "time_ms": 59000}...], in the order given.
+// The same and, when it is known, the run it happened in:
+// "watchdog reset at 59.000 s, in the run of: tavrin sensors --watch".
+std::string reset_record_text(const sim::BoardReset &reset);
+
+// [{"cause": "watchdog", "time_ms": 59000, "run": "tavrin sensors --watch"}...],
+// in the order given; "run" is null when the run is not known.
 Json resets_json(const std::vector<sim::BoardReset> &resets);
 
 }  // namespace tool

@@ -100,18 +100,22 @@ TEST_F(ServeApi, ItemsShowTheirValuesAndRangesAsTheToolDoes) {
     std::string name;
     std::string text_end;
     std::string range_text;
+    Json unit;
   } cases[] = {
-      {"CPU", "°C)", "low = +35.0°C, high = +105.0°C"},
-      {"+12V", " V)", "min = +10.800 V, max = +13.200 V"},
-      {"Chassis Fan 1", " RPM)", "min = 200 RPM"},
-      {"CPU Input Voltage", "30 (1800.00 mV)", "min 1500.00 mV, step 10.00 mV, count 61"},
-      {"Fast Boot", "0 (Disabled)", "0=Disabled, 1=Auto"},
+      {"CPU", "°C)", "low = +35.0°C, high = +105.0°C", "°C"},
+      {"+12V", " V)", "min = +10.800 V, max = +13.200 V", "V"},
+      {"Chassis Fan 1", " RPM)", "min = 200 RPM", "RPM"},
+      {"CPU Input Voltage", "30 (1800.00 mV)", "min 1500.00 mV, step 10.00 mV, count 61", "mV"},
+      {"Fast Boot", "0 (Disabled)", "0=Disabled, 1=Auto", nullptr},
   };
   for (const auto &c : cases) {
     const Json item = body_of(client_.Get(item_path(c.name)));
     EXPECT_TRUE(item["text"].get<std::string>().ends_with(c.text_end)) << item;
     EXPECT_EQ(item["range_text"], c.range_text) << item;
+    EXPECT_EQ(item["unit"], c.unit) << item;
+    EXPECT_EQ(item["quantity"].is_null(), c.unit.is_null()) << item;
   }
+  EXPECT_EQ(body_of(client_.Get(item_path("CPU Input Voltage")))["quantity"], 1800.0);
   const Json volts = body_of(client_.Get(item_path("+12V")));
   const std::string text = volts["text"];
   EXPECT_EQ(std::lround(std::stod(text.substr(text.find(" (") + 2)) * 1000), volts["value"].get<long>())
@@ -219,6 +223,9 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
       {"a body over its bound", page, fast_boot, std::string(5000, ' ') + write, kJsonType, 413},
       {"a body that is not JSON", page, fast_boot, "value=Auto", kJsonType, 400},
       {"a body of another type", page, fast_boot, write, "text/plain", 415},
+      {"a multipart form", page, fast_boot, "--x\r\n\r\n--x--\r\n", "multipart/form-data; boundary=x", 415},
+      {"a multipart form for the capsule", page, "/api/firmware/check", "--x\r\n\r\n--x--\r\n",
+       "multipart/form-data; boundary=x", 415},
       {"a value outside the range", page, fast_boot, R"({"value": "2", "save": true})", kJsonType, 400},
       {"a value that is no label", page, fast_boot, R"({"value": "Sometimes"})", kJsonType, 400},
       {"a key the write does not take", page, fast_boot, R"({"value": "Auto", "sav": true})", kJsonType, 400},
@@ -282,6 +289,30 @@ TEST_F(ServeApi, PowerEventsBootTheBoardAndAreKeptWithTheirCauses) {
   const tool_test::ToolRun events = tool_test::run_tavrin({"events", "--board", served_.board().string()});
   EXPECT_NE(events.out.find("warm reset at "), std::string::npos) << events.out << events.err;
   EXPECT_NE(events.out.find("power cycle at "), std::string::npos) << events.out;
+}
+
+// A chunked body is read as it comes, and only up to its bound: one chunk
+// past it is answered at once, while the client has not ended the body.
+TEST_F(ServeApi, AChunkedBodyIsReadOnlyUpToItsBound) {
+  const std::string fast_boot = item_path("Fast Boot");
+  const std::string write = R"({"value": "Auto", "save": true})";
+  const httplib::Result chunked = client_.Post(
+      fast_boot, served_.page_headers(),
+      [&write](std::size_t, httplib::DataSink &sink) {
+        sink.write(write.data(), write.size());
+        sink.done();
+        return true;
+      },
+      kJsonType);
+  ASSERT_TRUE(chunked);
+  EXPECT_EQ(chunked->status, kOk) << chunked->body;
+  EXPECT_EQ(body_of(client_.Get(fast_boot))["text"], "1 (Auto)");
+
+  const std::size_t json_bound = 4 * 1024;
+  for (const std::string &path : {fast_boot, std::string("/api/ratios")}) {
+    EXPECT_EQ(served_.status_of_unfinished_chunked_body(path, json_bound + 1), "413") << path;
+  }
+  EXPECT_EQ(body_of(client_.Get(fast_boot))["text"], "1 (Auto)");
 }
 
 TEST_F(ServeApi, ReadsFromElsewhereAreRefusedToo) {

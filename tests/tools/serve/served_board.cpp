@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdlib>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,21 @@ httplib::Headers ServedBoard::page_headers() const {
 }
 
 std::string ServedBoard::status_of_announced_body(const std::string &path, const std::string &length) const {
+  return status_of_raw_request("POST " + path + " HTTP/1.1\r\nHost: " + host() +
+                               "\r\nAuthorization: Bearer " + token_ + "\r\nContent-Length: " + length +
+                               "\r\nContent-Type: application/octet-stream\r\n\r\n");
+}
+
+std::string ServedBoard::status_of_unfinished_chunked_body(const std::string &path, std::size_t size) const {
+  std::ostringstream chunk_size;
+  chunk_size << std::hex << size;
+  return status_of_raw_request("POST " + path + " HTTP/1.1\r\nHost: " + host() +
+                               "\r\nAuthorization: Bearer " + token_ +
+                               "\r\nTransfer-Encoding: chunked\r\nContent-Type: application/json\r\n\r\n" +
+                               chunk_size.str() + "\r\n" + std::string(size, ' ') + "\r\n");
+}
+
+std::string ServedBoard::status_of_raw_request(const std::string &request) const {
   const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
@@ -112,9 +128,6 @@ std::string ServedBoard::status_of_announced_body(const std::string &path, const
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   std::string status_line;
   if (connect(connection, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
-    const std::string request = "POST " + path + " HTTP/1.1\r\nHost: " + host() +
-                                "\r\nAuthorization: Bearer " + token_ + "\r\nContent-Length: " + length +
-                                "\r\nContent-Type: application/octet-stream\r\n\r\n";
     if (write(connection, request.data(), request.size()) == static_cast<ssize_t>(request.size()))
       status_line = line_from(connection, kStartTimeoutMs);
   }

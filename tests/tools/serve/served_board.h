@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
@@ -28,8 +29,14 @@ class ServedBoard {
   // The status code of the answer to a POST with the token whose headers
   // announce a body of `length` bytes, none of which is sent.
   std::string status_of_announced_body(const std::string &path, const std::string &length) const;
+  // The same for a chunked POST with the token whose first chunk, of `size`
+  // bytes, is sent and whose body is never ended.
+  std::string status_of_unfinished_chunked_body(const std::string &path, std::size_t size) const;
 
  private:
+  // The status code of the answer to the request's bytes, sent as they stand.
+  std::string status_of_raw_request(const std::string &request) const;
+
   std::filesystem::path board_;
   pid_t server_ = -1;
   int port_ = 0;

@@ -234,14 +234,20 @@ async function pollSensors() {
 
 // Events
 
-// Each cause in words, as tavrin events prints it.
-const EVENT_WORDS = { watchdog: "watchdog reset", "warm-reset": "warm reset", "power-cycle": "power cycle" };
+// As tavrin events prints it: the cause, the board's time, and the run it
+// happened in when that is known.
+const RESET_NAMES = { "watchdog": "watchdog reset", "warm-reset": "warm reset", "power-cycle": "power cycle" };
+
+function resetText(reset) {
+  const text = (RESET_NAMES[reset.cause] ?? reset.cause) + " at " + (reset.time_ms / 1000).toFixed(3) + " s";
+  return reset.run === null ? text : text + ", in the run of: " + reset.run;
+}
 
 async function pollEvents() {
   try {
     const { resets } = await api("events");
     const list = document.getElementById("event-list");
-    const items = resets.map((reset) => element("li", { textContent: (EVENT_WORDS[reset.cause] || reset.cause) + " at " + (reset.time_ms / 1000).toFixed(3) + " s" }));
+    const items = resets.map((reset) => element("li", { textContent: resetText(reset) }));
     list.replaceChildren(...(items.length ? items : [element("li", { textContent: "No resets recorded." })]));
   } catch (error) {
     show("events: " + error.message, true);

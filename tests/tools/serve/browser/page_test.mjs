@@ -94,11 +94,11 @@ test("the page shows the board and changes it", async () => {
     const watchdog = page.locator("#groups tr", { has: page.locator("td.name", { hasText: /^Watch Dog Timer$/ }) });
     await watchdog.locator("input").fill("2");
     await watchdog.locator("button.set").click();
-    await page.locator("#event-list li", { hasText: /^watchdog reset at \d+\.\d{3} s$/ }).waitFor();
+    await page.locator("#event-list li", { hasText: /^watchdog reset at \d+\.\d{3} s, in the run of: tavrin serve / }).waitFor();
     await page.locator("#power-reset").click();
-    await page.locator("#event-list li", { hasText: /^warm reset at \d+\.\d{3} s$/ }).waitFor();
+    await page.locator("#event-list li", { hasText: /^warm reset at \d+\.\d{3} s, in the run of: tavrin serve / }).waitFor();
     const events = execFileSync(process.env.TAVRIN, ["events", "--board", board], { encoding: "utf8" });
-    assert.match(events, /^watchdog reset at .*\nwarm reset at /);
+    assert.match(events, /^watchdog reset at \d+\.\d{3} s, in the run of: tavrin serve .*\nwarm reset at \d+\.\d{3} s, in the run of: tavrin serve /);
 
     const plot = "canvas.sensor-plot[data-sensor='CPU']";
     await page.waitForSelector(plot + "[data-last-time]");
