@@ -25,6 +25,7 @@
 #include "tools/board/board_profiles.h"
 #include "tools/board/state_differences.h"
 #include "tools/cli/board_directory.h"
+#include "tools/commands/board_recording.h"
 #include "tools/commands/command.h"
 #include "tools/text/reset_text.h"
 
@@ -38,6 +39,8 @@ constexpr std::string_view kHelp =
     "       tavrin board show [--json] [--board DIR]\n"
     "       tavrin board profiles [--json]\n"
     "       tavrin board reset|power-cycle [--board DIR]\n"
+    "       tavrin board import RECORDING [--board DIR]\n"
+    "       tavrin board replay RECORDING [--board DIR]\n"
     "What the virtual board is. A board directory may hold board.json, which\n"
     "describes the board and how it misbehaves (its keys are documented in\n"
     "board.schema.json beside the profiles); without it the board is as shipped.\n"
@@ -54,13 +57,25 @@ constexpr std::string_view kHelp =
     "            values and the firmware boots, applying the settings it keeps\n"
     "            (saved with tavrin set --save); NVRAM, CMOS and the flash stay\n"
     "  power-cycle  the power off and on again, the same for the board\n"
+    "  import    make the board directory a board that answers as the recording\n"
+    "            (made with the recording driver) shows: its port and MSR reads\n"
+    "            in the order they were read, its CPUID leaves, the bytes of each\n"
+    "            mapping and the firmware's answer to each SMI; board.json takes\n"
+    "            the processor's keys from the recorded MSRs and says which\n"
+    "            values came from the recording, the rest are as shipped\n"
+    "  replay    run the recorded program with its arguments again, through the\n"
+    "            recording driver, on a board imported from the recording (or on\n"
+    "            --board DIR as it is), and report the first access that differs\n"
+    "            from the recording: its number, what was recorded, what was seen\n"
+    "\n"
     "A boot flashes the capsule that an update left for it (tavrin-flash update\n"
     "with a caller the firmware defers), once, as the update's flags say; show\n"
     "says whether one is staged.\n";
 
 constexpr std::string_view kExitHelp =
-    "Exit status: 0 on success, 1 when the board or the profile cannot be read or\n"
-    "written, 2 for a wrong command line.\n";
+    "Exit status: 0 on success, 1 when the board, the profile or the recording\n"
+    "cannot be read or written, 2 for a wrong command line, 3 when a replayed\n"
+    "access differs from the recording.\n";
 
 constexpr std::string_view kSchemaKey = "$schema";
 
@@ -235,8 +250,20 @@ int power_event(const BoardOptions &options, sim::ResetCause cause) {
   return kExitSuccess;
 }
 
+// import and replay take the recording.
+int recorded_board(const BoardOptions &options) {
+  const std::string &what = options.operands.front();
+  if (options.operands.size() != 2) throw UsageError("board " + what + " needs the RECORDING");
+  if (options.json || !options.profile.empty()) throw UsageError("board " + what + " takes only --board");
+  if (what == "import") return import_board(options.operands[1], options.board);
+  return replay_board(options.operands[1], options.board);
+}
+
 int run(const BoardOptions &options) {
-  if (options.operands.empty()) throw UsageError("board needs init, show, profiles, reset or power-cycle");
+  if (options.operands.empty())
+    throw UsageError("board needs init, show, profiles, reset, power-cycle, import or replay");
+  if (options.operands.front() == "import" || options.operands.front() == "replay")
+    return recorded_board(options);
   if (options.operands.size() > 1) throw UsageError("unexpected argument '" + options.operands[1] + "'");
   const std::string &what = options.operands.front();
   if (options.json && what != "show" && what != "profiles")
@@ -256,14 +283,15 @@ BoardOptions::BoardOptions(CLI::App &command) {
   command.add_flag(kJsonOption, json,
                    "show: print one JSON object; profiles: one JSON array of {name, summary, file}");
   cli::add_board_option(command, board);
-  command.add_option(kOperands, operands, "init, show, profiles, reset or power-cycle");
+  command.add_option(kOperands, operands, "init, show, profiles, reset, power-cycle, import or replay");
 }
 
 }  // namespace
 }  // namespace board_command
 
 extern const Command kBoardCommand{
-    {"board", "what the virtual board is: init from a profile, show, profiles; reset, power-cycle",
+    {"board",
+     "what the virtual board is: init from a profile, show, profiles; reset, power-cycle; import, replay",
      board_command::kHelp, board_command::kExitHelp},
     define_command<board_command::BoardOptions, board_command::run>};
 
