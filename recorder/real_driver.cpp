@@ -1,16 +1,17 @@
 #include "recorder/real_driver.h"
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+
+#include "recorder/platform.h"
 
 namespace recorder {
 namespace {
 
 template <typename Function>
 void bind(void *library, const char *name, Function &function) {
-  function = reinterpret_cast<Function>(dlsym(library, name));
+  function = reinterpret_cast<Function>(library_function(library, name));
   if (function == nullptr) std::fprintf(stderr, "xelt recorder: the driver library has no %s\n", name);
 }
 
@@ -24,10 +25,10 @@ RealDriver load_real_driver(const char *variable) {
                  variable);
     return driver;
   }
-  // Local, so that its functions do not stand in for the recorder's own.
-  void *library = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  std::string error;
+  void *library = load_library(name, error);
   if (library == nullptr) {
-    std::fprintf(stderr, "xelt recorder: cannot load the driver library %s: %s\n", name, dlerror());
+    std::fprintf(stderr, "xelt recorder: cannot load the driver library %s: %s\n", name, error.c_str());
     return driver;
   }
   bind(library, "GetPortVal", driver.get_port_val);
@@ -41,7 +42,8 @@ RealDriver load_real_driver(const char *variable) {
   bind(library, "AllocatePhysMemory", driver.allocate_phys_memory);
   bind(library, "FreePhysMemory", driver.free_phys_memory);
   bind(library, "SEG32_CALLBACK", driver.seg32_callback);
-  if (driver.get_port_val == &GetPortVal) {
+  if (driver.get_port_val != nullptr &&
+      in_this_library(reinterpret_cast<const void *>(driver.get_port_val))) {
     std::fprintf(stderr, "xelt recorder: %s is the recorder itself, not a driver\n", name);
     return RealDriver{};
   }

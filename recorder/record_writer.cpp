@@ -42,6 +42,12 @@ RecordWriter &RecordWriter::u64(std::uint64_t value) {
   return u32(static_cast<std::uint32_t>(value >> 32));
 }
 
+RecordWriter &RecordWriter::text(std::string_view text) {
+  u32(static_cast<std::uint32_t>(text.size()));
+  bytes_.insert(bytes_.end(), text.begin(), text.end());
+  return *this;
+}
+
 void RecordWriter::literal_run(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return;
   u32(static_cast<std::uint32_t>(bytes.size()));

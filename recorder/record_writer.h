@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "recorder/recording_format.h"
@@ -22,6 +23,8 @@ class RecordWriter {
   RecordWriter &i32(int value) { return u32(static_cast<std::uint32_t>(value)); }
   // A pointer or handle as a 64-bit word, whatever the process's word size.
   RecordWriter &pointer(const void *value) { return u64(reinterpret_cast<std::uintptr_t>(value)); }
+  // Its length u32, then its bytes.
+  RecordWriter &text(std::string_view text);
   // The bytes as runs: a repeated byte longer than a few as one run, the
   // rest as they are, after their total length.
   RecordWriter &byte_block(std::span<const std::uint8_t> bytes);

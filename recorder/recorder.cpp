@@ -5,6 +5,7 @@
 #include <span>
 
 #include "recorder/changed_runs.h"
+#include "recorder/platform.h"
 
 namespace recorder {
 namespace {
@@ -17,7 +18,13 @@ std::string recording_path() {
 }  // namespace
 
 Recorder::Recorder()
-    : driver_(load_real_driver(kDriverVariable)), file_(recording_path(), sizeof(XELT_PHYS)) {}
+    : driver_(load_real_driver(kDriverVariable)), file_(recording_path(), sizeof(XELT_PHYS)) {
+  RecordWriter program = record(RecordKind::kProgram);
+  const std::vector<std::string> arguments = program_arguments();
+  program.u32(static_cast<std::uint32_t>(arguments.size()));
+  for (const std::string &argument : arguments) program.text(argument);
+  write(program);
+}
 
 void Recorder::write(RecordWriter &record) { file_.write(record.finish()); }
 

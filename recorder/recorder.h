@@ -27,6 +27,8 @@ inline constexpr const char *kRecordingVariable = "XELT_RECORD_FILE";
 
 class Recorder {
  public:
+  // Opens the recording and writes its first record, the program's
+  // arguments.
   Recorder();
 
   const RealDriver &driver() const { return driver_; }

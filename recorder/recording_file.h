@@ -21,12 +21,12 @@ class RecordingFile {
 
   void write(const std::vector<std::uint8_t> &record);
   // False once the file could not be opened or written.
-  bool writing() const { return descriptor_ >= 0; }
+  bool writing() const { return file_ >= 0; }
 
  private:
   void fail(const std::string &why);
   std::string path_;
-  int descriptor_ = -1;
+  std::intptr_t file_ = -1;
 };
 
 }  // namespace recorder

@@ -27,7 +27,11 @@ enum class RecordKind : std::uint16_t {
   kFree = 10,
   kProgressCall = 11,
   kMappingBytes = 12,
+  kProgram = 13,  // the recorded program's arguments, the first record
 };
+
+// The result the driver answers a call it made with; 0 is a refused one.
+inline constexpr int kCallDone = 1;
 
 // When a kMappingBytes record took a mapping's bytes.
 enum class BytesMoment : std::uint8_t {

@@ -1,6 +1,9 @@
 // The recording driver's cost per driver call: each call made through the
 // recorder (which forwards it to the board and writes its record to a
-// file) beside the same call made on the board directly, in the same run.
+// file) beside the same call made on the board directly, in the same run;
+// and a board made from the recording of a tavrin list on the shipped
+// board: the recording read and checked, its answers taken and written as
+// the board directory's text.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 #include <unistd.h>
@@ -8,10 +11,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "contract/driver.h"
+#include "recorder/recording_reader.h"
 #include "sim/board/board.h"
+#include "sim/state/replayed_answers_file.h"
+#include "tools/board/recording_import.h"
 
 namespace {
 
@@ -93,27 +103,58 @@ void RecordedMsrRead(benchmark::State &state) { msr_read(state, recorder_calls()
 void DirectMapAndUnmap(benchmark::State &state) { map_and_unmap(state, kDirect); }
 void RecordedMapAndUnmap(benchmark::State &state) { map_and_unmap(state, recorder_calls()); }
 
+// The recording of a tavrin list, made before the benchmarks run.
+std::vector<std::uint8_t> &list_recording() {
+  static std::vector<std::uint8_t> bytes;
+  return bytes;
+}
+
+void ImportOfAListRecording(benchmark::State &state) {
+  for (auto _ : state) {
+    const recorder::Recording recording = recorder::parse_recording(list_recording());
+    benchmark::DoNotOptimize(
+        sim::replayed_answers_text(tool::import_recording(recording, "list.rec").answers));
+  }
+  state.counters["recording_bytes"] = static_cast<double>(list_recording().size());
+}
+
 BENCHMARK(DirectPortRead);
 BENCHMARK(RecordedPortRead);
 BENCHMARK(DirectMsrRead);
 BENCHMARK(RecordedMsrRead);
 BENCHMARK(DirectMapAndUnmap);
 BENCHMARK(RecordedMapAndUnmap);
+BENCHMARK(ImportOfAListRecording)->Unit(benchmark::kMillisecond);
+
+// tavrin list on a shipped board of its own, recorded into `recording`.
+bool record_a_list(const std::string &folder, const std::string &recording) {
+  const std::string command =
+      "TAVRIN_BOARD_DIR=" + folder +
+      "/board LD_PRELOAD=" RECORDER_PATH " XELT_RECORD_DRIVER=" DRIVER_PATH " XELT_RECORD_FILE=" + recording +
+      " " ITEM_TOOL_PATH " list >/dev/null";
+  if (std::system(command.c_str()) != 0) return false;
+  std::ifstream in(recording, std::ios::binary);
+  list_recording().assign(std::istreambuf_iterator<char>(in), {});
+  return true;
+}
 
 }  // namespace
 
 // The recorder forwards to the board this process links, and records into
-// a file of its own, removed at the end.
+// a folder of its own, removed at the end.
 int main(int argc, char **argv) {
-  char recording[] = "/tmp/recorder_bench.XXXXXX";
-  const int descriptor = mkstemp(recording);
-  if (descriptor < 0) return 1;
-  close(descriptor);
+  char folder[] = "/tmp/recorder_bench.XXXXXX";
+  if (mkdtemp(folder) == nullptr) return 1;
+  const std::string recording = std::string(folder) + "/calls.rec";
+  if (!record_a_list(folder, std::string(folder) + "/list.rec")) {
+    std::fprintf(stderr, "cannot record a tavrin list\n");
+    return 1;
+  }
   setenv("XELT_RECORD_DRIVER", DRIVER_PATH, 1);
-  setenv("XELT_RECORD_FILE", recording, 1);
+  setenv("XELT_RECORD_FILE", recording.c_str(), 1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::remove(recording);
+  std::filesystem::remove_all(folder);
   return 0;
 }

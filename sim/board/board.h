@@ -16,6 +16,7 @@
 
 #include "sim/base/board_mutex.h"
 #include "sim/board/board_devices.h"
+#include "sim/board/replayed_answers.h"
 #include "sim/board/scenario.h"
 #include "sim/core/access_log.h"
 #include "sim/core/board_core.h"
@@ -54,6 +55,9 @@ class Board {
   Clock &clock() { return clock_; }
   DebugChannel &debug() { return debug_; }
   FirmwareTableService &firmware_table_service() { return firmware_table_service_; }
+  // What a board made from a recording answers in place of its devices;
+  // empty on every other board.
+  ReplayedAnswers &replayed_answers() { return replayed_answers_; }
   // The parts its devices are built on.
   BoardCore core() { return {mutex_, log_, memory_, clock_, ports_}; }
   // The board's devices and its firmware; a board built without them
@@ -101,6 +105,7 @@ class Board {
   Clock clock_;
   DebugChannel debug_;
   FirmwareTableService firmware_table_service_;
+  ReplayedAnswers replayed_answers_;
   // The firmware holds on to the flash chip, so it is destroyed before the devices.
   std::unique_ptr<BoardDevices> devices_;
   std::unique_ptr<Firmware> firmware_;

@@ -1,5 +1,6 @@
 #include "sim/core/memory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -166,6 +167,16 @@ void Memory::write_back(const Mapping &mapping) {
     mapping.mmio->write(mapping.mmio_offset + at, now.subspan(at, run_end - at));
     at = run_end;
   }
+}
+
+void Memory::show_in_mapping(XELT_HANDLE handle, std::uint32_t offset, std::span<const std::uint8_t> bytes) {
+  BoardLock lock(mutex_);
+  const auto found = mappings_.find(handle_id(handle));
+  if (found == mappings_.end() || offset >= found->second.info.length) return;
+  Mapping &mapping = found->second;
+  const std::size_t length = std::min<std::size_t>(bytes.size(), mapping.info.length - offset);
+  std::memcpy(static_cast<std::uint8_t *>(mapping.pointer) + offset, bytes.data(), length);
+  if (mapping.mmio) std::memcpy(mapping.as_mapped.data() + offset, bytes.data(), length);
 }
 
 std::optional<MappingInfo> Memory::unmap(XELT_HANDLE handle, const void *pointer) {

@@ -104,6 +104,11 @@ class Memory {
   // handle in *handle (never null), or null when the range is empty or not
   // wholly in one region, or a fault knob says so.
   void *map(std::uint64_t physical, std::uint32_t length, XELT_HANDLE *handle);
+  // The bytes put into an open mapping at an offset, as if the range had
+  // held them when it was mapped: an MMIO device takes them as no write of
+  // the library's. What lies past the mapping's end is left out; a handle
+  // that names no mapping changes nothing.
+  void show_in_mapping(XELT_HANDLE handle, std::uint32_t offset, std::span<const std::uint8_t> bytes);
   // The mapping released, or none when the handle and pointer do not name
   // an open mapping (then nothing changes).
   std::optional<MappingInfo> unmap(XELT_HANDLE handle, const void *pointer);

@@ -29,6 +29,18 @@ std::string port_width_fault(const char *function, std::uint8_t size) {
   return std::string(function) + " with access width " + std::to_string(size);
 }
 
+// A recorded SMI's answer: each change put into the held mappings of its
+// range.
+void show_smi_answers(sim::Board &board, const std::vector<sim::MappingChanges> &answers) {
+  for (const sim::MappingInfo &held : board.memory().open_mappings()) {
+    for (const sim::MappingChanges &answer : answers) {
+      if (answer.range != sim::MappedRange{held.physical, held.length}) continue;
+      for (const sim::ByteChange &change : answer.changes)
+        board.memory().show_in_mapping(held.handle, change.offset, change.bytes);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" {
@@ -39,6 +51,8 @@ int TAVRIN_STDCALL GetPortVal(std::uint16_t port, std::uint32_t *value, std::uin
   if (!value) return refuse(board, "GetPortVal without a value");
   if (!is_port_width(size)) return refuse(board, port_width_fault("GetPortVal", size));
   *value = board.ports().read(port, size);
+  if (const std::uint32_t *recorded = board.replayed_answers().port_reads.next({port, size}))
+    *value = *recorded;
   board.log().add(sim::PortRead{port, size, *value});
   return kDone;
 }
@@ -63,7 +77,11 @@ int TAVRIN_STDCALL SetPortValReg(std::uint16_t port, std::uint32_t value, std::u
   sim::SmiRegisters loaded;
   std::copy(registers, registers + loaded.size(), loaded.begin());
   board.log().add(sim::SmiWrite{port, size, value, loaded});
-  board.ports().write_with_registers(port, value, size, loaded);
+  if (const auto *answers = board.replayed_answers().smi_answers.next_once({port, size})) {
+    show_smi_answers(board, *answers);
+  } else {
+    board.ports().write_with_registers(port, value, size, loaded);
+  }
   return kDone;
 }
 
@@ -72,6 +90,7 @@ int TAVRIN_STDCALL Xelt_ReadMSR(std::uint32_t index, std::uint32_t value[2]) {
   sim::BoardLock lock(board.mutex());
   if (!value) return refuse(board, "Xelt_ReadMSR without a value");
   std::optional<std::uint64_t> read = board.msrs().read(index);
+  if (const std::uint64_t *recorded = board.replayed_answers().msr_reads.next(index)) read = *recorded;
   std::uint64_t register_value = read.value_or(0);
   value[0] = static_cast<std::uint32_t>(register_value);
   value[1] = static_cast<std::uint32_t>(register_value >> 32);
@@ -94,6 +113,8 @@ int TAVRIN_STDCALL Xelt_ReadCPUID(std::uint32_t leaf, std::uint32_t subleaf, std
   sim::BoardLock lock(board.mutex());
   if (!regs) return refuse(board, "Xelt_ReadCPUID without registers");
   sim::CpuidResult result = board.cpuid().read(leaf, subleaf);
+  if (const sim::CpuidResult *recorded = board.replayed_answers().cpuid.next({leaf, subleaf}))
+    result = *recorded;
   regs[0] = result.eax;
   regs[1] = result.ebx;
   regs[2] = result.ecx;
@@ -110,6 +131,8 @@ void *TAVRIN_STDCALL MapPhysToLin(XELT_PHYS physical, std::uint32_t length, XELT
     return nullptr;
   }
   void *linear = board.memory().map(physical, length, handle);
+  const std::vector<std::uint8_t> *recorded = board.replayed_answers().mappings.next({physical, length});
+  if (linear && recorded) board.memory().show_in_mapping(*handle, 0, *recorded);
   board.log().add(sim::MemoryMap{physical, length, linear != nullptr});
   return linear;
 }

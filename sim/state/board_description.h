@@ -11,8 +11,16 @@ namespace sim {
 
 constexpr std::string_view kShippedBoardSummary = "the board as shipped";
 
+// A board made from a recording: the file in the board directory whose
+// answers it replays (replayed_answers_file.h), and which values those are.
+struct RecordedValues {
+  std::string answers{};
+  std::string values{};
+};
+
 struct BoardDescription {
   std::string summary{kShippedBoardSummary};
+  RecordedValues recorded{};
   Scenario scenario{};
   BoardKnobs knobs{};
 };

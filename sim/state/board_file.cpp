@@ -13,6 +13,7 @@
 #include "sim/state/fault_record.h"
 #include "sim/state/located_file.h"
 #include "sim/state/located_json.h"
+#include "sim/state/replayed_answers_file.h"
 
 namespace sim {
 namespace {
@@ -184,6 +185,17 @@ class BoardFileReader {
   BoardDescription description_;
 };
 
+// The answers file the board file names, which lies in the directory.
+ReplayedAnswers read_replayed_answers(const std::filesystem::path &directory, const std::string &name) {
+  const std::filesystem::path file(name);
+  if (file.has_parent_path() || file.is_absolute() || name == "." || name == "..")
+    throw BoardStateError((directory / kBoardFileName).string() + ": /recorded/answers: \"" + name +
+                          "\" must name a file in the board directory");
+  if (!std::filesystem::exists(directory / file))
+    throw BoardStateError((directory / file).string() + ": the recorded answers are gone");
+  return parse_located_file(directory / file, parse_replayed_answers, ReplayedAnswers{});
+}
+
 }  // namespace
 
 BoardDescription parse_board_description(std::string_view text) { return BoardFileReader(text).read(); }
@@ -197,6 +209,8 @@ Board &load_described_board(const std::filesystem::path &directory) {
   const BoardDescription description = read_board_description(directory);
   read_fault_record(directory);  // a broken record stops the run before anything changes
   Board &board = load_board(directory, description.scenario);
+  if (!description.recorded.answers.empty())
+    board.replayed_answers() = read_replayed_answers(directory, description.recorded.answers);
   apply_knobs(description.knobs, description.scenario, board);
   if (powered_on_at_load(directory)) apply_power_on_knobs(description.knobs, description.scenario, board);
   return board;

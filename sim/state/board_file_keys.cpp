@@ -147,6 +147,25 @@ BoardFileKey summary_key() {
       .set = [](BoardDescription &board, const json &value) { board.summary = value.get<std::string>(); }};
 }
 
+std::vector<BoardFileKey> recorded_keys() {
+  return {
+      {.pointer = "/recorded/answers",
+       .kind = KeyKind::kText,
+       .description = "A board made from a recording: the file in the board directory whose port, MSR, "
+                      "CPUID and mapped-memory answers the board gives in place of its devices', in the "
+                      "order they were recorded; empty: none.",
+       .get = [](const BoardDescription &board) { return json(board.recorded.answers); },
+       .set = [](BoardDescription &board,
+                 const json &value) { board.recorded.answers = value.get<std::string>(); }},
+      {.pointer = "/recorded/values",
+       .kind = KeyKind::kText,
+       .description = "Which of the board's values came from the recording; the rest are as shipped.",
+       .get = [](const BoardDescription &board) { return json(board.recorded.values); },
+       .set = [](BoardDescription &board,
+                 const json &value) { board.recorded.values = value.get<std::string>(); }},
+  };
+}
+
 constexpr std::int64_t kSmbusBaseAlignment = 32;
 
 BoardFileKey aligned(BoardFileKey key, std::int64_t multiple) {
@@ -506,8 +525,8 @@ std::vector<BoardFileKey> fault_keys() {
 
 std::vector<BoardFileKey> all_keys() {
   std::vector<BoardFileKey> keys{summary_key()};
-  for (auto group :
-       {processor_keys, chipset_keys, smbus_device_keys, fan_keys, sensor_keys, firmware_keys, fault_keys}) {
+  for (auto group : {processor_keys, chipset_keys, smbus_device_keys, fan_keys, sensor_keys, firmware_keys,
+                     fault_keys, recorded_keys}) {
     for (BoardFileKey &key : group()) keys.push_back(std::move(key));
   }
   return keys;

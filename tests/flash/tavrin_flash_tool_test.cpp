@@ -147,8 +147,7 @@ TEST_F(TavrinFlashToolTest, CommandsThatChangeNothingWriteNoBoardFiles) {
   const std::string cap = capsule();
   const std::string board = "--board " + file("board-given").string() + " ";
   for (const std::string &command : std::vector<std::string>{
-           "info", "check " + cap, "--no-capsule-service backup " + file("back").string(),
-           "update --caller-id 0x0200 " + cap}) {
+           "info", "check " + cap, "--no-capsule-service backup " + file("back").string()}) {
     SCOPED_TRACE(command);
     EXPECT_EQ(tool(board + command).exit_status, 0);
     EXPECT_FALSE(fs::exists(file("board-given")));
@@ -170,11 +169,20 @@ TEST_F(TavrinFlashToolTest, UpdateFlashesTheDefaultBoardWithItsProgressOnLines) 
   EXPECT_EQ(file_text(file("back")), file_text(default_board() / "flash.bin"));
 }
 
-TEST_F(TavrinFlashToolTest, AnUpdateTheFirmwareDefersSaysThatNothingWasWritten) {
-  const ToolRun run = tool("update --caller-id=0x0200 " + capsule());
+// The staged file's head: its flags word at byte 12, then the method and
+// the capsule's length; the capsule follows at byte 24.
+TEST_F(TavrinFlashToolTest, AnUpdateTheFirmwareDefersIsKeptForTheNextBootWithItsFlags) {
+  const ToolRun run = tool("update --caller-id=0x0200 --flags=clear-nv,set-update-flag " + capsule());
   EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_EQ(run.out, "nothing written: the firmware applies the capsule at the next boot\n");
+  EXPECT_EQ(run.out,
+            "nothing written yet: the firmware keeps the capsule and flashes it at the next boot "
+            "('tavrin board reset')\n");
   EXPECT_THAT(run.out + run.err, testing::Not(HasSubstr("integrity")));
+  EXPECT_FALSE(fs::exists(default_board() / "flash.bin"));
+  const std::string staged = file_text(default_board() / "staged-capsule.bin");
+  ASSERT_EQ(staged.size(), 24 + shared_capsule().bytes().size());
+  EXPECT_EQ(staged.substr(12, 12), std::string("\x00\x88\x00\x00\x02\x00\x00\x00\x00\x10\x00\x01", 12));
+  EXPECT_TRUE(staged.ends_with(shared_capsule().bytes()));
 }
 
 TEST_F(TavrinFlashToolTest, AFileThatIsNotExactlyACapsuleIsRefusedBeforeTheLibrary) {

@@ -8,7 +8,7 @@
 
 #include "recorder/changed_runs.h"
 #include "recorder/record_writer.h"
-#include "tests/recorder/recording_reader.h"
+#include "recorder/recording_reader.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(ByteBlock, ReadsBackAsItsBytesWithLongRepeatsAsOneRun) {
   for (const Case &test : cases) {
     const Bytes payload = block_payload(test.bytes);
     EXPECT_EQ(payload.size(), test.payload_size) << test.name;
-    recorder_test::Fields fields(payload);
+    recorder::Fields fields(payload);
     EXPECT_EQ(fields.byte_block(), test.bytes) << test.name;
     EXPECT_TRUE(fields.at_end()) << test.name;
   }

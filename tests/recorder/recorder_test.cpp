@@ -7,35 +7,23 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/recorder/recording_reader.h"
+#include "recorder/recording_reader.h"
+#include "tests/recorder/tool_runs.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using recorder::BytesMoment;
+using recorder::Fields;
+using recorder::Record;
 using recorder::RecordKind;
-using recorder_test::Fields;
-using recorder_test::Record;
 
-struct ToolRun {
-  int exit_status;
-  std::string out;
-  std::string err;
-  std::string trace;
-};
-
-std::string file_text(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using recorder_test::ToolRun;
 
 class RecorderTest : public testing::Test {
  protected:
@@ -54,21 +42,15 @@ class RecorderTest : public testing::Test {
   ToolRun run(const std::string &command, const std::string &recording = "") {
     const fs::path board = path("board");
     fs::remove_all(board);
-    std::string line = "TAVRIN_BOARD_DIR=" + board.string();
-    if (!recording.empty()) {
-      line += std::string(" LD_PRELOAD=") + RECORDER_PATH + " XELT_RECORD_DRIVER=" + DRIVER_PATH +
-              " XELT_RECORD_FILE=" + recording;
-    }
-    line += " " + command + " --trace=" + path("trace").string() + " </dev/null >" + path("out").string() +
-            " 2>" + path("err").string();
-    const int status = std::system(line.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(path("out")), file_text(path("err")),
-            file_text(path("trace"))};
+    std::string environment = "TAVRIN_BOARD_DIR=" + board.string();
+    if (!recording.empty()) environment += " " + recorder_test::recording_environment(recording);
+    return recorder_test::run_tool(folder_, environment,
+                                   command + " --trace=" + recorder_test::trace_file(folder_).string());
   }
 
   // The command run plainly and recorded: the same answers and the same
   // accesses of the board, and a recording that reads back whole.
-  recorder_test::Recording recorded(const std::string &command) {
+  recorder::Recording recorded(const std::string &command) {
     const ToolRun plain = run(command);
     EXPECT_EQ(plain.exit_status, 0) << command << ": " << plain.err;
     const ToolRun through_recorder = run(command, path("recording").string());
@@ -76,13 +58,13 @@ class RecorderTest : public testing::Test {
     EXPECT_EQ(through_recorder.out, plain.out) << command;
     EXPECT_EQ(through_recorder.err, plain.err) << command;
     EXPECT_TRUE(through_recorder.trace == plain.trace) << command << ": the board's trace differs";
-    return recorder_test::read_recording(path("recording"));
+    return recorder::read_recording(path("recording"));
   }
 
   fs::path folder_;
 };
 
-std::vector<const Record *> of_kind(const recorder_test::Recording &recording, RecordKind kind) {
+std::vector<const Record *> of_kind(const recorder::Recording &recording, RecordKind kind) {
   std::vector<const Record *> found;
   for (const Record &record : recording.records) {
     if (record.kind == kind) found.push_back(&record);
@@ -99,7 +81,7 @@ std::size_t count_lines(const std::string &text, const std::string &start) {
 
 // Every mapping comes with its bytes as mapped and its changes before it is
 // released.
-void expect_bytes_beside_every_mapping(const recorder_test::Recording &recording) {
+void expect_bytes_beside_every_mapping(const recorder::Recording &recording) {
   const auto &records = recording.records;
   for (std::size_t index = 0; index + 1 < records.size(); ++index) {
     if (records[index].kind == RecordKind::kMap) {
@@ -107,14 +89,14 @@ void expect_bytes_beside_every_mapping(const recorder_test::Recording &recording
       Fields map(records[index].payload);
       const std::uint64_t physical = map.u64();
       const std::uint32_t length = map.u32();
-      const auto bytes = recorder_test::mapping_bytes(records[index + 1]);
+      const auto bytes = recorder::mapping_bytes(records[index + 1]);
       EXPECT_EQ(bytes.moment, BytesMoment::kMapped) << "record " << index + 1;
       EXPECT_EQ(bytes.physical, physical) << "record " << index + 1;
       EXPECT_EQ(bytes.whole.size(), length) << "record " << index + 1;
     }
     if (records[index + 1].kind == RecordKind::kUnmap) {
       ASSERT_EQ(records[index].kind, RecordKind::kMappingBytes) << "record " << index;
-      EXPECT_EQ(recorder_test::mapping_bytes(records[index]).moment, BytesMoment::kUnmapping)
+      EXPECT_EQ(recorder::mapping_bytes(records[index]).moment, BytesMoment::kUnmapping)
           << "record " << index;
     }
   }
@@ -185,11 +167,11 @@ TEST_F(RecorderTest, MappingsCarryTheirBytesAndAVariableRequestItsBlockBeforeAnd
   EXPECT_EQ(of_kind(recording, RecordKind::kMap).size(), count_lines(run(kItemTool + " list").trace, "map "));
   expect_bytes_beside_every_mapping(recording);
 
-  recorder_test::MappedMemory memory;
+  recorder::MappedMemory memory;
   std::vector<std::uint8_t> written;
   for (std::size_t index = 0; index + 2 < records.size(); ++index) {
     if (records[index].kind == RecordKind::kMappingBytes) {
-      const auto bytes = recorder_test::mapping_bytes(records[index]);
+      const auto bytes = recorder::mapping_bytes(records[index]);
       memory.apply(bytes);
       if (bytes.moment == BytesMoment::kUnmapping) written = memory.bytes(bytes.handle);
       continue;
@@ -201,11 +183,11 @@ TEST_F(RecorderTest, MappingsCarryTheirBytesAndAVariableRequestItsBlockBeforeAnd
     if (smi.u32() != kVariableRequest) continue;
     ASSERT_GE(index, 2u);
     EXPECT_EQ(records[index - 1].kind, RecordKind::kUnmap);
-    const auto request = recorder_test::mapping_bytes(records[index - 2]);
+    const auto request = recorder::mapping_bytes(records[index - 2]);
     EXPECT_EQ(request.moment, BytesMoment::kUnmapping);
     EXPECT_FALSE(request.runs.empty()) << "the library wrote no request block";
     ASSERT_EQ(records[index + 1].kind, RecordKind::kMap);
-    const auto answer = recorder_test::mapping_bytes(records[index + 2]);
+    const auto answer = recorder::mapping_bytes(records[index + 2]);
     EXPECT_EQ(answer.physical, request.physical);
     EXPECT_NE(answer.whole, written) << "the firmware's answer is not in the next mapping";
     return;
@@ -229,6 +211,19 @@ TEST_F(RecorderTest, AnUnwritableRecordingIsReportedOnceAndChangesNothing) {
               plain.err.size())
         << unrecorded.err;
   }
+}
+
+// The recorder named as the real driver would forward to itself: it says
+// so, whether it stands in front of the board's library or not.
+TEST_F(RecorderTest, TheRecorderNamedAsTheDriverIsRefused) {
+  const std::string environment = std::string("TAVRIN_BOARD_DIR=") + path("board").string() +
+                                  " LD_PRELOAD=" + RECORDER_PATH + " XELT_RECORD_DRIVER=" + RECORDER_PATH +
+                                  " XELT_RECORD_FILE=" + path("recording").string();
+  const ToolRun run = recorder_test::run_tool(folder_, environment, kItemTool + " list");
+  EXPECT_NE(
+      run.err.find(std::string("xelt recorder: ") + RECORDER_PATH + " is the recorder itself, not a driver"),
+      std::string::npos)
+      << run.err;
 }
 
 #endif
@@ -259,8 +254,8 @@ TEST_F(RecorderTest, RecordingACapsuleCheckChangesNoAnswerAndShowsEverySmisBlock
   for (std::size_t index = 0; index < records.size(); ++index) {
     if (records[index].kind != RecordKind::kSmiWrite) continue;
     ASSERT_TRUE(index > 0 && index + 1 < records.size());
-    EXPECT_EQ(recorder_test::mapping_bytes(records[index - 1]).moment, BytesMoment::kBeforeSmi) << index;
-    EXPECT_EQ(recorder_test::mapping_bytes(records[index + 1]).moment, BytesMoment::kAfterSmi) << index;
+    EXPECT_EQ(recorder::mapping_bytes(records[index - 1]).moment, BytesMoment::kBeforeSmi) << index;
+    EXPECT_EQ(recorder::mapping_bytes(records[index + 1]).moment, BytesMoment::kAfterSmi) << index;
   }
   // The first request asks the capsule service for its flash policy, and
   // the reply lands in a held mapping.
@@ -271,7 +266,7 @@ TEST_F(RecorderTest, RecordingACapsuleCheckChangesNoAnswerAndShowsEverySmisBlock
   bool answered = false;
   for (std::size_t index = smis.front()->number + 1;
        index < records.size() && records[index].kind == RecordKind::kMappingBytes; ++index) {
-    answered = answered || !recorder_test::mapping_bytes(records[index]).runs.empty();
+    answered = answered || !recorder::mapping_bytes(records[index]).runs.empty();
   }
   EXPECT_TRUE(answered) << "no mapping changed across the first SMI";
   expect_bytes_beside_every_mapping(recording);

@@ -81,11 +81,13 @@ const std::vector<Layer> &SourceLayers() {
       // catalogue's text, the operands read against it, the board's access.
       {"tools/catalogue", {"tools/text", "tools/cli", "host", "contract"}},
       {"tools/options", {"tools/catalogue", "tools/text", "tools/cli", "host", "contract"}},
+      // The board's access reads recordings, which the recorder's reader checks.
       {"tools/board",
-       {"tools/options", "tools/catalogue", "tools/text", "tools/cli", "host", "sim", "contract"}},
+       {"tools/options", "tools/catalogue", "tools/text", "tools/cli", "host", "sim", "recorder",
+        "contract"}},
       {"tools/commands",
        {"tools/catalogue", "tools/options", "tools/board", "tools/text", "tools/cli", "host", "sim",
-        "contract"}},
+        "recorder", "contract"}},
       {"tools/serve",
        {"tools/commands", "tools/catalogue", "tools/options", "tools/board", "tools/text", "tools/flash",
         "tools/cli", "host", "sim", "contract"}},

@@ -24,7 +24,9 @@ using tool_test::with_item_library;
 TEST_F(TavrinOnItsOwnBoard, SavedSettingIsReadBackByTheNextRun) {
   auto set = run_tavrin(on_board({"set", "Fast Boot", "1", "--save"}));
   ASSERT_EQ(set.exit_status, 0) << set.err;
-  EXPECT_EQ(set.err, "");
+  EXPECT_EQ(set.err,
+            "tavrin set: saved, but no boot applies this setting: the firmware keeps the value and programs "
+            "nothing from it\n");
 
   auto get = run_tavrin(on_board({"get", "Fast Boot"}));
   EXPECT_EQ(get.exit_status, 0) << get.err;

@@ -16,10 +16,11 @@ constexpr std::string_view kBoardInLocalAppData = "tavrin/board";
 
 const std::string_view kBoardDirectoryHelp =
     "The virtual board's state (its NVRAM variables and CMOS in nvram.json, its\n"
-    "flash in flash.bin) survives between runs in a board directory: --board DIR,\n"
-    "else %TAVRIN_BOARD_DIR%, else %LOCALAPPDATA%\\tavrin\\board. A fresh\n"
-    "directory starts as the board is shipped. tavrin and tavrin-flash use the\n"
-    "same directory.\n";
+    "registers while it is on in running.json, its flash in flash.bin, a capsule\n"
+    "kept for its next boot in staged-capsule.bin) survives between runs in a\n"
+    "board directory: --board DIR, else %TAVRIN_BOARD_DIR%, else\n"
+    "%LOCALAPPDATA%\\tavrin\\board. A fresh directory starts as the board is\n"
+    "shipped. tavrin and tavrin-flash use the same directory.\n";
 
 const std::string_view kDefaultBoardDirectoryText = "%TAVRIN_BOARD_DIR%, else %LOCALAPPDATA%\\tavrin\\board";
 

@@ -6,20 +6,26 @@
 
 #include <filesystem>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "sim/board/board.h"
+#include "sim/firmware/staged_capsule.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_file.h"
 #include "sim/state/board_file_keys.h"
 #include "sim/state/fault_record.h"
 #include "sim/state/file_io.h"
 #include "sim/state/located_json.h"
+#include "sim/state/staged_capsule_file.h"
 #include "tools/board/board_profiles.h"
 #include "tools/board/state_differences.h"
 #include "tools/cli/board_directory.h"
+#include "tools/commands/board_recording.h"
 #include "tools/commands/command.h"
 #include "tools/text/reset_text.h"
 
@@ -33,6 +39,8 @@ constexpr std::string_view kHelp =
     "       tavrin board show [--json] [--board DIR]\n"
     "       tavrin board profiles [--json]\n"
     "       tavrin board reset|power-cycle [--board DIR]\n"
+    "       tavrin board import RECORDING [--board DIR]\n"
+    "       tavrin board replay RECORDING [--board DIR]\n"
     "What the virtual board is. A board directory may hold board.json, which\n"
     "describes the board and how it misbehaves (its keys are documented in\n"
     "board.schema.json beside the profiles); without it the board is as shipped.\n"
@@ -41,17 +49,33 @@ constexpr std::string_view kHelp =
     "            board.json already there is left as it is\n"
     "  show      what the board is: its board file, what differs from the board\n"
     "            as shipped (the board file's keys, then the NVRAM and CMOS bytes\n"
-    "            and the flash blocks its runs changed), the resets and the\n"
+    "            and the flash blocks its runs changed), its power events with\n"
+    "            their causes, the capsule staged for the next boot and the\n"
     "            faults it recorded\n"
     "  profiles  the shipped profiles, each with what it describes\n"
     "  reset     a warm reset: the board's registers go back to their power-on\n"
     "            values and the firmware boots, applying the settings it keeps\n"
     "            (saved with tavrin set --save); NVRAM, CMOS and the flash stay\n"
-    "  power-cycle  the power off and on again, the same for the board\n";
+    "  power-cycle  the power off and on again, the same for the board\n"
+    "  import    make the board directory a board that answers as the recording\n"
+    "            (made with the recording driver) shows: its port and MSR reads\n"
+    "            in the order they were read, its CPUID leaves, the bytes of each\n"
+    "            mapping and the firmware's answer to each SMI; board.json takes\n"
+    "            the processor's keys from the recorded MSRs and says which\n"
+    "            values came from the recording, the rest are as shipped\n"
+    "  replay    run the recorded program with its arguments again, through the\n"
+    "            recording driver, on a board imported from the recording (or on\n"
+    "            --board DIR as it is), and report the first access that differs\n"
+    "            from the recording: its number, what was recorded, what was seen\n"
+    "\n"
+    "A boot flashes the capsule that an update left for it (tavrin-flash update\n"
+    "with a caller the firmware defers), once, as the update's flags say; show\n"
+    "says whether one is staged.\n";
 
 constexpr std::string_view kExitHelp =
-    "Exit status: 0 on success, 1 when the board or the profile cannot be read or\n"
-    "written, 2 for a wrong command line.\n";
+    "Exit status: 0 on success, 1 when the board, the profile or the recording\n"
+    "cannot be read or written, 2 for a wrong command line, 3 when a replayed\n"
+    "access differs from the recording.\n";
 
 constexpr std::string_view kSchemaKey = "$schema";
 
@@ -121,8 +145,19 @@ struct BoardReport {
   sim::BoardDescription description;
   StateDifferences state;
   std::vector<sim::BoardReset> resets;
+  std::shared_ptr<const sim::StagedCapsule> staged;
   std::vector<sim::SeenFault> faults;
 };
+
+// "a capsule of 16781312 bytes, flags 0x00008800, flash method 2", for the
+// capsule the firmware keeps for the next boot.
+std::string staged_text(const sim::StagedCapsule &staged) {
+  std::ostringstream text;
+  text << "a capsule of " << staged.capsule.size() << " bytes, flags 0x" << std::hex << std::setw(8)
+       << std::setfill('0') << staged.flags << std::dec << ", flash method " << unsigned{staged.method}
+       << ", flashed at the next boot";
+  return text.str();
+}
 
 void print_report(const BoardReport &report) {
   std::cout << "Board directory: " << report.directory.string() << '\n'
@@ -139,6 +174,8 @@ void print_report(const BoardReport &report) {
   for (const std::string &line : state_difference_lines(report.state)) std::cout << "  " << line << '\n';
   std::cout << "Resets:" << (report.resets.empty() ? " none" : "") << '\n';
   for (const sim::BoardReset &reset : report.resets) std::cout << "  " << reset_record_text(reset) << '\n';
+  std::cout << "Staged for the next boot: " << (report.staged ? staged_text(*report.staged) : "nothing")
+            << '\n';
   std::cout << "Faults seen:" << (report.faults.empty() ? " none" : "") << '\n';
   for (const sim::SeenFault &fault : report.faults)
     std::cout << "  " << fault.source << ": " << fault.what << " (" << fault.count << "x)\n";
@@ -156,6 +193,10 @@ nlohmann::ordered_json report_json(const BoardReport &report) {
           {"differs", differences(report.description)},
           {"state_differs", state_differences_json(report.state)},
           {"resets", resets_json(report.resets)},
+          {"staged_capsule", report.staged ? nlohmann::ordered_json{{"bytes", report.staged->capsule.size()},
+                                                                    {"flags", report.staged->flags},
+                                                                    {"method", report.staged->method}}
+                                           : nlohmann::ordered_json()},
           {"faults", faults}};
 }
 
@@ -166,6 +207,9 @@ int show(const BoardOptions &options) {
   report.description = sim::read_board_description(report.directory);
   report.state = state_differences(report.directory, report.description.scenario);
   report.resets = sim::board().resets();
+  // As the directory keeps it: the power-on of a board that was off
+  // flashes it in this command, which only reads and keeps nothing.
+  report.staged = sim::read_staged_capsule(report.directory);
   report.faults = sim::read_fault_record(report.directory);
   if (options.json) {
     std::cout << report_json(report).dump(2) << '\n';
@@ -198,14 +242,28 @@ int profiles(const BoardOptions &options) {
 int power_event(const BoardOptions &options, sim::ResetCause cause) {
   const std::filesystem::path directory = cli::board_directory(options.board);
   sim::Board &board = sim::load_described_board(directory);
+  const bool staged = board.firmware().staged_capsule() != nullptr;
   board.reset(cause);
   sim::save_described_board(directory);
-  std::cout << reset_text(board.resets().back()) << ": the firmware booted\n";
+  std::cout << reset_text(board.resets().back()) << ": the firmware booted"
+            << (staged ? ", flashing the capsule staged for it" : "") << '\n';
   return kExitSuccess;
 }
 
+// import and replay take the recording.
+int recorded_board(const BoardOptions &options) {
+  const std::string &what = options.operands.front();
+  if (options.operands.size() != 2) throw UsageError("board " + what + " needs the RECORDING");
+  if (options.json || !options.profile.empty()) throw UsageError("board " + what + " takes only --board");
+  if (what == "import") return import_board(options.operands[1], options.board);
+  return replay_board(options.operands[1], options.board);
+}
+
 int run(const BoardOptions &options) {
-  if (options.operands.empty()) throw UsageError("board needs init, show, profiles, reset or power-cycle");
+  if (options.operands.empty())
+    throw UsageError("board needs init, show, profiles, reset, power-cycle, import or replay");
+  if (options.operands.front() == "import" || options.operands.front() == "replay")
+    return recorded_board(options);
   if (options.operands.size() > 1) throw UsageError("unexpected argument '" + options.operands[1] + "'");
   const std::string &what = options.operands.front();
   if (options.json && what != "show" && what != "profiles")
@@ -225,14 +283,15 @@ BoardOptions::BoardOptions(CLI::App &command) {
   command.add_flag(kJsonOption, json,
                    "show: print one JSON object; profiles: one JSON array of {name, summary, file}");
   cli::add_board_option(command, board);
-  command.add_option(kOperands, operands, "init, show, profiles, reset or power-cycle");
+  command.add_option(kOperands, operands, "init, show, profiles, reset, power-cycle, import or replay");
 }
 
 }  // namespace
 }  // namespace board_command
 
 extern const Command kBoardCommand{
-    {"board", "what the virtual board is: init from a profile, show, profiles; reset, power-cycle",
+    {"board",
+     "what the virtual board is: init from a profile, show, profiles; reset, power-cycle; import, replay",
      board_command::kHelp, board_command::kExitHelp},
     define_command<board_command::BoardOptions, board_command::run>};
 
