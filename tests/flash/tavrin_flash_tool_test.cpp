@@ -1,10 +1,8 @@
 // tavrin-flash as a user runs it, on a board directory of the test's own.
 #include <gmock/gmock.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "sim/firmware/firmware_image.h"
+#include "tests/flash/shell_command.h"
 #include "tools/flash/capsule_image.h"
 
 namespace flash_test {
@@ -50,11 +49,10 @@ ToolRun run_tool(const fs::path &board, const fs::path &folder, const std::strin
                  const std::string &out = "") {
   const fs::path out_file = folder / "out";
   const fs::path err_file = folder / "err";
-  const std::string command = "TAVRIN_BOARD_DIR=" + board.string() + " " + TAVRIN_FLASH_PATH + " " +
-                              arguments + " >" + (out.empty() ? out_file.string() : out) + " 2>" +
-                              err_file.string();
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(out_file), file_text(err_file)};
+  const int status =
+      run_shell_command("TAVRIN_BOARD_DIR", board.string(), TAVRIN_FLASH_PATH + (" " + arguments),
+                        out.empty() ? out_file.string() : out, err_file.string());
+  return {status, file_text(out_file), file_text(err_file)};
 }
 
 // The board's reference image wrapped in a capsule by the tool, made once
@@ -377,7 +375,9 @@ TEST_F(TavrinFlashToolTest, EveryCommandHasHelpAndWrongUsageSaysSo) {
   EXPECT_THAT(tool("--help").out, HasSubstr("Commands:"));
   EXPECT_THAT(tool("check --help").out, HasSubstr("store-block-write"));
   EXPECT_THAT(tool("backup --help").out, HasSubstr("refuses a backup"));
-  EXPECT_EQ(tool("--version").exit_status, 0);
+  const ToolRun version = tool("--version");
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, "tavrin-flash " TAVRIN_VERSION "\n");
   const struct {
     std::string arguments;
     std::string error;
