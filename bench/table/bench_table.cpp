@@ -62,6 +62,19 @@ constexpr Row kRows[] = {
      nullptr, 0, OwnWork::kMeasure},
     // Under Wine the load waits on the system's real clock.
     {"library load (the whole catalogue)", "LibraryLoad", "", nullptr, 0, OwnWork::kNotCompared, false},
+    // The tools' commands as processes; the DLLs have no tools of their own.
+    {"tavrin get, a process, with the board's running state kept", "TavrinGet/real_time",
+     "the same command on the board directory without its running state (the board off: none read, none "
+     "written)",
+     "TavrinGetWithoutRunningState/real_time", 1.2, OwnWork::kNotCompared, false},
+    {"tavrin sensors, the same", "TavrinSensors/real_time", "the same baseline",
+     "TavrinSensorsWithoutRunningState/real_time", 1.2, OwnWork::kNotCompared, false},
+    {"tavrin-flash info, the same, with the flash image", "FlashInfo/real_time", "the same baseline",
+     "FlashInfoWithoutRunningState/real_time", 1.2, OwnWork::kNotCompared, false},
+    {"board directory with the running state kept", "BoardDirectoryBytes", "", nullptr, 0,
+     OwnWork::kNotCompared, false},
+    {"the same with the flash image", "FlashBoardDirectoryBytes", "", nullptr, 0, OwnWork::kNotCompared,
+     false},
 };
 
 constexpr const char *kMedian = "median";
@@ -148,8 +161,14 @@ double print_build_columns(const Row &row, const Build &build, std::string &erro
     return -1;
   }
   if (row.baseline_benchmark == nullptr) {
+    // A size is reported in bytes; a time with the board-clock time of its waits.
+    const double bytes = measure->entry.value("bytes", std::nan(""));
     const double board_ms = measure->entry.value("board_ms", std::nan(""));
-    std::printf(" | %s | ", duration_text(measure->nanoseconds).c_str());
+    if (std::isnan(bytes)) {
+      std::printf(" | %s | ", duration_text(measure->nanoseconds).c_str());
+    } else {
+      std::printf(" | %.0f bytes | ", bytes);
+    }
     if (!std::isnan(board_ms)) std::printf("board-clock time of its waits: %.0f ms", board_ms);
     std::printf(" | ");
     return -1;

@@ -115,10 +115,12 @@ struct CurrentBoard {
   std::mutex building;
   std::unique_ptr<Board> owner;
   std::atomic<Board *> board{nullptr};
+  std::atomic<std::uint64_t> generation{0};
 
   Board &replace(std::unique_ptr<Board> next) {
     owner = std::move(next);
     board.store(owner.get(), std::memory_order_release);
+    generation.fetch_add(1, std::memory_order_release);
     return *owner;
   }
 };
@@ -138,6 +140,8 @@ Board &board() {
   std::lock_guard lock(current.building);
   return current.owner ? *current.owner : current.replace(std::make_unique<Board>());
 }
+
+std::uint64_t board_generation() { return current_board().generation.load(std::memory_order_acquire); }
 
 Board &reset_board(const Scenario &scenario) {
   CurrentBoard &current = current_board();

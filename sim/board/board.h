@@ -124,5 +124,8 @@ void name_run(std::string run);
 Board &board();
 // Replaces the current board with a fresh one built from the scenario.
 Board &reset_board(const Scenario &scenario = {});
+// How many boards have been the current one so far: one that holds on to a
+// board it built tells by this whether it is still the current one.
+std::uint64_t board_generation();
 
 }  // namespace sim

@@ -87,6 +87,7 @@ const BootRow *boot_row_for(const VariableName &variable, std::size_t offset) {
 }
 
 void boot_firmware(Board &board) {
+  board.firmware().flash_staged_capsule_at_boot();
   const Nvram &nvram = board.firmware().nvram();
   for (const BootRow &row : boot_table()) {
     const std::optional<std::vector<std::uint8_t>> bytes = nvram.bytes(row.variable);

@@ -35,7 +35,8 @@ const std::vector<BootRow> &boot_table();
 // board has nothing that the boot programs from it).
 const BootRow *boot_row_for(const VariableName &variable, std::size_t offset);
 
-// Runs every row whose variable the NVRAM holds with room for its field.
+// Flashes the capsule staged for this boot, if one is, then runs every row
+// whose variable the NVRAM holds with room for its field.
 void boot_firmware(Board &board);
 
 }  // namespace sim

@@ -31,6 +31,11 @@ const ShippedByte kShippedBytes[] = {
 
 }  // namespace
 
+void Nvram::clear() {
+  BoardLock lock(mutex_);
+  variables_.clear();
+}
+
 void Nvram::define(const VariableName &variable, std::vector<std::uint8_t> bytes) {
   BoardLock lock(mutex_);
   variables_[variable] = std::move(bytes);

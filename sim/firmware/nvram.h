@@ -52,6 +52,8 @@ class Nvram {
  public:
   explicit Nvram(BoardMutex &mutex) : mutex_(mutex) {}
 
+  // Removes every variable, as a firmware clearing its store does.
+  void clear();
   // Creates the variable, or replaces its bytes.
   void define(const VariableName &variable, std::vector<std::uint8_t> bytes);
   // The variable's bytes, or none when there is no such variable.
@@ -97,6 +99,11 @@ constexpr Guid kGlobalVariableGuid =
 // The board's main setup variable, and the firmware's boot indications.
 inline const VariableName kSetupVariable{u"Setup", kBoardSetupGuid};
 inline const VariableName kOsIndicationsVariable{u"OsIndications", kGlobalVariableGuid};
+// The flag a completed update may set for the firmware's next boot, one byte.
+inline const VariableName kUpdateFlagVariable{
+    u"FTMActiveFlag",
+    make_guid(0x4034591C, 0x48EA, 0x4CDC, {0x86, 0x4F, 0xE7, 0xCB, 0xF2, 0xD0, 0xCF, 0x61})};
+constexpr std::uint8_t kUpdateFlagSet = 1;
 
 // Fills the store with the variables the board ships with; the
 // overclocking variables describe the settings' processor. The power

@@ -8,8 +8,10 @@
 #include "sim/board/firmware_boot.h"
 #include "sim/board/running_state.h"
 #include "sim/state/board_state.h"
+#include "sim/state/flash_image_file.h"
 #include "sim/state/located_file.h"
 #include "sim/state/running_state_file.h"
+#include "sim/state/staged_capsule_file.h"
 
 namespace sim {
 namespace {
@@ -24,6 +26,10 @@ struct LoadedState {
   RunningState running;
   // The directory held the board's running state (the board was on).
   bool running_kept;
+  // The capsule the firmware kept for the next boot, as the directory held it.
+  std::shared_ptr<const StagedCapsule> staged;
+  // The directory's flash image went into the board's flash.
+  bool flash_loaded;
 };
 
 std::optional<LoadedState> &loaded() {
@@ -91,8 +97,12 @@ Board &load_board(const std::filesystem::path &directory, const Scenario &scenar
   VariableSizes shipped = shipped_sizes(scenario);
   std::optional<BoardState> state = read_state(directory / kStateFileName, shipped);
   const std::optional<RunningState> running = read_running_state(directory / kRunningStateFileName);
+  std::shared_ptr<const StagedCapsule> staged = read_staged_capsule(directory);
   Board &board = reset_board(scenario);
   if (state) restore_state(*state, board);
+  // A boot flashes a staged capsule over the flash the directory holds.
+  if (staged) load_flash_image(directory, board.devices().flash());
+  board.firmware().restore_staged_capsule(staged);
   // A board that is on goes on as it was; one that is off is powered on,
   // and the firmware boots it with the NVRAM it finds.
   if (running) {
@@ -100,9 +110,20 @@ Board &load_board(const std::filesystem::path &directory, const Scenario &scenar
   } else {
     boot_firmware(board);
   }
-  loaded() = LoadedState{board.serial(),       absolute_directory(directory), std::move(shipped),
-                         capture_state(board), capture_running_state(board),  running.has_value()};
+  loaded() = LoadedState{board.serial(),
+                         absolute_directory(directory),
+                         std::move(shipped),
+                         capture_state(board),
+                         capture_running_state(board),
+                         running.has_value(),
+                         staged,
+                         staged != nullptr};
   return board;
+}
+
+bool flash_loaded_at_load(const std::filesystem::path &directory) {
+  const LoadedState *record = loaded_from(directory);
+  return record && record->flash_loaded;
 }
 
 bool powered_on_at_load(const std::filesystem::path &directory) {
@@ -113,7 +134,8 @@ bool powered_on_at_load(const std::filesystem::path &directory) {
 bool board_changed(const std::filesystem::path &directory) {
   const LoadedState *record = loaded_from(directory);
   return !record || record->state != capture_state(board()) ||
-         record->running.registers != capture_running_state(board()).registers;
+         record->running.registers != capture_running_state(board()).registers ||
+         record->staged != board().firmware().staged_capsule();
 }
 
 void save_board(const std::filesystem::path &directory) {
@@ -151,6 +173,18 @@ void stage_running_state(DirectoryCommit &commit, const LoadedState *record, con
   commit.stage(kRunningStateFileName, running_state_text(written));
 }
 
+// The staged capsule's part: the firmware kept a new one, or a boot flashed
+// the one it had, and the flash it wrote goes with it.
+void stage_staged_capsule(DirectoryCommit &commit, const LoadedState *record,
+                          const std::shared_ptr<const StagedCapsule> &now) {
+  if (now) {
+    commit.stage(kStagedCapsuleFileName, staged_capsule_bytes(*now));
+    return;
+  }
+  commit.remove(kStagedCapsuleFileName);
+  if (record && record->staged) save_flash_image(commit, board().devices().flash());
+}
+
 }  // namespace
 
 void save_board(DirectoryCommit &commit) {
@@ -160,16 +194,21 @@ void save_board(DirectoryCommit &commit) {
   const bool state_changed = !record || record->state != now;
   // The clock alone is no change: it moves on in every program.
   const bool registers_changed = !record || record->running.registers != running_now.registers;
-  if (!state_changed && !registers_changed) return;
+  std::shared_ptr<const StagedCapsule> staged_now = board().firmware().staged_capsule();
+  const bool staged_changed = record ? record->staged != staged_now : staged_now != nullptr;
+  if (!state_changed && !registers_changed && !staged_changed) return;
   if (state_changed) stage_state(commit, record, now);
   // A board that was off is on from the first program that writes it.
   if (registers_changed || !record->running_kept) stage_running_state(commit, record, running_now);
+  if (staged_changed) stage_staged_capsule(commit, record, staged_now);
   if (record) {
-    commit.on_commit([now = std::move(now), running_now = std::move(running_now)] {
-      loaded()->state = now;
-      loaded()->running = running_now;
-      loaded()->running_kept = true;
-    });
+    commit.on_commit(
+        [now = std::move(now), running_now = std::move(running_now), staged_now = std::move(staged_now)] {
+          loaded()->state = now;
+          loaded()->running = running_now;
+          loaded()->running_kept = true;
+          loaded()->staged = staged_now;
+        });
   }
 }
 

@@ -51,6 +51,9 @@ void save_board(DirectoryCommit &commit);
 // Whether the current board has changed what save_board would write: the
 // state file's, or its running state's registers.
 bool board_changed(const std::filesystem::path &directory);
+// Whether load_board put the directory's flash image into the board's
+// flash (it does when a capsule is staged, for the boot to flash over it).
+bool flash_loaded_at_load(const std::filesystem::path &directory);
 // Whether load_board found the directory's board off (no running state)
 // and powered it on.
 bool powered_on_at_load(const std::filesystem::path &directory);

@@ -16,6 +16,7 @@
 #include "sim/state/located_file.h"
 #include "sim/state/located_json.h"
 #include "sim/state/running_state_file.h"
+#include "sim/state/staged_capsule_file.h"
 
 namespace sim {
 namespace {
@@ -23,8 +24,8 @@ namespace {
 using nlohmann::json;
 
 // Every file of the directory that a commit writes.
-constexpr std::array kCommittedFiles{kStateFileName, kRunningStateFileName, kFlashImageFileName,
-                                     kFaultRecordFileName, kBoardFileName};
+constexpr std::array kCommittedFiles{kStateFileName,       kRunningStateFileName, kFlashImageFileName,
+                                     kFaultRecordFileName, kBoardFileName,        kStagedCapsuleFileName};
 
 constexpr const char *kVersionKey = "version";
 constexpr const char *kFilesKey = "files";
@@ -34,6 +35,7 @@ constexpr int kJournalVersion = 1;
 // The document, the files array, a file object.
 constexpr std::size_t kJournalDepth = 3;
 
+// A file replaced by the new one beside it; with no new file, removed.
 struct JournalEntry {
   std::filesystem::path written;
   std::filesystem::path target;
@@ -41,8 +43,13 @@ struct JournalEntry {
 
 std::string journal_text(const std::vector<JournalEntry> &entries) {
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
-  for (const JournalEntry &entry : entries)
-    files.push_back({{kWrittenKey, entry.written.string()}, {kTargetKey, entry.target.string()}});
+  for (const JournalEntry &entry : entries) {
+    if (entry.written.empty()) {
+      files.push_back({{kTargetKey, entry.target.string()}});
+    } else {
+      files.push_back({{kWrittenKey, entry.written.string()}, {kTargetKey, entry.target.string()}});
+    }
+  }
   return nlohmann::ordered_json{{kVersionKey, kJournalVersion}, {kFilesKey, files}}.dump(2) + "\n";
 }
 
@@ -73,14 +80,16 @@ std::vector<JournalEntry> parse_journal(std::string_view text,
   std::vector<JournalEntry> entries;
   for (std::size_t index = 0; index < files.size(); ++index) {
     const json &file = files[index];
-    if (!file.is_object() || !file.value(kWrittenKey, json()).is_string() ||
+    const bool removed = file.is_object() && !file.contains(kWrittenKey);
+    if (!file.is_object() || (!removed && !file.value(kWrittenKey, json()).is_string()) ||
         !file.value(kTargetKey, json()).is_string()) {
       throw LineError(document.line_of(json::json_pointer("/files/" + std::to_string(index))),
-                      "a file must have the strings \"new\" and \"target\"");
+                      "a file must have the string \"target\", and \"new\" unless it is removed");
     }
-    JournalEntry entry{file[kWrittenKey].get<std::string>(), file[kTargetKey].get<std::string>()};
+    JournalEntry entry{removed ? std::string() : file[kWrittenKey].get<std::string>(),
+                       file[kTargetKey].get<std::string>()};
     if (std::find(targets.begin(), targets.end(), entry.target) == targets.end() ||
-        entry.written != new_file_beside(entry.target)) {
+        (!removed && entry.written != new_file_beside(entry.target))) {
       throw LineError(document.line_of(json::json_pointer("/files/" + std::to_string(index))),
                       "the file " + entry.target.string() + " is not one of the board directory's");
     }
@@ -110,20 +119,38 @@ DirectoryCommit::DirectoryCommit(const BoardDirectoryLock &lock) : lock_(lock) {
 
 DirectoryCommit::~DirectoryCommit() {
   for (const Staged &staged : staged_) {
+    if (staged.written.empty()) continue;
     std::error_code ignored;
     std::filesystem::remove(staged.written, ignored);
   }
 }
 
-void DirectoryCommit::stage(std::string_view name, std::string_view bytes) {
+namespace {
+
+std::filesystem::path committed_file(const std::filesystem::path &directory, std::string_view name) {
   if (std::find(kCommittedFiles.begin(), kCommittedFiles.end(), name) == kCommittedFiles.end())
     throw std::logic_error(std::string(name) + " is not one of the board directory's files");
-  const std::filesystem::path file = directory() / name;
-  const std::filesystem::path target = replaced_file(file);
+  return directory / name;
+}
+
+}  // namespace
+
+void DirectoryCommit::replace_staged(Staged staged) {
   const auto same = std::find_if(staged_.begin(), staged_.end(),
-                                 [&](const Staged &staged) { return staged.target == target; });
+                                 [&](const Staged &each) { return each.target == staged.target; });
   if (same != staged_.end()) staged_.erase(same);
-  staged_.push_back({write_new_file(file, bytes), target});
+  staged_.push_back(std::move(staged));
+}
+
+void DirectoryCommit::stage(std::string_view name, std::string_view bytes) {
+  const std::filesystem::path file = committed_file(directory(), name);
+  replace_staged({write_new_file(file, bytes), replaced_file(file)});
+}
+
+void DirectoryCommit::remove(std::string_view name) {
+  const std::filesystem::path file = committed_file(directory(), name);
+  if (!is_there(file)) return;
+  replace_staged({{}, replaced_file(file)});
 }
 
 void DirectoryCommit::on_commit(std::function<void()> done) { done_.push_back(std::move(done)); }
@@ -137,7 +164,13 @@ void DirectoryCommit::commit() {
     sync_directory(directory());
   }
   if (!staged_.empty()) {
-    for (const Staged &staged : staged_) move_over(staged.written, staged.target);
+    for (const Staged &staged : staged_) {
+      if (staged.written.empty()) {
+        remove_if_present(staged.target);
+      } else {
+        move_over(staged.written, staged.target);
+      }
+    }
     staged_.clear();
     sync_directory(directory());
     remove_if_present(directory() / kCommitJournalFileName);
@@ -161,7 +194,11 @@ void finish_interrupted_commit(const std::filesystem::path &directory) {
     // The files still beside their targets are those the interrupted
     // program had not renamed yet.
     for (const JournalEntry &entry : *entries) {
-      if (is_there(entry.written)) move_over(entry.written, entry.target);
+      if (entry.written.empty()) {
+        remove_if_present(entry.target);
+      } else if (is_there(entry.written)) {
+        move_over(entry.written, entry.target);
+      }
     }
     sync_directory(directory);
     remove_if_present(journal);

@@ -3,8 +3,8 @@
 // (write_new_file). A change of one file then stands with that file's
 // rename; a change of several puts a journal naming them all,
 // kCommitJournalFileName, in place in one rename, and from then on the
-// change stands: the new files are renamed over their targets and the
-// journal removed. A program killed before that rename leaves new files
+// change stands: the new files are renamed over their targets, the files
+// it removes are removed, and the journal is removed. A program killed before that rename leaves new files
 // that the next program removes; one killed after it leaves the journal,
 // which the next program carries out (finish_interrupted_commit). Readers
 // hold the directory's lock shared (BoardDirectoryReadLock), so that none
@@ -37,6 +37,8 @@ class DirectoryCommit {
   // commit(). Throws std::system_error when it cannot be written (a full
   // disk), leaving the directory as it was.
   void stage(std::string_view name, std::string_view bytes);
+  // Removes the named file with the change; one that is not there is no error.
+  void remove(std::string_view name);
   // Runs `done` once the change stands, for a writer that keeps what it
   // wrote in memory.
   void on_commit(std::function<void()> done);
@@ -44,10 +46,14 @@ class DirectoryCommit {
   void commit();
 
  private:
+  // A file replaced by the one written beside it, or, with nothing
+  // written, removed.
   struct Staged {
     std::filesystem::path written;
     std::filesystem::path target;
   };
+
+  void replace_staged(Staged staged);
 
   const BoardDirectoryLock &lock_;
   std::vector<Staged> staged_;

@@ -1,10 +1,8 @@
 // tavrin-flash as a user runs it, on a board directory of the test's own.
 #include <gmock/gmock.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "sim/firmware/firmware_image.h"
+#include "tests/flash/shell_command.h"
 #include "tools/flash/capsule_image.h"
 
 namespace flash_test {
@@ -50,11 +49,10 @@ ToolRun run_tool(const fs::path &board, const fs::path &folder, const std::strin
                  const std::string &out = "") {
   const fs::path out_file = folder / "out";
   const fs::path err_file = folder / "err";
-  const std::string command = "TAVRIN_BOARD_DIR=" + board.string() + " " + TAVRIN_FLASH_PATH + " " +
-                              arguments + " >" + (out.empty() ? out_file.string() : out) + " 2>" +
-                              err_file.string();
-  const int status = std::system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, file_text(out_file), file_text(err_file)};
+  const int status =
+      run_shell_command("TAVRIN_BOARD_DIR", board.string(), TAVRIN_FLASH_PATH + (" " + arguments),
+                        out.empty() ? out_file.string() : out, err_file.string());
+  return {status, file_text(out_file), file_text(err_file)};
 }
 
 // The board's reference image wrapped in a capsule by the tool, made once
@@ -149,8 +147,7 @@ TEST_F(TavrinFlashToolTest, CommandsThatChangeNothingWriteNoBoardFiles) {
   const std::string cap = capsule();
   const std::string board = "--board " + file("board-given").string() + " ";
   for (const std::string &command : std::vector<std::string>{
-           "info", "check " + cap, "--no-capsule-service backup " + file("back").string(),
-           "update --caller-id 0x0200 " + cap}) {
+           "info", "check " + cap, "--no-capsule-service backup " + file("back").string()}) {
     SCOPED_TRACE(command);
     EXPECT_EQ(tool(board + command).exit_status, 0);
     EXPECT_FALSE(fs::exists(file("board-given")));
@@ -172,11 +169,20 @@ TEST_F(TavrinFlashToolTest, UpdateFlashesTheDefaultBoardWithItsProgressOnLines) 
   EXPECT_EQ(file_text(file("back")), file_text(default_board() / "flash.bin"));
 }
 
-TEST_F(TavrinFlashToolTest, AnUpdateTheFirmwareDefersSaysThatNothingWasWritten) {
-  const ToolRun run = tool("update --caller-id=0x0200 " + capsule());
+// The staged file's head: its flags word at byte 12, then the method and
+// the capsule's length; the capsule follows at byte 24.
+TEST_F(TavrinFlashToolTest, AnUpdateTheFirmwareDefersIsKeptForTheNextBootWithItsFlags) {
+  const ToolRun run = tool("update --caller-id=0x0200 --flags=clear-nv,set-update-flag " + capsule());
   EXPECT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_EQ(run.out, "nothing written: the firmware applies the capsule at the next boot\n");
+  EXPECT_EQ(run.out,
+            "nothing written yet: the firmware keeps the capsule and flashes it at the next boot "
+            "('tavrin board reset')\n");
   EXPECT_THAT(run.out + run.err, testing::Not(HasSubstr("integrity")));
+  EXPECT_FALSE(fs::exists(default_board() / "flash.bin"));
+  const std::string staged = file_text(default_board() / "staged-capsule.bin");
+  ASSERT_EQ(staged.size(), 24 + shared_capsule().bytes().size());
+  EXPECT_EQ(staged.substr(12, 12), std::string("\x00\x88\x00\x00\x02\x00\x00\x00\x00\x10\x00\x01", 12));
+  EXPECT_TRUE(staged.ends_with(shared_capsule().bytes()));
 }
 
 TEST_F(TavrinFlashToolTest, AFileThatIsNotExactlyACapsuleIsRefusedBeforeTheLibrary) {
@@ -369,7 +375,9 @@ TEST_F(TavrinFlashToolTest, EveryCommandHasHelpAndWrongUsageSaysSo) {
   EXPECT_THAT(tool("--help").out, HasSubstr("Commands:"));
   EXPECT_THAT(tool("check --help").out, HasSubstr("store-block-write"));
   EXPECT_THAT(tool("backup --help").out, HasSubstr("refuses a backup"));
-  EXPECT_EQ(tool("--version").exit_status, 0);
+  const ToolRun version = tool("--version");
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out, "tavrin-flash " TAVRIN_VERSION "\n");
   const struct {
     std::string arguments;
     std::string error;

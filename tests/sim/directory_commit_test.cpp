@@ -14,6 +14,7 @@
 #include "sim/state/board_directory.h"
 #include "sim/state/directory_commit.h"
 #include "sim/state/fault_record.h"
+#include "sim/state/staged_capsule_file.h"
 #include "tests/sim/file_contents.h"
 
 namespace {
@@ -86,6 +87,19 @@ TEST_F(InterruptedCommit, ThatStoodIsCarriedOutByTheNextProgram) {
   }
 }
 
+// A commit that removes a file names it without a new file; cut short
+// before the removal, the next program removes it.
+TEST_F(InterruptedCommit, ThatStoodRemovesTheFilesItRemoves) {
+  const fs::path staged = directory_ / sim::kStagedCapsuleFileName;
+  write_file(staged, "a staged capsule the commit removes");
+  write_file(beside(state_file()), new_state_);
+  write_file(journal(), "{\n  \"version\": 1,\n  \"files\": [\n    {\"new\": \"" +
+                            beside(state_file()).string() + "\", \"target\": \"" + state_file().string() +
+                            "\"},\n    {\"target\": \"" + staged.string() + "\"}\n  ]\n}\n");
+  EXPECT_EQ(loaded_mark(directory_), kNew);
+  EXPECT_EQ(entries(directory_), (std::vector<std::string>{"board.lock", "nvram.json", "running.json"}));
+}
+
 TEST_F(InterruptedCommit, ThatHadNotStoodIsUndone) {
   write_file(beside(state_file()), new_state_);
   write_file(beside(journal()), journal_naming({state_file()}));
@@ -104,8 +118,12 @@ TEST_F(InterruptedCommit, JournalThatIsNotOneIsRefusedAtItsLineAndLeft) {
       {"{\"version\": 2, \"files\": []}", 1, "not a commit journal of version 1"},
       {"{\"version\": 1}", 1, "no array \"files\""},
       {"{\n  \"version\": 1,\n  \"files\": [\n    {\"new\": 1}\n  ]\n}", 4,
-       "a file must have the strings \"new\" and \"target\""},
+       "a file must have the string \"target\""},
+      {"{\n  \"version\": 1,\n  \"files\": [\n    {\"target\": 1}\n  ]\n}", 4,
+       "a file must have the string \"target\""},
       {journal_naming({elsewhere}), 4, "is not one of the board directory's"},
+      {"{\n  \"version\": 1,\n  \"files\": [\n    {\"target\": \"" + elsewhere.string() + "\"}\n  ]\n}\n", 4,
+       "is not one of the board directory's"},
       {"{\n  \"version\": 1,\n  \"files\": [\n    {\"new\": \"" + (directory_ / "other").string() +
            "\", \"target\": \"" + state_file().string() + "\"}\n  ]\n}\n",
        4, "is not one of the board directory's"},

@@ -73,6 +73,8 @@ const std::vector<Layer> &SourceLayers() {
       // The recording driver stands in front of any driver library.
       {"recorder", {"contract"}},
       {"tools/cli", {}},
+      // A Windows tool's start, before its main: the board's services.
+      {"tools/windows", {"sim/exports"}},
       {"tools/flash", {"tools/cli", "sim", "contract"}},
       {"tools/text", {"sim", "contract"}},
       // tavrin's helpers, which the commands and the page share: the

@@ -104,7 +104,7 @@ TEST(CommandLineTest, HelpAndVersionGoToStandardOutput) {
       {{"-h"}, "Usage: probe COMMAND\n", "\nExit status: 0.\n"},
       {{"run", "--help"}, "Usage: probe run [OPTIONS] OPERAND...\n", "--library PATH"},
       {{"run", "x", "-h"}, "Usage: probe run", "\nExit status: 0 when it ran"},
-      {{"--version"}, "", "."},
+      {{"--version"}, "probe " TAVRIN_VERSION "\n", "\n"},
   };
   for (const auto &c : cases) {
     const Parsed parsed = parse(c.arguments);
@@ -131,25 +131,4 @@ TEST(CommandLineTest, TheManualAndTheCompletionComeFromTheOptions) {
 
 }  // namespace
 
-namespace {
-
-// The run as a shell would take it again: plain words as they are, the
-// others in single quotes, a quote inside as '\''.
-TEST(CommandLineTest, WordsOfARunQuoteWhatAShellWouldTakeApart) {
-  const cli::CommandLine line(kTool);
-  const struct {
-    std::vector<const char *> arguments;
-    std::string words;
-  } cases[] = {
-      {{"/usr/bin/probe"}, "probe"},
-      {{"./probe", "run", "--json"}, "probe run --json"},
-      {{"probe", "run", "--library=/a/b-c_d.so", "x:1,y@2%+"}, "probe run --library=/a/b-c_d.so x:1,y@2%+"},
-      {{"probe", "run", "Fast Boot"}, "probe run 'Fast Boot'"},
-      {{"probe", "run", ""}, "probe run ''"},
-      {{"probe", "run", "it's"}, "probe run 'it'\\''s'"},
-      {{"probe", "run", "$HOME", "a;b", "*"}, "probe run '$HOME' 'a;b' '*'"},
-  };
-  for (const auto &c : cases) EXPECT_EQ(line.words_of(c.arguments), c.words);
-}
-
-}  // namespace
+namespace {}  // namespace

@@ -7,8 +7,10 @@
 #
 # Left out, each for its reason: the lines that build or run the test
 # suites, the fuzzers or the benchmarks (scripts/..., cmake ...), which this
-# test is a part of; lines naming build/linux-x64 when that preset is not
-# built here. `tavrin serve` runs until Ctrl-C: it must print its address,
+# test is a part of, and those that make the packages (cd build/... &&
+# cpack), which the test command's packages stage runs; the Windows tools'
+# lines (wine ...), whose builds the Windows presets test; lines naming
+# build/linux-x64 when that preset is not built here. `tavrin serve` runs until Ctrl-C: it must print its address,
 # and then it is interrupted.
 #   readme_examples_test.sh README BUILD_DIR WORK_DIR
 set -u
@@ -40,7 +42,7 @@ left_out=0
 while IFS= read -r example; do
   command=${example//DIR/$TAVRIN_BOARD_DIR}
   case $command in
-    scripts/* | cmake\ *)
+    scripts/* | cmake\ * | cd\ build/*\ \&\&\ cpack* | wine\ *)
       left_out=$((left_out + 1))
       continue
       ;;

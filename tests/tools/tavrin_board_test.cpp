@@ -2,10 +2,9 @@
 // real board's NVRAM outlives a reboot, and a broken state file stops every
 // command before it changes anything.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -25,7 +24,9 @@ using tool_test::with_item_library;
 TEST_F(TavrinOnItsOwnBoard, SavedSettingIsReadBackByTheNextRun) {
   auto set = run_tavrin(on_board({"set", "Fast Boot", "1", "--save"}));
   ASSERT_EQ(set.exit_status, 0) << set.err;
-  EXPECT_EQ(set.err, "");
+  EXPECT_EQ(set.err,
+            "tavrin set: saved, but no boot applies this setting: the firmware keeps the value and programs "
+            "nothing from it\n");
 
   auto get = run_tavrin(on_board({"get", "Fast Boot"}));
   EXPECT_EQ(get.exit_status, 0) << get.err;
@@ -42,12 +43,6 @@ TEST_F(TavrinOnItsOwnBoard, SavedSettingIsReadBackByTheNextRun) {
   auto elsewhere = run_tavrin(with_item_library({"get", "Fast Boot"}));
   EXPECT_EQ(elsewhere.out, "10080003  Fast Boot  0 (Disabled)  (status 33: success, default value)\n")
       << "another board directory starts as shipped";
-}
-
-// The state file's inode, which a save changes: it renames a new file over it.
-ino_t inode(const std::filesystem::path &file) {
-  struct stat status {};
-  return ::stat(file.c_str(), &status) == 0 ? status.st_ino : 0;
 }
 
 // A board directory whose lock cannot be taken: the write is not kept, and
@@ -77,12 +72,12 @@ TEST_F(TavrinOnItsOwnBoard, CommandsThatChangeNothingWriteNothing) {
         << "a fresh board directory stays absent: " << command.front();
   }
   ASSERT_EQ(run_tavrin(on_board({"set", "Fast Boot", "1", "--save"})).exit_status, 0);
-  const ino_t saved = inode(state_file());
+  const std::uint64_t saved = tool_test::file_identity(state_file());
   const std::string text = contents(state_file());
   for (const auto &command : commands) {
     auto run = run_tavrin(on_board(command));
     EXPECT_EQ(run.exit_status, 0) << run.err;
-    EXPECT_EQ(inode(state_file()), saved) << command.front();
+    EXPECT_EQ(tool_test::file_identity(state_file()), saved) << command.front();
   }
   EXPECT_EQ(contents(state_file()), text);
 }

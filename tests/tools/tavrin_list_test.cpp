@@ -158,7 +158,8 @@ TEST(TavrinListTest, LibraryThatCannotBeLoadedFailsWithTheReason) {
   auto run = run_tavrin({"list", "--library", "/nonexistent/libTavrin32.so"});
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("/nonexistent/libTavrin32.so: cannot open shared object file"), std::string::npos)
+  EXPECT_NE(run.err.find("/nonexistent/libTavrin32.so: " + std::string(tool_test::kNoSuchLibrary)),
+            std::string::npos)
       << run.err;
 }
 

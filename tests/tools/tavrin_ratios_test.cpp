@@ -34,20 +34,25 @@ TEST(TavrinRatiosTest, EveryCoreOfTheShippedProcessorInTextAndJson) {
   EXPECT_EQ(cores.back(), nlohmann::json({{"core", "E7"}, {"ratio", 42}, {"unit", "x"}}));
 }
 
+// A ratio saved alone reads back the core's ratio until the next boot,
+// which applies it; one applied too needs no word.
 TEST(TavrinSetRatioTest, CommitsOneCoresRatioWithTheRequestAskedFor) {
   const struct {
     std::vector<std::string> arguments;
     std::string line;
+    std::string err;
   } cases[] = {
-      {{"set-ratio", "P2", "60", "--apply"}, "P2  60  (status 1: success)\n"},
-      {{"set-ratio", "e7", "40", "--save"}, "E7  40  (status 1: success)\n"},
-      {{"set-ratio", "--save", "P0", "8", "--apply"}, "P0  8  (status 1: success)\n"},
+      {{"set-ratio", "P2", "60", "--apply"}, "P2  60  (status 1: success)\n", ""},
+      {{"set-ratio", "e7", "40", "--save"},
+       "E7  40, reads back 42  (status 1: success)\n",
+       "tavrin set-ratio: saved: the value takes effect at the next boot ('tavrin board reset')\n"},
+      {{"set-ratio", "--save", "P0", "8", "--apply"}, "P0  8  (status 1: success)\n", ""},
   };
   for (const auto &c : cases) {
     auto run = run_tavrin(with_item_library(c.arguments));
     EXPECT_EQ(run.exit_status, 0) << run.err;
     EXPECT_EQ(run.out, c.line);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, c.err);
   }
 }
 

@@ -114,20 +114,43 @@ TEST(TavrinSetTest, ItemsWithoutACountTakeEveryValueOfTheirByte) {
 // The line shows what the item reads back after the write where it differs
 // from the value written (without --save: the setting as stored, which the
 // tool says was left as it was; a rail: its level until the next boot).
+// A save says when it takes effect: the boot programs the DRAM rail from
+// its "Setup" word, and nothing from Fast Boot's byte; the load-line
+// calibration item stores nothing when asked to save.
 TEST(TavrinSetTest, PrintsWhatTheItemReadsBackAndSaysWhenNothingWasSaved) {
   const std::string kNothingSaved = "tavrin set: nothing was saved: the item's stored setting is as it was\n";
+  const std::string kNoBootApplies =
+      "tavrin set: saved, but no boot applies this setting: the firmware keeps the value and programs "
+      "nothing "
+      "from it\n";
+  const std::string kAtNextBoot =
+      "tavrin set: saved: the value takes effect at the next boot ('tavrin board reset')\n";
+  const std::string kNothingStored =
+      "tavrin set: nothing was stored: the item keeps no setting for the next boot (--apply programs the "
+      "hardware)\n";
   const struct {
     std::vector<std::string> arguments;
     std::string out;
     std::string err;
   } cases[] = {
-      {{"set", "Fast Boot", "1", "--save"}, "10080003  Fast Boot  1 (Auto)  (status 1: success)\n", ""},
+      {{"set", "Fast Boot", "1", "--save"},
+       "10080003  Fast Boot  1 (Auto)  (status 1: success)\n",
+       kNoBootApplies},
+      {{"set", "Fast Boot", "1", "--save", "--apply"},
+       "10080003  Fast Boot  1 (Auto)  (status 1: success)\n",
+       kNoBootApplies},
       {{"set", "Fast Boot", "Auto"},
        "10080003  Fast Boot  1 (Auto), reads back 0 (Disabled)  (status 1: success)\n",
        kNothingSaved},
       {{"set", "03020015", "1.1V", "--save"},
        "03020015  DRAM Voltage  20 (1100.00 mV), reads back 40 (1200.00 mV)  (status 1: success)\n",
+       kAtNextBoot},
+      {{"set", "03020015", "1.1V", "--save", "--apply"},
+       "03020015  DRAM Voltage  20 (1100.00 mV)  (status 1: success)\n",
        ""},
+      {{"set", "CPU Load-line Calibration", "3", "--save"},
+       "0E080020  CPU Load-line Calibration  3 (Level 4)  (status 1: success)\n",
+       kNothingStored},
   };
   for (const auto &c : cases) {
     auto run = run_tavrin(with_item_library(c.arguments));

@@ -39,6 +39,13 @@ TEST(TavrinUsageTest, HelpGoesToStandardOutput) {
   }
 }
 
+TEST(TavrinUsageTest, VersionIsTheToolsNameAndTheProjectsVersion) {
+  auto run = run_tavrin({"--version"});
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, "tavrin " TAVRIN_VERSION "\n");
+  EXPECT_EQ(run.err, "");
+}
+
 TEST(TavrinUsageTest, WrongCommandLinesAreUsageErrors) {
   const struct {
     std::vector<std::string> arguments;

@@ -1,6 +1,7 @@
 // Runs the tavrin executable as a shell would and keeps what it printed.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,6 +21,14 @@ ToolRun run_tavrin(const std::vector<std::string> &arguments);
 // The same with SIGINT pending from the start, held back until the tool
 // waits for it: a --watch prints its first frame and ends.
 ToolRun run_tavrin_interrupted(const std::vector<std::string> &arguments);
+
+// What the loader says, after the file's name and a colon, of a library
+// file that does not exist.
+extern const std::string_view kNoSuchLibrary;
+
+// The file's identity in its file system (its inode), which a save changes:
+// it renames a new file over the old one. 0 when there is no such file.
+std::uint64_t file_identity(const std::filesystem::path &file);
 
 // The whole file, as bytes.
 std::string contents(const std::filesystem::path &file);

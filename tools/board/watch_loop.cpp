@@ -3,11 +3,9 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <ctime>
 #include <iostream>
 #include <sstream>
 #include <string_view>
-#include <system_error>
 
 #include "sim/board/board.h"
 
@@ -18,29 +16,7 @@ namespace {
 constexpr std::string_view kHomeAndClear = "\033[H\033[2J";
 constexpr std::string_view kFrameSeparator = "\n";
 
-timespec timespec_of(std::chrono::milliseconds interval) {
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(interval);
-  auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(interval - seconds);
-  return {static_cast<std::time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
-}
-
-// Waits up to the interval; tells whether SIGINT arrived.
-bool interrupted_within(const sigset_t &interrupt, std::chrono::milliseconds interval) {
-  timespec timeout = timespec_of(interval);
-  return sigtimedwait(&interrupt, nullptr, &timeout) == SIGINT;
-}
-
 }  // namespace
-
-WatchLoop::WatchLoop() {
-  sigemptyset(&interrupt_);
-  sigaddset(&interrupt_, SIGINT);
-  if (int error = pthread_sigmask(SIG_BLOCK, &interrupt_, &previous_mask_); error != 0) {
-    throw std::system_error(error, std::generic_category(), "cannot hold SIGINT back");
-  }
-}
-
-WatchLoop::~WatchLoop() { pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr); }
 
 void WatchLoop::run(std::chrono::milliseconds interval, FrameLayout layout,
                     const std::function<void(std::ostream &)> &print_frame) {
@@ -70,7 +46,7 @@ void WatchLoop::tick(std::chrono::milliseconds interval, const std::function<boo
       sim::board().clock().advance(static_cast<std::uint64_t>(passed.count()));
       board_time += passed;
     }
-    if (!each_tick() || interrupted_within(interrupt_, interval)) return;
+    if (!each_tick() || interrupt_.arrived_within(interval)) return;
   }
 }
 

@@ -1,12 +1,12 @@
 // The refresh loop of a command that watches the board: a frame now, then
-// another one each time the interval has passed, until SIGINT.
+// another one each time the interval has passed, until Ctrl-C.
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <ostream>
 
-#include <signal.h>
+#include "tools/board/interrupt.h"
 
 namespace tool {
 
@@ -18,16 +18,12 @@ enum class FrameLayout { screen, lines };
 
 class WatchLoop {
  public:
-  // Holds SIGINT back from here on, so that it ends run() rather than the
+  // Holds Ctrl-C back from here on, so that it ends run() rather than the
   // process. Construct it before the item library loads, so that every
-  // thread of the process holds the signal back.
-  WatchLoop();
-  // Lets SIGINT through again.
-  ~WatchLoop();
-  WatchLoop(const WatchLoop &) = delete;
-  WatchLoop &operator=(const WatchLoop &) = delete;
+  // thread of the process holds it back.
+  WatchLoop() = default;
 
-  // Prints frames to standard output until SIGINT arrives or the output
+  // Prints frames to standard output until Ctrl-C arrives or the output
   // fails. Before each frame after the first, the virtual board's clock moves
   // on by the real time that passed, so that the board lives on.
   void run(std::chrono::milliseconds interval, FrameLayout layout,
@@ -35,12 +31,11 @@ class WatchLoop {
 
   // Calls each_tick now, then each time the interval has passed, after the
   // virtual board's clock has moved on by the real time that passed, until
-  // SIGINT arrives or each_tick returns false.
+  // Ctrl-C arrives or each_tick returns false.
   void tick(std::chrono::milliseconds interval, const std::function<bool()> &each_tick);
 
  private:
-  sigset_t interrupt_;
-  sigset_t previous_mask_;
+  HeldInterrupt interrupt_;
 };
 
 }  // namespace tool

@@ -10,21 +10,22 @@
 
 namespace cli {
 
-// For a tool's --help.
-constexpr std::string_view kBoardDirectoryHelp =
-    "The virtual board's state (its NVRAM variables and CMOS in nvram.json, its\n"
-    "flash in flash.bin) survives between runs in a board directory: --board DIR,\n"
-    "else $TAVRIN_BOARD_DIR, else $XDG_STATE_HOME/tavrin/board, else\n"
-    "~/.local/state/tavrin/board. A fresh directory starts as the board is\n"
-    "shipped. tavrin and tavrin-flash use the same directory.\n";
+// For a tool's --help: where the board directory is on this platform.
+extern const std::string_view kBoardDirectoryHelp;
 
 // --board DIR on the tool or on one of its commands. A command whose tool has
 // the option takes it from there too when it was given before the command's
 // name and the command's own was not given.
 void add_board_option(CLI::App &command, std::string &directory);
 
-// The directory given with --board, or the default location. Throws
-// std::runtime_error when there is neither an option nor a home to find one in.
+// The directory given with --board, else $TAVRIN_BOARD_DIR, else the
+// platform's place for a user's program state. Throws std::runtime_error
+// when there is none of them.
 std::filesystem::path board_directory(const std::string &option);
+
+// The platform's part of board_directory: the --board option's words for
+// the default, and the place for a user's program state.
+extern const std::string_view kDefaultBoardDirectoryText;
+std::filesystem::path default_board_directory();
 
 }  // namespace cli

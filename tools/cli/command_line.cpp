@@ -8,6 +8,7 @@
 
 #include "tools/cli/manual.h"
 #include "tools/cli/name_match.h"
+#include "tools/cli/shell_word.h"
 
 namespace cli {
 
@@ -74,10 +75,13 @@ CommandLine::CommandLine(const CommandHelp &tool) : app_(std::string(tool.summar
   helps_[&app_] = tool;
   app_.formatter(std::make_shared<HelpFormatter>(helps_));
   app_.set_help_flag("-h,--help", "print this help and exit");
-  app_.set_version_flag("--version", TAVRIN_VERSION, "print the version and exit");
+  app_.set_version_flag("--version", std::string(tool.name) + " " + TAVRIN_VERSION,
+                        "print the version and exit");
   app_.add_flag(std::string(kManPageOption))->group("");
   app_.add_flag(std::string(kCompletionOption))->group("");
   app_.allow_extras();
+  // The same options on Windows: /PATH is an operand there too.
+  app_.allow_windows_style_options(false);
   app_.require_subcommand(0, 1);
   app_.option_defaults()->disable_flag_override();
 }
@@ -131,29 +135,10 @@ std::string CommandLine::name_in(const std::vector<const char *> &arguments) con
   return app_.get_name();
 }
 
-namespace {
-
-// Letters a shell takes as they stand, outside quotes.
-bool is_plain_word(std::string_view word) {
-  return !word.empty() && std::ranges::all_of(word, [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
-           std::string_view("-_./=+:,@%").find(c) != std::string_view::npos;
-  });
-}
-
-// In single quotes, a single quote written as '\''.
-std::string quoted_word(std::string_view word) {
-  std::string quoted = "'";
-  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-}  // namespace
-
 std::string CommandLine::words_of(const std::vector<const char *> &arguments) const {
   std::string words = app_.get_name();
   for (auto argument = arguments.begin() + 1; argument != arguments.end(); ++argument)
-    words.append(" ").append(is_plain_word(*argument) ? std::string(*argument) : quoted_word(*argument));
+    words.append(" ").append(shell_word(*argument));
   return words;
 }
 

@@ -2,14 +2,6 @@
 
 namespace cli {
 
-namespace {
-
-constexpr std::string_view kThisExecutable = "/proc/self/exe";
-
-}  // namespace
-
-std::filesystem::path tool_folder() { return std::filesystem::read_symlink(kThisExecutable).parent_path(); }
-
 std::filesystem::path library_beside_tool(std::string_view file_name) {
   const std::filesystem::path folder = tool_folder();
   const std::filesystem::path beside = folder / file_name;

@@ -6,17 +6,22 @@
 
 #include <filesystem>
 #include <functional>
+#include <iomanip>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "sim/board/board.h"
+#include "sim/firmware/staged_capsule.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_file.h"
 #include "sim/state/board_file_keys.h"
 #include "sim/state/fault_record.h"
 #include "sim/state/file_io.h"
 #include "sim/state/located_json.h"
+#include "sim/state/staged_capsule_file.h"
 #include "tools/board/board_profiles.h"
 #include "tools/board/state_differences.h"
 #include "tools/cli/board_directory.h"
@@ -44,7 +49,8 @@ constexpr std::string_view kHelp =
     "            board.json already there is left as it is\n"
     "  show      what the board is: its board file, what differs from the board\n"
     "            as shipped (the board file's keys, then the NVRAM and CMOS bytes\n"
-    "            and the flash blocks its runs changed), the resets and the\n"
+    "            and the flash blocks its runs changed), its power events with\n"
+    "            their causes, the capsule staged for the next boot and the\n"
     "            faults it recorded\n"
     "  profiles  the shipped profiles, each with what it describes\n"
     "  reset     a warm reset: the board's registers go back to their power-on\n"
@@ -60,7 +66,11 @@ constexpr std::string_view kHelp =
     "  replay    run the recorded program with its arguments again, through the\n"
     "            recording driver, on a board imported from the recording (or on\n"
     "            --board DIR as it is), and report the first access that differs\n"
-    "            from the recording: its number, what was recorded, what was seen\n";
+    "            from the recording: its number, what was recorded, what was seen\n"
+    "\n"
+    "A boot flashes the capsule that an update left for it (tavrin-flash update\n"
+    "with a caller the firmware defers), once, as the update's flags say; show\n"
+    "says whether one is staged.\n";
 
 constexpr std::string_view kExitHelp =
     "Exit status: 0 on success, 1 when the board, the profile or the recording\n"
@@ -135,8 +145,19 @@ struct BoardReport {
   sim::BoardDescription description;
   StateDifferences state;
   std::vector<sim::BoardReset> resets;
+  std::shared_ptr<const sim::StagedCapsule> staged;
   std::vector<sim::SeenFault> faults;
 };
+
+// "a capsule of 16781312 bytes, flags 0x00008800, flash method 2", for the
+// capsule the firmware keeps for the next boot.
+std::string staged_text(const sim::StagedCapsule &staged) {
+  std::ostringstream text;
+  text << "a capsule of " << staged.capsule.size() << " bytes, flags 0x" << std::hex << std::setw(8)
+       << std::setfill('0') << staged.flags << std::dec << ", flash method " << unsigned{staged.method}
+       << ", flashed at the next boot";
+  return text.str();
+}
 
 void print_report(const BoardReport &report) {
   std::cout << "Board directory: " << report.directory.string() << '\n'
@@ -153,6 +174,8 @@ void print_report(const BoardReport &report) {
   for (const std::string &line : state_difference_lines(report.state)) std::cout << "  " << line << '\n';
   std::cout << "Resets:" << (report.resets.empty() ? " none" : "") << '\n';
   for (const sim::BoardReset &reset : report.resets) std::cout << "  " << reset_record_text(reset) << '\n';
+  std::cout << "Staged for the next boot: " << (report.staged ? staged_text(*report.staged) : "nothing")
+            << '\n';
   std::cout << "Faults seen:" << (report.faults.empty() ? " none" : "") << '\n';
   for (const sim::SeenFault &fault : report.faults)
     std::cout << "  " << fault.source << ": " << fault.what << " (" << fault.count << "x)\n";
@@ -170,6 +193,10 @@ nlohmann::ordered_json report_json(const BoardReport &report) {
           {"differs", differences(report.description)},
           {"state_differs", state_differences_json(report.state)},
           {"resets", resets_json(report.resets)},
+          {"staged_capsule", report.staged ? nlohmann::ordered_json{{"bytes", report.staged->capsule.size()},
+                                                                    {"flags", report.staged->flags},
+                                                                    {"method", report.staged->method}}
+                                           : nlohmann::ordered_json()},
           {"faults", faults}};
 }
 
@@ -180,6 +207,9 @@ int show(const BoardOptions &options) {
   report.description = sim::read_board_description(report.directory);
   report.state = state_differences(report.directory, report.description.scenario);
   report.resets = sim::board().resets();
+  // As the directory keeps it: the power-on of a board that was off
+  // flashes it in this command, which only reads and keeps nothing.
+  report.staged = sim::read_staged_capsule(report.directory);
   report.faults = sim::read_fault_record(report.directory);
   if (options.json) {
     std::cout << report_json(report).dump(2) << '\n';
@@ -212,9 +242,11 @@ int profiles(const BoardOptions &options) {
 int power_event(const BoardOptions &options, sim::ResetCause cause) {
   const std::filesystem::path directory = cli::board_directory(options.board);
   sim::Board &board = sim::load_described_board(directory);
+  const bool staged = board.firmware().staged_capsule() != nullptr;
   board.reset(cause);
   sim::save_described_board(directory);
-  std::cout << reset_text(board.resets().back()) << ": the firmware booted\n";
+  std::cout << reset_text(board.resets().back()) << ": the firmware booted"
+            << (staged ? ", flashing the capsule staged for it" : "") << '\n';
   return kExitSuccess;
 }
 

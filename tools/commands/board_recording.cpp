@@ -1,7 +1,5 @@
 #include "tools/commands/board_recording.h"
 
-#include <stdlib.h>
-
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include "tools/board/recording_import.h"
 #include "tools/board/recording_replay.h"
 #include "tools/cli/board_directory.h"
+#include "tools/cli/private_directory.h"
 #include "tools/commands/command.h"
 
 namespace tool::board_command {
@@ -65,11 +64,7 @@ std::string summary_of(const fs::path &recording) { return "recorded in " + reco
 // replay ends.
 class ScratchDirectory {
  public:
-  ScratchDirectory() {
-    std::string name = (fs::temp_directory_path() / "tavrin-replay.XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a directory for the replay");
-    path_ = name;
-  }
+  ScratchDirectory() { path_ = cli::make_private_directory("tavrin-replay"); }
   ~ScratchDirectory() {
     std::error_code ignored;
     fs::remove_all(path_, ignored);

@@ -1,5 +1,6 @@
-// tavrin events: the resets the virtual board raised itself (its watchdog
-// expiring unfed), as its board directory remembers them.
+// tavrin events: the board's power events with their causes (its watchdog
+// expiring unfed, a warm reset, a power cycle), as its board directory
+// remembers them.
 #include <iostream>
 #include <memory>
 #include <string>
@@ -18,10 +19,12 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage: tavrin events [--json] [--board DIR]\n"
-    "Print the resets that the virtual board raised itself, oldest first, one a\n"
-    "line: the cause, the time of the board's clock, and the command line of the\n"
-    "run it happened in:\n"
+    "Print the board's power events, oldest first, one a line: the cause (its\n"
+    "watchdog expiring unfed, a warm reset or a power cycle from 'tavrin board'\n"
+    "or the page's controls), the time of the board's clock, and the command\n"
+    "line of the run it happened in:\n"
     "  watchdog reset at 59.000 s, in the run of: tavrin sensors --watch\n"
+    "  warm reset at 61.250 s, in the run of: tavrin board reset\n"
     "The item library is not loaded and the board directory is not written.\n";
 
 constexpr std::string_view kExitHelp =
@@ -65,9 +68,8 @@ Options::Options(CLI::App &command) {
 }  // namespace
 }  // namespace events_command
 
-extern const Command kEventsCommand{
-    {"events", "print the resets the board raised itself, such as its watchdog's", events_command::kHelp,
-     events_command::kExitHelp},
-    define_command<events_command::Options, events_command::run>};
+extern const Command kEventsCommand{{"events", "print the board's power events with their causes",
+                                     events_command::kHelp, events_command::kExitHelp},
+                                    define_command<events_command::Options, events_command::run>};
 
 }  // namespace tool

@@ -13,6 +13,7 @@
 #include "tools/board/board_session.h"
 #include "tools/board/fan_sources.h"
 #include "tools/board/item_access.h"
+#include "tools/board/save_effect.h"
 #include "tools/catalogue/display_scale.h"
 #include "tools/catalogue/item_text.h"
 #include "tools/cli/board_directory.h"
@@ -43,7 +44,12 @@ constexpr std::string_view kHelp =
     "  030D0012  CPU Core Voltage(Adaptive)  offset=949 mode=1  (status 1: success)\n"
     "With --fan, write the fan's sources to the multi-source switch and print them:\n"
     "  tavrin set \"BREEZO Multi Source Switch\" --fan 1 CPU \"GPU Temperature\"\n"
-    "  040D002B  BREEZO Multi Source Switch  fan 1: CPU, GPU Temperature  (status 1: success)\n";
+    "  040D002B  BREEZO Multi Source Switch  fan 1: CPU, GPU Temperature  (status 1: success)\n"
+    "\n"
+    "--save stores the value in the item's setting, where the firmware keeps it;\n"
+    "without --apply it takes effect at the next boot ('tavrin board reset'), as\n"
+    "the tool says, and it says when the firmware's boot applies nothing of what\n"
+    "the item saved.\n";
 
 constexpr std::string_view kExitHelp =
     "Exit status: 0 when the write succeeded, 1 when it did not, there is no\n"
@@ -73,9 +79,14 @@ std::string written_value_text(const host::Catalogue &catalogue, std::size_t pos
   return text;
 }
 
-// Said after a write that succeeded without --save.
-void report_nothing_saved() {
-  std::cerr << "tavrin set: nothing was saved: the item's stored setting is as it was\n";
+// Said after a write that succeeded: without --save, that nothing was
+// saved; with it, when what it saved takes effect.
+void report_saving(const SaveWatch &watch, std::uint32_t request) {
+  if ((request & ITEM_REQ_SAVE) == 0) {
+    std::cerr << "tavrin set: nothing was saved: the item's stored setting is as it was\n";
+  } else if (std::optional<std::string> note = watch.note((request & ITEM_REQ_APPLY) != 0)) {
+    std::cerr << "tavrin set: " << *note << '\n';
+  }
 }
 
 // Reads the compound item's table, then writes the named sub-values as pairs.
@@ -88,9 +99,10 @@ int set_sub_values(const host::Catalogue &catalogue, std::size_t position,
                              status_words(read.status.status) + ")");
   }
   if (!read.sub_values) throw UsageError(host::id_text(info.id) + " has no sub-values");
+  const SaveWatch watch;
   const SubValueWrite write = write_sub_values(catalogue, position, *read.sub_values, operands, request);
   std::cout << item_line(info, assignments_text(write.assignments), write.status.status) << '\n';
-  if (host::is_success(write.status.status) && (request & ITEM_REQ_SAVE) == 0) report_nothing_saved();
+  if (host::is_success(write.status.status)) report_saving(watch, request);
   return host::is_success(write.status.status) ? kExitSuccess : kExitFailure;
 }
 
@@ -143,11 +155,12 @@ int run(const Options &options) {
         }
         ITEM_INFO info = catalogue.describe(position);
         const std::int32_t value = value_of(operands[1], info);
+        const SaveWatch watch;
         ITEM_STATUS status = catalogue.write(position, value, request_bits(save, apply));
         const bool written = host::is_success(status.status);
         std::cout << item_line(info, written_value_text(catalogue, position, value, written), status.status)
                   << '\n';
-        if (written && !save) report_nothing_saved();
+        if (written) report_saving(watch, request_bits(save, apply));
         return written ? kExitSuccess : kExitFailure;
       });
 }

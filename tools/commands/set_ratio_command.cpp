@@ -10,6 +10,7 @@
 #include "host/item_text.h"
 #include "tools/board/board_session.h"
 #include "tools/board/core_ratios.h"
+#include "tools/board/save_effect.h"
 #include "tools/catalogue/item_text.h"
 #include "tools/cli/board_directory.h"
 #include "tools/commands/command.h"
@@ -26,8 +27,10 @@ constexpr std::string_view kHelp =
     "Usage: tavrin set-ratio CORE RATIO [--apply] [--save] [--board DIR] [--library PATH]\n"
     "Load the item library on the virtual board and set one core's turbo ratio:\n"
     "select the core, stage the ratio, select all cores and commit. Prints the\n"
-    "core, the ratio and the status the commit answered:\n"
+    "core, the ratio, what the core reads back when that differs (a ratio\n"
+    "saved for the next boot), and the status the commit answered:\n"
     "  P2  55  (status 1: success)\n"
+    "  P2  55, reads back 50  (status 1: success)\n"
     "\n"
     "CORE is P0 to P7 for a performance core or E0 to E7 for an efficient core.\n"
     "RATIO is the turbo ratio itself, within the range that 'tavrin list' shows\n"
@@ -58,6 +61,19 @@ RatioRequest parse_operands(const std::vector<std::string_view> &operands) {
   return {*core, static_cast<std::int32_t>(*ratio)};
 }
 
+// The ratio set and, after a commit that succeeded, what the core reads
+// back when that differs (a ratio saved for the next boot): "55, reads back 50".
+std::string ratio_text(const host::Catalogue &catalogue, const RatioRequest &request, bool committed) {
+  std::string text = std::to_string(request.ratio);
+  if (!committed) return text;
+  for (const CoreRatio &core : read_core_ratios(catalogue)) {
+    if (core.core.kind != request.core.kind || core.core.index != request.core.index) continue;
+    if (!core.ratio) return text + ", reads back nothing";
+    if (*core.ratio != request.ratio) text += ", reads back " + std::to_string(*core.ratio);
+  }
+  return text;
+}
+
 struct Options {
   BoardCommandOptions common;
   bool apply = false;
@@ -78,15 +94,21 @@ int run(const Options &options) {
   return on_saved_board(cli::board_directory(common.board), item_library_path(common.library),
                         [&](const host::Catalogue &catalogue) {
                           check_core_ratio(catalogue, request.core, request.ratio);
+                          const SaveWatch watch;
                           std::int32_t status = STS_SUCCESS;
                           if (save)
                             status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_SAVE);
                           if (apply && host::is_success(status)) {
                             status = set_core_ratio(catalogue, request.core, request.ratio, ITEM_REQ_APPLY);
                           }
-                          std::cout << core_name_text(request.core) << "  " << request.ratio << "  ("
+                          const bool committed = host::is_success(status);
+                          std::cout << core_name_text(request.core) << "  "
+                                    << ratio_text(catalogue, request, committed) << "  ("
                                     << status_words(status) << ")\n";
-                          return host::is_success(status) ? kExitSuccess : kExitFailure;
+                          if (!committed || !save) return committed ? kExitSuccess : kExitFailure;
+                          if (std::optional<std::string> note = watch.note(apply))
+                            std::cerr << "tavrin set-ratio: " << *note << '\n';
+                          return kExitSuccess;
                         });
 }
 

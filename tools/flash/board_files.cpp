@@ -1,6 +1,7 @@
 #include "tools/flash/board_files.h"
 
 #include "sim/board/board.h"
+#include "sim/state/board_directory.h"
 #include "sim/state/board_file.h"
 #include "sim/state/directory_commit.h"
 #include "sim/state/fault_record.h"
@@ -12,7 +13,7 @@ namespace tavrin_flash {
 void start_board(const std::filesystem::path &directory, bool capsule_service) {
   const sim::BoardDirectoryReadLock reading(directory);
   sim::Board &board = sim::load_described_board(directory);
-  sim::load_flash_image(directory, board.devices().flash());
+  if (!sim::flash_loaded_at_load(directory)) sim::load_flash_image(directory, board.devices().flash());
   if (!capsule_service) board.firmware().capsule_service().remove();
   sim::trace_board(board);
 }

@@ -1,7 +1,5 @@
 #include "tools/flash/flash_library.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -11,7 +9,7 @@
 namespace tavrin_flash {
 namespace {
 
-constexpr const char *kLibraryName = "libTavrinFlash64.so";
+constexpr const char *kLibraryName = TAVRIN_FLASH_LIBRARY_NAME;
 constexpr std::size_t kLongestTextExport = 128;
 
 using ImageFn = std::uint32_t (*)(void *capsule, std::uint64_t callback, std::uint32_t flags);
@@ -19,15 +17,10 @@ using GetImageFn = std::uint32_t (*)(void *buffer, std::uint32_t *size);
 
 }  // namespace
 
-FlashLibrary::FlashLibrary()
-    : handle_(dlopen(cli::library_beside_tool(kLibraryName).c_str(), RTLD_NOW | RTLD_LOCAL)) {
-  if (!handle_) throw std::runtime_error(dlerror());
-}
-
-FlashLibrary::~FlashLibrary() { dlclose(handle_); }
+FlashLibrary::FlashLibrary() : library_(cli::library_beside_tool(kLibraryName)) {}
 
 void *FlashLibrary::symbol(const char *name) const {
-  void *found = dlsym(handle_, name);
+  void *found = library_.symbol(name);
   if (!found) throw std::runtime_error(std::string(kLibraryName) + " exports no " + name);
   return found;
 }

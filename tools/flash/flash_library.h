@@ -5,13 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "tools/cli/dynamic_library.h"
+
 namespace tavrin_flash {
 
 class FlashLibrary {
  public:
   // Loads the library; throws std::runtime_error with the loader's reason.
   FlashLibrary();
-  ~FlashLibrary();
   FlashLibrary(const FlashLibrary &) = delete;
   FlashLibrary &operator=(const FlashLibrary &) = delete;
 
@@ -30,7 +31,7 @@ class FlashLibrary {
  private:
   void *symbol(const char *name) const;
 
-  void *handle_;
+  cli::DynamicLibrary library_;
 };
 
 }  // namespace tavrin_flash

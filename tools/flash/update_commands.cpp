@@ -10,6 +10,7 @@
 
 #include "sim/base/hex.h"
 #include "sim/board/board.h"
+#include "sim/state/board_file.h"
 #include "sim/state/flash_image_file.h"
 #include "tools/cli/command_line.h"
 #include "tools/flash/board_files.h"
@@ -29,7 +30,9 @@ namespace {
 // returns success with any other message wrote nothing.
 constexpr std::string_view kUpdateCompleted = "BIOS update successfully completed.";
 
-constexpr std::string_view kDeferred = "nothing written: the firmware applies the capsule at the next boot";
+constexpr std::string_view kDeferred =
+    "nothing written yet: the firmware keeps the capsule and flashes it at the next boot "
+    "('tavrin board reset')";
 
 std::uint16_t rom_offset(std::span<const std::uint8_t> capsule) {
   return static_cast<std::uint16_t>(capsule[kRomOffsetOffset] | capsule[kRomOffsetOffset + 1] << 8);
@@ -68,6 +71,19 @@ int update_failure(const Invocation &invocation, std::uint32_t status, const std
                "again\n";
   keep_faults(invocation.board);
   return cli::kExitFailure;
+}
+
+// An update the firmware defers: it keeps the capsule it received, with
+// the update's flags, and the board directory keeps it for the next boot.
+int stage_for_next_boot(const Invocation &invocation) {
+  if (!sim::board().firmware().stage_capsule(invocation.flags)) {
+    std::cerr << "tavrin-flash update: the firmware took the update for the next boot but holds no whole "
+                 "capsule to flash then; nothing was written\n";
+    return cli::kExitFailure;
+  }
+  sim::save_described_board(invocation.board);
+  std::cout << kDeferred << '\n';
+  return cli::kExitSuccess;
 }
 
 // An update that wrote the flash but could not set the update flag: the
@@ -109,10 +125,7 @@ int update_firmware(const Invocation &invocation) {
   bar.finish(status == kStatusSuccess || status == kStatusUpdateFlagNotSet);
   if (status == kStatusUpdateFlagNotSet) return flag_not_set(invocation, status, library.message());
   if (status != kStatusSuccess) return update_failure(invocation, status, library.message());
-  if (library.message() != kUpdateCompleted) {
-    std::cout << kDeferred << '\n';
-    return cli::kExitSuccess;
-  }
+  if (library.message() != kUpdateCompleted) return stage_for_next_boot(invocation);
   keep_board(invocation.board);
   std::cout << library.message() << '\n';
   if (foreign) {
@@ -150,10 +163,13 @@ const Command kUpdateCommand{{"update", "check a capsule, then flash it with its
                               "Usage: tavrin-flash update [OPTIONS] FILE\n"
                               "Check the capsule FILE as check does, then flash it, showing the progress\n"
                               "on standard error: a bar on a terminal, a line per region elsewhere.\n"
-                              "Prints what happened: the update completed, or nothing written because\n"
-                              "the firmware applies the capsule at the next boot (a caller identifier\n"
-                              "whose updates the firmware defers). Only a completed update writes the\n"
-                              "board directory. FILE is refused as check refuses it (see\n"
+                              "Prints what happened: the update completed, or nothing written yet\n"
+                              "because the firmware keeps the capsule and flashes it at the next boot\n"
+                              "(a caller identifier whose updates the firmware defers): the board\n"
+                              "directory keeps it, with the flags, until 'tavrin board reset',\n"
+                              "'tavrin board power-cycle' or the watchdog boots the board, which\n"
+                              "flashes it once as the flags say. A failed update writes only the\n"
+                              "faults it saw. FILE is refused as check refuses it (see\n"
                               "'tavrin-flash check --help').\n",
                               "Exit status: 0 when the update completed or the firmware took the capsule\n"
                               "for the next boot, 1 when the tool or the library refused it (the status\n"

@@ -6,12 +6,14 @@ namespace tool {
 
 namespace {
 
-constexpr std::string_view kItemLibraryFile = "libTavrin32.so";
+constexpr std::string_view kItemLibraryFile = TAVRIN_ITEM_LIBRARY_NAME;
 
 }  // namespace
 
 void add_library_option(CLI::App &command, std::string &path) {
-  command.add_option("--library", path, "the item library to load (default: libTavrin32.so beside tavrin)")
+  command
+      .add_option("--library", path,
+                  "the item library to load (default: " + std::string(kItemLibraryFile) + " beside tavrin)")
       ->type_name("PATH");
 }
 

@@ -182,6 +182,9 @@ void add_routes(httplib::Server &server, BoardService &service, RequestChecks ch
                return service.sensors(since_of(request));
              }));
   server.Get("/api/events", json_route([&service](const httplib::Request &) { return service.events(); }));
+  server.Post("/api/power", body_route([&service](const httplib::Request &request, const std::string &body) {
+                return service.power_event(json_body(request, body));
+              }));
   server.Get("/api/firmware",
              json_route([&service](const httplib::Request &) { return service.firmware_info(); }));
   server.Post(std::string(kCapsulePath),

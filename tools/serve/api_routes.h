@@ -10,7 +10,8 @@
 //   GET  /api/ratios                 every core's turbo ratio
 //   POST /api/ratios                 {"core", "ratio", "save", "apply"}
 //   GET  /api/sensors?since=MS       the sensors and their samples after MS
-//   GET  /api/events                 the resets the board raised itself
+//   GET  /api/events                 the board's power events with their causes
+//   POST /api/power                  {"event": "reset" or "power-cycle"}: a power event
 //   GET  /api/firmware               tavrin-flash info
 //   POST /api/firmware/check         the body is a capsule: tavrin-flash check
 #pragma once

@@ -12,6 +12,7 @@
 #include "host/item_text.h"
 #include "tools/board/core_ratios.h"
 #include "tools/board/item_access.h"
+#include "tools/board/save_effect.h"
 #include "tools/board/sensor_report.h"
 #include "tools/catalogue/display_scale.h"
 #include "tools/catalogue/item_json.h"
@@ -31,6 +32,7 @@ constexpr std::string_view kSaveKey = "save";
 constexpr std::string_view kApplyKey = "apply";
 constexpr std::string_view kCoreKey = "core";
 constexpr std::string_view kRatioKey = "ratio";
+constexpr std::string_view kEventKey = "event";
 
 std::string group_text(ITEM_ID id) {
   std::ostringstream text;
@@ -97,8 +99,13 @@ ITEM_STATUS set_sub_values(const host::Catalogue &catalogue, std::size_t positio
   return write_sub_values(catalogue, position, *read.sub_values, operands, request).status;
 }
 
-Json outcome_json(std::int32_t status) {
-  return {{"status", status_words(status)}, {"ok", host::is_success(status)}};
+// The status in words, whether it succeeded, and for a save that
+// succeeded the note on when it takes effect.
+Json outcome_json(std::int32_t status, const SaveWatch &watch, std::uint32_t request) {
+  Json outcome{{"status", status_words(status)}, {"ok", host::is_success(status)}};
+  if (!host::is_success(status) || (request & ITEM_REQ_SAVE) == 0) return outcome;
+  if (std::optional<std::string> note = watch.note((request & ITEM_REQ_APPLY) != 0)) outcome["note"] = *note;
+  return outcome;
 }
 
 }  // namespace
@@ -159,13 +166,14 @@ Json write_item(const host::Catalogue &catalogue, std::size_t position, const Js
   refuse_other_keys(request, {kValueKey, kSaveKey, kApplyKey});
   const std::uint32_t bits = request_bits(request);
   const std::vector<std::string_view> words = words_of(text);
+  const SaveWatch watch;
   ITEM_STATUS status{};
   if (!words.empty() && sub_value_operand(words.front())) {
     status = set_sub_values(catalogue, position, words, bits);
   } else {
     status = catalogue.write(position, value_of(text, info), bits);
   }
-  Json answer = outcome_json(status.status);
+  Json answer = outcome_json(status.status, watch, bits);
   answer["item"] = item_json(catalogue, position);
   return answer;
 }
@@ -204,11 +212,20 @@ Json write_ratio(const host::Catalogue &catalogue, const Json &request) {
   } catch (const std::runtime_error &error) {
     throw ApiError(kBadRequest, error.what());
   }
+  const SaveWatch watch;
   std::int32_t status = STS_SUCCESS;
   if (save) status = set_core_ratio(catalogue, *core, static_cast<std::int32_t>(value), ITEM_REQ_SAVE);
   if (apply && host::is_success(status))
     status = set_core_ratio(catalogue, *core, static_cast<std::int32_t>(value), ITEM_REQ_APPLY);
-  return outcome_json(status);
+  return outcome_json(status, watch, (save ? ITEM_REQ_SAVE : 0) | (apply ? ITEM_REQ_APPLY : 0));
+}
+
+sim::ResetCause power_event_cause(const Json &request) {
+  refuse_other_keys(request, {kEventKey});
+  auto event = request.find(kEventKey);
+  if (event != request.end() && *event == "reset") return sim::ResetCause::kWarmReset;
+  if (event != request.end() && *event == "power-cycle") return sim::ResetCause::kPowerCycle;
+  throw ApiError(kBadRequest, "give \"event\" as \"reset\" or \"power-cycle\"");
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/catalogue.h"
+#include "sim/core/board_reset.h"
 #include "tools/catalogue/item_json.h"
 #include "tools/serve/sensor_history.h"
 
@@ -46,14 +47,20 @@ std::size_t item_position(const host::Catalogue &catalogue, const std::string &t
 // TEXT as 'tavrin set' takes VALUE (a number, a quantity in the unit, a
 // label, or SUB=VALUE words for a compound item), refused when it is not
 // one of the item's values. Answers {"status", "ok", "item"} with the item
-// read back; ok is false when the item did not accept the write.
+// read back; ok is false when the item did not accept the write. A save
+// that succeeded adds "note" when there is something to know of when it
+// takes effect (tools/board/save_effect.h).
 Json write_item(const host::Catalogue &catalogue, std::size_t position, const Json &request);
 
 // {"cores": [{"core": "P0", "ratio": 55}...], "ranges": {"P": {lowest, highest}, "E": ...}}.
 Json ratios_json(const host::Catalogue &catalogue);
 // Sets {"core": "P2", "ratio": 55, "save": BOOL, "apply": BOOL} (one at
-// least) through the select-and-commit protocol; answers {"status", "ok"}.
+// least) through the select-and-commit protocol; answers {"status", "ok"}
+// and a save's "note" as write_item does.
 Json write_ratio(const host::Catalogue &catalogue, const Json &request);
+
+// The power event {"event": "reset"} (a warm reset) or {"event": "power-cycle"} asks for.
+sim::ResetCause power_event_cause(const Json &request);
 
 // The catalogue's sensors: [{id, name, kind, unit, limits}] in catalogue order.
 Json sensors_json(const host::Catalogue &catalogue);

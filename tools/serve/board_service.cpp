@@ -140,6 +140,18 @@ Json BoardService::events() {
   return {{"now_ms", sim::board().clock().now()}, {"resets", resets_json(sim::board().resets())}};
 }
 
+Json BoardService::power_event(const Json &request) {
+  const sim::ResetCause cause = power_event_cause(request);
+  const sim::BoardDirectoryLock directory = lock_directory();
+  std::scoped_lock lock(mutex_);
+  sim::Board &board = sim::board();
+  const bool staged = board.firmware().staged_capsule() != nullptr;
+  board.reset(cause);
+  save_locked(directory);
+  resets_seen_ = board.resets().size();
+  return {{"event", reset_text(board.resets().back())}, {"flashed", staged}};
+}
+
 Json BoardService::firmware_info() {
   const std::filesystem::path tool = flash_tool();
   std::scoped_lock lock(mutex_);

@@ -39,6 +39,11 @@ class BoardService {
   Json sensors(std::uint64_t since_ms);
   // {"now_ms", "resets": [{cause, time_ms}]}.
   Json events();
+  // A power event, as 'tavrin board reset' and 'power-cycle' make it: the
+  // board resets and its firmware boots, and the board is saved at once.
+  // Answers {"event": its text, "flashed": whether the boot flashed a
+  // staged capsule}.
+  Json power_event(const Json &request);
   // tavrin-flash info and check on this board: {"exit_status", "ok", "output"}.
   Json firmware_info();
   Json check_capsule(const std::string &capsule);

@@ -238,6 +238,15 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
        kJsonType, 400},
       {"a core that is no core", page, "/api/ratios", R"({"core": "X1", "ratio": 40, "save": true})",
        kJsonType, 400},
+      {"a power event without the token",
+       {{"Origin", "http://" + served_.host()}},
+       "/api/power",
+       R"({"event": "reset"})",
+       kJsonType,
+       401},
+      {"a power event the board has not", page, "/api/power", R"({"event": "off"})", kJsonType, 400},
+      {"a key the power event does not take", page, "/api/power", R"({"event": "reset", "now": true})",
+       kJsonType, 400},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -252,6 +261,34 @@ TEST_F(ServeApi, RefusedRequestsLeaveTheBoardAsItWas) {
   EXPECT_EQ(body_of(client_.Get(hot_plug))["value"], 0);
   EXPECT_EQ(body_of(client_.Get(fast_boot))["text"], "0 (Disabled)");
   EXPECT_EQ(body_of(client_.Get("/api/ratios"))["cores"][2]["ratio"], 57);
+  EXPECT_EQ(body_of(client_.Get("/api/events"))["resets"], Json::array());
+}
+
+// The page's Reset and Power cycle take the path of 'tavrin board': what was
+// applied is gone, what was saved for the next boot is applied, and each
+// event is kept with its cause for the next tavrin run.
+TEST_F(ServeApi, PowerEventsBootTheBoardAndAreKeptWithTheirCauses) {
+  const httplib::Headers page = served_.page_headers();
+  ASSERT_TRUE(body_of(
+      client_.Post("/api/ratios", page, R"({"core": "P2", "ratio": 50, "apply": true})", kJsonType))["ok"]);
+  const Json saved =
+      body_of(client_.Post("/api/ratios", page, R"({"core": "E5", "ratio": 30, "save": true})", kJsonType));
+  EXPECT_EQ(saved["note"], "saved: the value takes effect at the next boot ('tavrin board reset')");
+  for (const char *event : {"reset", "power-cycle"}) {
+    SCOPED_TRACE(event);
+    const Json answer = body_of(client_.Post("/api/power", page, Json{{"event", event}}.dump(), kJsonType));
+    EXPECT_EQ(answer["flashed"], false) << answer.dump();
+    const Json cores = body_of(client_.Get("/api/ratios"))["cores"];
+    EXPECT_EQ(cores[2]["ratio"], 57);
+    EXPECT_EQ(cores[13]["ratio"], 30);
+  }
+  const Json resets = body_of(client_.Get("/api/events"))["resets"];
+  ASSERT_EQ(resets.size(), 2u);
+  EXPECT_EQ(resets[0]["cause"], "warm-reset");
+  EXPECT_EQ(resets[1]["cause"], "power-cycle");
+  const tool_test::ToolRun events = tool_test::run_tavrin({"events", "--board", served_.board().string()});
+  EXPECT_NE(events.out.find("warm reset at "), std::string::npos) << events.out << events.err;
+  EXPECT_NE(events.out.find("power cycle at "), std::string::npos) << events.out;
 }
 
 // A chunked body is read as it comes, and only up to its bound: one chunk

@@ -48,6 +48,11 @@ function post(path, body, type = "application/json") {
   });
 }
 
+// A write's status, and for a save what the server says of when it takes effect.
+function outcomeText(answer) {
+  return answer.note ? answer.status + "; " + answer.note : answer.status;
+}
+
 // The catalogue
 
 function valueEditor(item) {
@@ -73,7 +78,7 @@ function itemRow(item) {
       try {
         const answer = await post("items/" + item.position, { value: input.value, ...request });
         row.replaceWith(itemRow(answer.item));
-        show((item.name || item.id) + ": " + answer.status, !answer.ok);
+        show((item.name || item.id) + ": " + outcomeText(answer), !answer.ok);
       } catch (error) {
         show((item.name || item.id) + ": " + error.message, true);
       }
@@ -140,7 +145,7 @@ document.getElementById("ratio-form").addEventListener("submit", async (event) =
       apply: document.getElementById("ratio-apply").checked,
       save: document.getElementById("ratio-save").checked,
     });
-    show(core + ": " + answer.status, !answer.ok);
+    show(core + ": " + outcomeText(answer), !answer.ok);
     await loadRatios();
   } catch (error) {
     show(core + ": " + error.message, true);
@@ -248,6 +253,19 @@ async function pollEvents() {
     show("events: " + error.message, true);
   }
 }
+
+async function powerEvent(event) {
+  try {
+    const answer = await post("power", { event });
+    show(answer.event + ": the firmware booted" + (answer.flashed ? ", flashing the capsule staged for it" : ""));
+    await Promise.all([loadCatalogue(), loadRatios(), pollEvents(), loadFirmware()]);
+  } catch (error) {
+    show(event + ": " + error.message, true);
+  }
+}
+
+document.getElementById("power-reset").addEventListener("click", () => powerEvent("reset"));
+document.getElementById("power-cycle").addEventListener("click", () => powerEvent("power-cycle"));
 
 // Firmware
 

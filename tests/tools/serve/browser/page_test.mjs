@@ -1,7 +1,7 @@
 // tavrin serve's page in Debian's chromium, headless: it loads with no
 // console error, lists every item the board registers, a value saved
 // through the page is what the next tavrin run reads, the board's events
-// appear as they happen, and a sensor plot draws points that move on with
+// appear as they happen (its watchdog's, and the page's own Reset), and a sensor plot draws points that move on with
 // the board's clock. A screenshot of the
 // page is left in the artefact folder.
 //
@@ -95,8 +95,10 @@ test("the page shows the board and changes it", async () => {
     await watchdog.locator("input").fill("2");
     await watchdog.locator("button.set").click();
     await page.locator("#event-list li", { hasText: /^watchdog reset at \d+\.\d{3} s, in the run of: tavrin serve / }).waitFor();
+    await page.locator("#power-reset").click();
+    await page.locator("#event-list li", { hasText: /^warm reset at \d+\.\d{3} s, in the run of: tavrin serve / }).waitFor();
     const events = execFileSync(process.env.TAVRIN, ["events", "--board", board], { encoding: "utf8" });
-    assert.match(events, /^watchdog reset at \d+\.\d{3} s, in the run of: tavrin serve /);
+    assert.match(events, /^watchdog reset at \d+\.\d{3} s, in the run of: tavrin serve .*\nwarm reset at \d+\.\d{3} s, in the run of: tavrin serve /);
 
     const plot = "canvas.sensor-plot[data-sensor='CPU']";
     await page.waitForSelector(plot + "[data-last-time]");
