@@ -7,7 +7,9 @@
 #include <string>
 
 #include "sim/board/memory_map.h"
+#include "sim/board/port_map.h"
 #include "sim/board/scenarios.h"
+#include "sim/chipset/smbus_controller.h"
 #include "sim/state/board_directory.h"
 #include "sim/state/board_file_keys.h"
 #include "sim/state/fault_record.h"
@@ -24,6 +26,8 @@ using Pointer = json::json_pointer;
 // The key an editor adds to name the schema a file follows.
 constexpr std::string_view kSchemaKey = "/$schema";
 constexpr std::string_view kPoolPointer = "/memory/allocation_pool";
+constexpr std::string_view kSmbusBasePointer = "/board/smbus_base";
+constexpr std::string_view kRecordedAnswersPointer = "/recorded/answers";
 
 const BoardFileKey *find_key(const std::string &pointer) {
   for (const BoardFileKey &key : board_file_keys()) {
@@ -107,6 +111,8 @@ class BoardFileReader {
     if (!document_.value().is_object()) fail("", "the board file must be one JSON object");
     read_group(Pointer(), document_.value());
     check_allocation_pool();
+    check_smbus_ports();
+    check_recorded_answers();
     // The mailbox offers the domains the processor has.
     description_.scenario = with_processor(description_.scenario.processor, description_.scenario);
     return description_;
@@ -138,6 +144,7 @@ class BoardFileReader {
     switch (key.kind) {
       case KeyKind::kBoolean:
         if (!value.is_boolean()) fail(key.pointer, "must be true or false");
+        if (key.must_be_true && !value.get<bool>()) fail(key.pointer, "must be true");
         return;
       case KeyKind::kText:
         if (!value.is_string()) fail(key.pointer, "must be a string");
@@ -177,6 +184,28 @@ class BoardFileReader {
     }
   }
 
+  // The controller's ports, placed by the file, must lie apart from the
+  // other devices' ports.
+  void check_smbus_ports() const {
+    if (!document_.value().contains(Pointer(std::string(kSmbusBasePointer)))) return;
+    const std::uint16_t base = description_.scenario.smbus_base;
+    const PortRange smbus{base, static_cast<std::uint16_t>(base + kSmbusIoSize - 1)};
+    for (const PlacedPorts &placed : kPlacedPorts) {
+      if (smbus.first <= placed.ports.last && placed.ports.first <= smbus.last)
+        fail(std::string(kSmbusBasePointer), port_range_text(smbus) + " overlaps " +
+                                                 std::string(placed.name) + " (" +
+                                                 port_range_text(placed.ports) + ")");
+    }
+  }
+
+  // The answers file lies in the board directory: a name, not a path.
+  void check_recorded_answers() const {
+    const std::string &name = description_.recorded.answers;
+    const std::filesystem::path file(name);
+    if (file.has_parent_path() || file.is_absolute() || name == "." || name == "..")
+      fail(std::string(kRecordedAnswersPointer), "\"" + name + "\" must name a file in the board directory");
+  }
+
   void check_fault(const std::string &pointer, const std::string &fault) const {
     if (!fault.empty()) fail(pointer, fault);
   }
@@ -185,12 +214,10 @@ class BoardFileReader {
   BoardDescription description_;
 };
 
-// The answers file the board file names, which lies in the directory.
+// The answers file the board file names, which lies in the directory (the
+// reader took only a name).
 ReplayedAnswers read_replayed_answers(const std::filesystem::path &directory, const std::string &name) {
   const std::filesystem::path file(name);
-  if (file.has_parent_path() || file.is_absolute() || name == "." || name == "..")
-    throw BoardStateError((directory / kBoardFileName).string() + ": /recorded/answers: \"" + name +
-                          "\" must name a file in the board directory");
   if (!std::filesystem::exists(directory / file))
     throw BoardStateError((directory / file).string() + ": the recorded answers are gone");
   return parse_located_file(directory / file, parse_replayed_answers, ReplayedAnswers{});

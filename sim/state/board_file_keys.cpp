@@ -6,6 +6,7 @@
 
 #include "sim/base/page_allocator.h"
 #include "sim/board/memory_map.h"
+#include "sim/board/port_map.h"
 
 namespace sim {
 namespace {
@@ -173,6 +174,11 @@ BoardFileKey aligned(BoardFileKey key, std::int64_t multiple) {
   return key;
 }
 
+BoardFileKey required(BoardFileKey key) {
+  key.must_be_true = true;
+  return key;
+}
+
 // The pool is whole pages of the board's page allocator, below 4 GB, and
 // at most a size that a 32-bit program can hold as one block.
 constexpr auto kPoolPage = static_cast<std::int64_t>(PageAllocator::kPageSize);
@@ -184,6 +190,16 @@ std::string placed_ranges_text() {
   std::string text;
   for (const PlacedRange &placed : kPlacedRanges) {
     text += (text.empty() ? "" : ", ") + std::string(placed.name) + " (" + range_text(placed.range) + ")";
+  }
+  return text;
+}
+
+// "the Super I/O chip (0x2E to 0x2F), ...": what the SMBus ports lie apart from.
+std::string placed_ports_text() {
+  std::string text;
+  for (const PlacedPorts &placed : kPlacedPorts) {
+    text +=
+        (text.empty() ? "" : ", ") + std::string(placed.name) + " (" + port_range_text(placed.ports) + ")";
   }
   return text;
 }
@@ -281,7 +297,9 @@ std::vector<BoardFileKey> chipset_keys() {
           "0x21), 2 to 7 no variant.",
           [](auto &d) -> auto & { return d.scenario.strap_code; }, 0, kHighestStrapCode),
       aligned(integer(
-                  "/board/smbus_base", "I/O port", "The SMBus controller's I/O base, a multiple of 32.",
+                  "/board/smbus_base", "I/O port",
+                  "The SMBus controller's I/O base, a multiple of 32; its 32 ports lie apart from " +
+                      placed_ports_text() + ".",
                   [](auto &d) -> auto & { return d.scenario.smbus_base; }),
               kSmbusBaseAlignment),
       integer(
@@ -424,10 +442,9 @@ const Names<VariableAnswer> kVariableAnswers{{"zero_extended", VariableAnswer::k
 
 std::vector<BoardFileKey> firmware_keys() {
   return {
-      boolean(
-          "/firmware/present",
-          "The board's devices and firmware; false: the processor, memory and ports alone.",
-          [](auto &d) -> auto & { return d.scenario.firmware; }),
+      required(boolean(
+          "/firmware/present", "The board's devices and firmware, which every command needs: always true.",
+          [](auto &d) -> auto & { return d.scenario.firmware; })),
       choice(
           "/firmware/acpi", "How the ACPI tables are laid out.", kAcpiVariations,
           [](auto &d) -> auto & { return d.scenario.acpi; }),

@@ -34,6 +34,8 @@ struct BoardFileKey {
   std::int64_t multiple_of = 1;
   // The length a list must have; 0: any.
   std::size_t length = 0;
+  // A boolean that the board starts with only when it is true.
+  bool must_be_true = false;
   std::vector<std::string> choices{};
   // The value in a description, as the file writes it.
   std::function<nlohmann::json(const BoardDescription &)> get{};

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -57,18 +58,49 @@ class Corpus {
 };
 
 // The seed writer's main: writes DIRECTORY/TARGET/NAME for every target
-// and seed, DIRECTORY its one argument.
+// and seed, and DIRECTORY/TARGET.dict for a target with a dictionary,
+// DIRECTORY its one argument.
 struct TargetSeeds {
   std::string_view target;
   void (*write)(const Corpus &corpus);
+  // Writes the target's dictionary into DIRECTORY, for a target that has one.
+  void (*write_dictionary)(const std::filesystem::path &directory) = nullptr;
 };
+
+// A word as a libFuzzer dictionary quotes it: a quote and a backslash
+// escaped, and a byte that is not printable as \xHH.
+inline std::string dictionary_entry(std::string_view word) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string entry = "\"";
+  for (char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      entry += {'\\', c};
+    } else if (byte < ' ' || byte > '~') {
+      entry += {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+    } else {
+      entry += c;
+    }
+  }
+  return entry + "\"";
+}
+
+// Writes DIRECTORY/TARGET.dict, a libFuzzer dictionary of the words.
+template <typename Words>
+void write_dictionary(const std::filesystem::path &directory, std::string_view target, const Words &words) {
+  std::ofstream out(directory / (std::string(target) + ".dict"));
+  for (const auto &word : words) out << dictionary_entry(word) << '\n';
+}
 
 inline int write_seed_corpora(int argc, char **argv, std::initializer_list<TargetSeeds> targets) {
   if (argc != 2) {
     std::cerr << "usage: " << argv[0] << " DIRECTORY\n";
     return 2;
   }
-  for (const TargetSeeds &seeds : targets) seeds.write(Corpus(argv[1], seeds.target));
+  for (const TargetSeeds &seeds : targets) {
+    seeds.write(Corpus(argv[1], seeds.target));
+    if (seeds.write_dictionary != nullptr) seeds.write_dictionary(argv[1]);
+  }
   return 0;
 }
 

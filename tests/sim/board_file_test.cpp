@@ -129,6 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"{\"memory\": {\"allocation_pool\": {\"base\": \"0xFFFFF000\"}}}",
                 "1: /memory/allocation_pool: 0xFFFFF000 to 0x100FFEFFF overlaps the flash (0xFF000000 to "
                 "0xFFFFFFFF)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0x20\"}}",
+                "1: /board/smbus_base: 0x20 to 0x3F overlaps the Super I/O chip (0x2E to 0x2F)"},
+        Refusal{"{\"board\":\n {\"smbus_base\": \"0x60\"}}",
+                "2: /board/smbus_base: 0x60 to 0x7F overlaps the CMOS (0x70 to 0x73)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0xA0\"}}",
+                "1: /board/smbus_base: 0xA0 to 0xBF overlaps the SMI command port (0xB2 to 0xB2)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0x280\"}}",
+                "1: /board/smbus_base: 0x280 to 0x29F overlaps the hardware monitor (0x295 to 0x296)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0xA00\"}}",
+                "1: /board/smbus_base: 0xA00 to 0xA1F overlaps the sensor window (0xA00 to 0xAFF)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0xAE0\"}}",
+                "1: /board/smbus_base: 0xAE0 to 0xAFF overlaps the sensor window (0xA00 to 0xAFF)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0x1800\"}}",
+                "1: /board/smbus_base: 0x1800 to 0x181F overlaps the PM1 block (0x1800 to 0x1803)"},
+        Refusal{"{\"board\": {\"smbus_base\": \"0x1820\"}}",
+                "1: /board/smbus_base: 0x1820 to 0x183F overlaps the global lock's release port (0x1830 to "
+                "0x1830)"},
+        Refusal{"{\"firmware\": {\"present\": false}}", "1: /firmware/present: must be true"},
+        Refusal{"{\"recorded\":\n {\"answers\": \"../answers.json\"}}",
+                "2: /recorded/answers: \"../answers.json\" must name a file in the board directory"},
         Refusal{"{\"sensors\": {\"cpu_fan\": 1000,\n \"cpu_fan\": 2000}}",
                 "2: the key \"cpu_fan\" is there twice"}));
 
@@ -141,6 +161,34 @@ TEST(BoardFile, AnAllocationPoolBesideTheBoardsRangesIsTaken) {
     SCOPED_TRACE(text);
     EXPECT_NO_THROW(sim::parse_board_description(text));
   }
+}
+
+// Every base a file can give: the reader takes exactly those the board
+// starts with, so that the port map and the board's own claims agree.
+TEST(BoardFile, TheReaderTakesExactlyTheSmbusBasesTheBoardStartsWith) {
+  constexpr int kAlignment = 32;
+  constexpr int kBases = 0x10000 / kAlignment;
+  int taken = 0;
+  for (int base = 0; base < 0x10000; base += kAlignment) {
+    SCOPED_TRACE(base);
+    bool read = true;
+    try {
+      sim::parse_board_description(R"({"board": {"smbus_base": )" + std::to_string(base) + "}}");
+    } catch (const sim::LineError &) {
+      read = false;
+    }
+    bool started = true;
+    try {
+      sim::reset_board(sim::Scenario{.smbus_base = static_cast<std::uint16_t>(base)});
+    } catch (const std::invalid_argument &) {
+      started = false;
+    }
+    EXPECT_EQ(read, started);
+    taken += read ? 1 : 0;
+  }
+  // The devices' ports fill fourteen of the controller's places: the
+  // sensor window eight, every other device one.
+  EXPECT_EQ(taken, kBases - 14);
 }
 
 // A file cut short inside a long string: the error quotes a little of it.

@@ -22,6 +22,7 @@ ordered_json integer_schema(const sim::BoardFileKey &key) {
 ordered_json value_schema(const sim::BoardFileKey &key) {
   switch (key.kind) {
     case sim::KeyKind::kBoolean:
+      if (key.must_be_true) return {{"type", "boolean"}, {"const", true}};
       return {{"type", "boolean"}};
     case sim::KeyKind::kText:
       return {{"type", "string"}};

@@ -26,8 +26,11 @@ std::string difference(std::string_view field, const std::string &image, const s
 std::optional<BoardIdentity> find_board_identity(std::span<const std::uint8_t> rom) {
   if (rom.size() <= kTopMegabyte) return std::nullopt;
   const auto top = rom.subspan(kTopMegabyte);
+  // The text search looks for the marker's first byte with the C library's
+  // scan, fast over the megabyte it walks.
+  const std::string_view text(reinterpret_cast<const char *>(top.data()), top.size());
   const auto marker =
-      std::search(top.begin(), top.end(), sim::kBoardIdMarker.begin(), sim::kBoardIdMarker.end());
+      top.begin() + static_cast<std::ptrdiff_t>(std::min(text.find(sim::kBoardIdMarker), text.size()));
   if (top.end() - marker < static_cast<std::ptrdiff_t>(sim::kBoardIdRecordSize)) return std::nullopt;
   const auto record = top.subspan(static_cast<std::size_t>(marker - top.begin()), sim::kBoardIdRecordSize);
   return BoardIdentity{text_at(record, sim::kBoardIdModelOffset, kTextFieldLength),

@@ -20,13 +20,15 @@ std::vector<std::uint8_t> read_exact_file(const std::filesystem::path &file, std
   in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) throw std::system_error(errno, std::generic_category(), file.string());
   const auto found = static_cast<std::size_t>(in.gcount());
-  if (found != size) {
-    throw std::runtime_error(file.string() + ": not " + std::string(what) + ": " + std::to_string(size) +
-                             " bytes expected, " + (found > size ? "more" : std::to_string(found)) +
-                             " found");
-  }
+  if (found != size) throw std::runtime_error(size_mismatch(file, size, found, what));
   bytes.resize(size);
   return bytes;
+}
+
+std::string size_mismatch(const std::filesystem::path &file, std::size_t size, std::uint64_t found,
+                          std::string_view what) {
+  return file.string() + ": not " + std::string(what) + ": " + std::to_string(size) + " bytes expected, " +
+         (found > size ? "more" : std::to_string(found)) + " found";
 }
 
 void write_output_file(const std::filesystem::path &file, std::span<const std::uint8_t> bytes) {

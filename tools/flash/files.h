@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace tavrin_flash {
 // the size expected and found, and std::system_error when it cannot be read.
 std::vector<std::uint8_t> read_exact_file(const std::filesystem::path &file, std::size_t size,
                                           std::string_view what);
+
+// "FILE: not a capsule: 16781312 bytes expected, 12 found": a file that
+// holds `found` bytes instead of `size`.
+std::string size_mismatch(const std::filesystem::path &file, std::size_t size, std::uint64_t found,
+                          std::string_view what);
 
 // Writes the bytes to the file, replacing it, or to standard output for "-".
 void write_output_file(const std::filesystem::path &file, std::span<const std::uint8_t> bytes);

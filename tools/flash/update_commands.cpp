@@ -20,6 +20,7 @@
 #include "tools/flash/files.h"
 #include "tools/flash/flash_library.h"
 #include "tools/flash/flash_status.h"
+#include "tools/flash/mapped_file.h"
 #include "tools/flash/progress_bar.h"
 
 namespace tavrin_flash {
@@ -33,26 +34,23 @@ constexpr std::string_view kDeferred =
     "nothing written yet: the firmware keeps the capsule and flashes it at the next boot "
     "('tavrin board reset')";
 
-std::uint16_t rom_offset(const std::vector<std::uint8_t> &capsule) {
+std::uint16_t rom_offset(std::span<const std::uint8_t> capsule) {
   return static_cast<std::uint16_t>(capsule[kRomOffsetOffset] | capsule[kRomOffsetOffset + 1] << 8);
 }
 
 // Why the capsule's ROM image cannot be this board's, if it cannot; a
 // capsule whose header places the image elsewhere is the library's to refuse.
-std::optional<std::string> foreign_image(const std::vector<std::uint8_t> &capsule) {
+std::optional<std::string> foreign_image(std::span<const std::uint8_t> capsule) {
   if (rom_offset(capsule) + std::size_t{kRomImageSize} > capsule.size()) return std::nullopt;
   const std::span<const std::uint8_t> rom(capsule.data() + rom_offset(capsule), kRomImageSize);
   return image_mismatch(rom, find_board_identity(sim::board().devices().flash().contents()));
 }
 
-// The capsule file, refused when it is not exactly a capsule, or when its
-// ROM image cannot be this board's unless forced.
-std::vector<std::uint8_t> read_capsule(const Invocation &invocation) {
-  std::vector<std::uint8_t> capsule = read_exact_file(invocation.input, kCapsuleImageSize, "a capsule");
-  if (invocation.force) return capsule;
+// Refuses a capsule whose ROM image cannot be this board's, unless forced.
+void refuse_foreign_image(const Invocation &invocation, std::span<const std::uint8_t> capsule) {
+  if (invocation.force) return;
   if (std::optional<std::string> mismatch = foreign_image(capsule))
     throw std::runtime_error(invocation.input + ": " + *mismatch + "; give --force to flash it all the same");
-  return capsule;
 }
 
 // What a failed update leaves: the request the firmware refused, the board
@@ -101,7 +99,9 @@ int flag_not_set(const Invocation &invocation, std::uint32_t status, const std::
 }
 
 int check_capsule(const Invocation &invocation) {
-  std::vector<std::uint8_t> capsule = read_capsule(invocation);
+  // Mapped: a check reads only the pages the library looks at.
+  MappedFile capsule(invocation.input, kCapsuleImageSize, "a capsule");
+  refuse_foreign_image(invocation, capsule.bytes());
   const FlashLibrary library;
   library.caller_id() = invocation.caller_id;
   const std::uint32_t status = library.check(capsule.data(), 0, invocation.flags);
@@ -111,7 +111,10 @@ int check_capsule(const Invocation &invocation) {
 }
 
 int update_firmware(const Invocation &invocation) {
-  std::vector<std::uint8_t> capsule = read_capsule(invocation);
+  // Read whole: the bytes flashed are the bytes checked, whatever another
+  // program does to the file meanwhile.
+  std::vector<std::uint8_t> capsule = read_exact_file(invocation.input, kCapsuleImageSize, "a capsule");
+  refuse_foreign_image(invocation, capsule);
   const std::optional<std::string> foreign = foreign_image(capsule);
   const FlashLibrary library;
   library.caller_id() = invocation.caller_id;

@@ -30,9 +30,12 @@ constexpr int kTooLarge = 413;
 constexpr int kUnsupportedType = 415;
 constexpr int kServerError = 500;
 
+// The message may quote the request (its path, a value), whose bytes need
+// not be UTF-8: those that are not are answered as U+FFFD.
 void answer_error(httplib::Response &response, int status, const std::string &message) {
   response.status = status;
-  response.set_content(Json{{"error", message}}.dump(), kJsonType);
+  response.set_content(Json{{"error", message}}.dump(-1, ' ', false, Json::error_handler_t::replace),
+                       kJsonType);
 }
 
 std::optional<std::string> header(const httplib::Request &request, const char *name) {

@@ -327,6 +327,15 @@ TEST_F(ServeApi, ReadsFromElsewhereAreRefusedToo) {
   EXPECT_EQ(client_.Get("/")->status, kOk);
 }
 
+// The answer quotes the path, whose bytes need not be UTF-8.
+TEST_F(ServeApi, APathThatIsNotTextIsAnsweredAndTheServerGoesOn) {
+  const httplib::Result result = client_.Get("/api/\xAE\xAE/sensors");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 404);
+  EXPECT_EQ(body_of(result)["error"], "no such page: /api/\uFFFD\uFFFD/sensors");
+  EXPECT_EQ(client_.Get("/api/catalogue")->status, kOk);
+}
+
 TEST_F(ServeApi, AHeadIsAReadAndOtherMethodsAreNotAllowed) {
   EXPECT_EQ(client_.Head("/")->status, kOk);
   EXPECT_EQ(client_.Head("/api/catalogue")->status, kOk);
