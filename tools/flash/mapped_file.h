@@ -1,6 +1,7 @@
 // A file of a known size, as bytes the program may change without the file
-// changing: a regular file is mapped copy-on-write, so that only the pages
-// the program touches are read; a pipe or a device is read whole.
+// changing: on Linux a regular file is mapped copy-on-write, so that only
+// the pages the program touches are read; a pipe, a device, or any file on
+// Windows is read whole.
 #pragma once
 
 #include <cstddef>
