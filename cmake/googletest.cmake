@@ -14,17 +14,23 @@ include(GoogleTest)
 # board it builds and for every page of fresh memory it touches.
 set(TAVRIN_TEST_SHARDS 0 CACHE STRING "Run each test program in this many shards (0: one process per test case)")
 
-# tavrin_add_gtests(TARGET [PREFIX NAME_PREFIX] [LABEL CTEST_LABEL] [TIMEOUT SECONDS])
+# tavrin_add_gtests(TARGET [PREFIX NAME_PREFIX] [LABEL CTEST_LABEL] [TIMEOUT SECONDS]
+#                   [SHARD_FACTOR N])
 # TIMEOUT bounds each ctest test's wall-clock time, so that a call that
-# hangs fails its test instead of stopping the run.
+# hangs fails its test instead of stopping the run. SHARD_FACTOR runs a
+# program of long cases in N times the usual number of shards.
 function(tavrin_add_gtests target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;LABEL;TIMEOUT" "")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "PREFIX;LABEL;TIMEOUT;SHARD_FACTOR" "")
   if(TAVRIN_TEST_SHARDS GREATER 0)
+    set(shards ${TAVRIN_TEST_SHARDS})
+    if(arg_SHARD_FACTOR)
+      math(EXPR shards "${shards} * ${arg_SHARD_FACTOR}")
+    endif()
     # The shards are known once the program is built: its ctest file is
     # written then, and read by ctest when it exists.
     set(shard_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_shards.cmake")
     add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>" -D "SHARDS=${TAVRIN_TEST_SHARDS}"
+      COMMAND ${CMAKE_COMMAND} -D "TEST_EXECUTABLE=$<TARGET_FILE:${target}>" -D "SHARDS=${shards}"
               -D "NAME_PREFIX=${arg_PREFIX}${target}" -D "LABEL=${arg_LABEL}" -D "TIMEOUT=${arg_TIMEOUT}"
               -D "OUTPUT=${shard_file}"
               -P ${PROJECT_SOURCE_DIR}/cmake/gtest_shards.cmake
