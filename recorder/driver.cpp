@@ -13,6 +13,21 @@ using recorder::RecordKind;
 
 constexpr int kFailed = 0;
 
+// An MSR read or write: forwarded to the real driver's function, then
+// recorded with the value's two words as the call left them.
+template <typename Function, typename Value>
+int forward_msr(RecordKind kind, Function recorder::RealDriver::*function, std::uint32_t index,
+                Value *value) {
+  recorder::Recorder &recorder = recorder::the_recorder();
+  std::lock_guard lock(recorder.mutex());
+  const auto real = recorder.driver().*function;
+  const int result = real ? real(index, value) : kFailed;
+  auto record = recorder.record(kind);
+  record.u32(index).u32(value ? value[0] : 0).u32(value ? value[1] : 0).i32(result);
+  recorder.write(record);
+  return result;
+}
+
 }  // namespace
 
 extern "C" {
@@ -56,25 +71,11 @@ TAVRIN_EXPORT int TAVRIN_STDCALL SetPortValReg(std::uint16_t port, std::uint32_t
 }
 
 TAVRIN_EXPORT int TAVRIN_STDCALL Xelt_ReadMSR(std::uint32_t index, std::uint32_t value[2]) {
-  recorder::Recorder &recorder = recorder::the_recorder();
-  std::lock_guard lock(recorder.mutex());
-  const auto real = recorder.driver().read_msr;
-  const int result = real ? real(index, value) : kFailed;
-  auto record = recorder.record(RecordKind::kMsrRead);
-  record.u32(index).u32(value ? value[0] : 0).u32(value ? value[1] : 0).i32(result);
-  recorder.write(record);
-  return result;
+  return forward_msr(RecordKind::kMsrRead, &recorder::RealDriver::read_msr, index, value);
 }
 
 TAVRIN_EXPORT int TAVRIN_STDCALL Xelt_WriteMSR(std::uint32_t index, const std::uint32_t value[2]) {
-  recorder::Recorder &recorder = recorder::the_recorder();
-  std::lock_guard lock(recorder.mutex());
-  const auto real = recorder.driver().write_msr;
-  const int result = real ? real(index, value) : kFailed;
-  auto record = recorder.record(RecordKind::kMsrWrite);
-  record.u32(index).u32(value ? value[0] : 0).u32(value ? value[1] : 0).i32(result);
-  recorder.write(record);
-  return result;
+  return forward_msr(RecordKind::kMsrWrite, &recorder::RealDriver::write_msr, index, value);
 }
 
 TAVRIN_EXPORT int TAVRIN_STDCALL Xelt_ReadCPUID(std::uint32_t leaf, std::uint32_t subleaf,

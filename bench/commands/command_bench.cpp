@@ -7,10 +7,6 @@
 // the baseline's directory is a copy without the running state, which is
 // removed again before each of its runs should a command have written one.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -19,13 +15,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/commit_kills/commit_kills.h"
+
 #ifdef FLASH_TOOL
 #include "sim/board/board.h"
 #include "sim/cpu/processor.h"
 #include "sim/state/board_directory.h"
 #endif
-
-extern char **environ;
 
 namespace {
 
@@ -39,22 +35,11 @@ constexpr std::uint64_t kAppliedRingRatios = 0x082D;
 
 using Arguments = std::vector<std::string>;
 
-// Runs the tool with the arguments, its output to /dev/null; its exit status.
+// Runs the tool with the arguments, its output thrown away; its exit status.
 int run_tool(const std::string &tool, const Arguments &arguments) {
-  std::vector<char *> argv{const_cast<char *>(tool.c_str())};
-  for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (waitpid(child, &status, 0) != child) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  Arguments command{tool};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return commit_kills::run(command);
 }
 
 // Runs the tool's setup command on the board directory; "@NAME" in the
