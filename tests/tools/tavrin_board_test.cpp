@@ -56,6 +56,7 @@ TEST_F(TavrinOnItsOwnBoard, AWriteWhoseSaveFailsPrintsNoSuccess) {
     EXPECT_EQ(run.exit_status, 1) << write.front();
     EXPECT_EQ(run.out, "") << write.front();
     EXPECT_NE(run.err.find("board.lock: cannot open the lock file"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("saved"), std::string::npos) << "no word of when it takes effect: " << run.err;
   }
   std::filesystem::remove(directory() / "board.lock");
   EXPECT_EQ(run_tavrin(on_board({"get", "Fast Boot"})).out,

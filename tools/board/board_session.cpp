@@ -11,23 +11,24 @@ namespace tool {
 
 namespace {
 
-// Standard output, taken into a buffer while the holder lives.
+// A stream's output, taken into a buffer while the holder lives.
 class HeldOutput {
  public:
-  HeldOutput() : standard_output_(std::cout.rdbuf(&held_)) {}
-  ~HeldOutput() { std::cout.rdbuf(standard_output_); }
+  explicit HeldOutput(std::ostream &stream) : stream_(stream), target_(stream.rdbuf(&held_)) {}
+  ~HeldOutput() { stream_.rdbuf(target_); }
   HeldOutput(const HeldOutput &) = delete;
   HeldOutput &operator=(const HeldOutput &) = delete;
 
   // Prints what was held, and from now on prints straight away.
   void release() {
-    std::cout.rdbuf(standard_output_);
-    std::cout << held_.str();
+    stream_.rdbuf(target_);
+    stream_ << held_.str();
   }
 
  private:
+  std::ostream &stream_;
   std::stringbuf held_;
-  std::streambuf *standard_output_;
+  std::streambuf *target_;
 };
 
 }  // namespace
@@ -46,9 +47,11 @@ int on_loaded_board(const std::filesystem::path &board, const std::filesystem::p
 
 int on_saved_board(const std::filesystem::path &board, const std::filesystem::path &library,
                    const std::function<int(const host::Catalogue &)> &work) {
-  HeldOutput output;
+  HeldOutput output(std::cout);
+  HeldOutput notes(std::cerr);
   const int status = on_loaded_board(board, library, work);
   output.release();
+  notes.release();
   return status;
 }
 

@@ -21,8 +21,9 @@ int on_loaded_board(const std::filesystem::path &board, const std::filesystem::p
                     const std::function<int(const host::Catalogue &)> &work);
 
 // The same for a command that reports a write: what the work prints to
-// standard output is held until the board is saved, and dropped when the
-// save fails, so that a success is printed only once it is kept.
+// standard output and error is held until the board is saved, and dropped
+// when the save fails, so that a success, or when a saved value takes
+// effect, is printed only once it is kept.
 int on_saved_board(const std::filesystem::path &board, const std::filesystem::path &library,
                    const std::function<int(const host::Catalogue &)> &work);
 
